@@ -1,0 +1,45 @@
+# talvoro_library(<name> [DEPS targets...])
+# Builds the folder's *.cpp files into a static library <name>; a folder without
+# sources yet becomes an interface library, so dependants link it all the same.
+# The widgets of a folder live in its ui/ subfolder and build into <name>_ui.
+function(talvoro_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+
+  file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  file(GLOB ui_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  if(ui_sources)
+    add_library(${name}_ui STATIC ${ui_sources} ${ui_headers})
+    target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARG_UI_DEPS})
+  else()
+    add_library(${name}_ui INTERFACE)
+    target_link_libraries(${name}_ui INTERFACE ${name} Qt6::Widgets ${ARG_UI_DEPS})
+  endif()
+endfunction()
+
+# talvoro_test(<folder> DEPS targets...)
+# One test executable per folder of tests/, run by ctest under the offscreen platform.
+function(talvoro_test folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(exe test_${folder})
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE test_support ${ARG_DEPS})
+  add_test(NAME ${folder} COMMAND ${exe})
+  set_tests_properties(${folder} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVORO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALVORO_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    TIMEOUT 900)
+endfunction()

@@ -1,0 +1,38 @@
+#include "common/Files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace common {
+
+QString programDir()
+{
+    QString dir = qEnvironmentVariable("TALVORO_PROGRAM_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+int deleteFiles(const QString& folder, const QString& pattern)
+{
+    QDir dir(folder);
+    const QStringList names =
+        dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int deleted = 0;
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (QFile::remove(path)) {
+            ++deleted;
+            continue;
+        }
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::WriteUser);
+        if (QFile::remove(path))
+            ++deleted;
+    }
+    return deleted;
+}
+
+} // namespace common

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace common {
+
+// An ini file with the classic Windows profile semantics:
+// section and key names compared without case, the first match wins, blanks around a
+// value dropped and one pair of surrounding quotes removed; a missing or unreadable file
+// reads as empty. Writing a key keeps every other line of the file and replaces the file
+// atomically, so a crash never leaves half a file. Files are read as UTF-8, falling back
+// to Windows-1252 for older files; they are written as UTF-8.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return path_; }
+
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    QString readString(const QString& section, const QString& key, const QString& fallback) const;
+    // A value that is not a whole number counts as missing.
+    int readInteger(const QString& section, const QString& key, int fallback) const;
+
+    bool sectionExists(const QString& section) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+    // Returns false (and leaves the file as it was) when the file cannot be written.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInteger(const QString& section, const QString& key, int value);
+
+    // Reads a file's text the way every ini and text file of the programs is read.
+    static QString decodeText(const QByteArray& bytes);
+
+private:
+    QStringList readLines() const;
+
+    QString path_;
+};
+
+} // namespace common

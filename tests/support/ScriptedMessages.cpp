@@ -1,0 +1,96 @@
+#include "tests/support/ScriptedMessages.h"
+
+namespace testing_support {
+
+ScriptedMessages::ScriptedMessages() { common::setMessageService(this); }
+
+ScriptedMessages::~ScriptedMessages() { common::setMessageService(nullptr); }
+
+QStringList ScriptedMessages::textsOf(Shown::Kind kind) const
+{
+    QStringList result;
+    for (const auto& s : shown_) {
+        if (s.kind == kind)
+            result << s.text;
+    }
+    return result;
+}
+
+QStringList ScriptedMessages::errors() const { return textsOf(Shown::Kind::Error); }
+QStringList ScriptedMessages::questions() const
+{
+    return textsOf(Shown::Kind::YesNo) + textsOf(Shown::Kind::OkCancel);
+}
+QStringList ScriptedMessages::informations() const { return textsOf(Shown::Kind::Information); }
+
+void ScriptedMessages::showError(const QString& text, const QString& caption)
+{
+    shown_.push_back({Shown::Kind::Error, text, caption});
+}
+
+void ScriptedMessages::showInformation(const QString& text, const QString& caption)
+{
+    shown_.push_back({Shown::Kind::Information, text, caption});
+}
+
+bool ScriptedMessages::askYesNo(const QString& text, const QString& caption)
+{
+    shown_.push_back({Shown::Kind::YesNo, text, caption});
+    if (yesNo_.empty())
+        return false;
+    const bool answer = yesNo_.front();
+    yesNo_.pop_front();
+    return answer;
+}
+
+bool ScriptedMessages::askOkCancel(const QString& text, const QString& caption)
+{
+    shown_.push_back({Shown::Kind::OkCancel, text, caption});
+    if (okCancel_.empty())
+        return false;
+    const bool answer = okCancel_.front();
+    okCancel_.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedMessages::askText(const QString& caption, const QString& prompt,
+                                                 const QString&)
+{
+    shown_.push_back({Shown::Kind::Text, prompt, caption});
+    if (texts_.empty())
+        return std::nullopt;
+    auto answer = texts_.front();
+    texts_.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedMessages::nextFile()
+{
+    if (files_.empty())
+        return std::nullopt;
+    auto answer = files_.front();
+    files_.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedMessages::chooseOpenFile(const QString& caption, const QString& folder,
+                                                        const QString&)
+{
+    shown_.push_back({Shown::Kind::OpenFile, folder, caption});
+    return nextFile();
+}
+
+std::optional<QString> ScriptedMessages::chooseSaveFile(const QString& caption, const QString& folder,
+                                                        const QString&)
+{
+    shown_.push_back({Shown::Kind::SaveFile, folder, caption});
+    return nextFile();
+}
+
+std::optional<QString> ScriptedMessages::chooseFolder(const QString& caption, const QString& folder)
+{
+    shown_.push_back({Shown::Kind::Folder, folder, caption});
+    return nextFile();
+}
+
+} // namespace testing_support

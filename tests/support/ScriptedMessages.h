@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/MessageService.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace testing_support {
+
+// Answers questions from a script and records every box shown. Installed for the
+// lifetime of the object. An unscripted question is answered No / Cancel.
+class ScriptedMessages final : public common::MessageService {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+
+    struct Shown {
+        enum class Kind { Error, Information, YesNo, OkCancel, Text, OpenFile, SaveFile, Folder };
+        Kind kind;
+        QString text;
+        QString caption;
+    };
+
+    // Scripted answers, used in order.
+    void answerYes() { yesNo_.push_back(true); }
+    void answerNo() { yesNo_.push_back(false); }
+    void answerOk() { okCancel_.push_back(true); }
+    void answerCancel() { okCancel_.push_back(false); }
+    void answerText(std::optional<QString> text) { texts_.push_back(std::move(text)); }
+    void answerFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
+
+    const std::deque<Shown>& shown() const { return shown_; }
+    QStringList errors() const;
+    QStringList questions() const;
+    QStringList informations() const;
+    void clear() { shown_.clear(); }
+
+    void showError(const QString& text, const QString& caption) override;
+    void showInformation(const QString& text, const QString& caption) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+    bool askOkCancel(const QString& text, const QString& caption) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                   const QString& initial) override;
+    std::optional<QString> chooseOpenFile(const QString& caption, const QString& folder,
+                                          const QString& filter) override;
+    std::optional<QString> chooseSaveFile(const QString& caption, const QString& folder,
+                                          const QString& filter) override;
+    std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override;
+
+private:
+    QStringList textsOf(Shown::Kind kind) const;
+    std::optional<QString> nextFile();
+
+    std::deque<bool> yesNo_;
+    std::deque<bool> okCancel_;
+    std::deque<std::optional<QString>> texts_;
+    std::deque<std::optional<QString>> files_;
+    std::deque<Shown> shown_;
+};
+
+} // namespace testing_support
