@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace cli {
+
+// Exit statuses shared by every command.
+enum Status { Ok = 0, Failed = 1, Usage = 2 };
+
+// Each command takes its own arguments (without the command name) and returns a Status.
+// Results go to standard output, failures to standard error.
+struct Command {
+    const char* name;
+    const char* synopsis; // one line for --help
+    int (*run)(const QStringList& args);
+};
+
+} // namespace cli
