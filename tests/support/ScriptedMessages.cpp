@@ -2,6 +2,19 @@
 
 namespace testing_support {
 
+namespace {
+// Takes the next scripted answer; nullopt when the script is used up.
+std::optional<QString> takeFront(std::deque<std::optional<QString>>& script)
+{
+    std::optional<QString> answer;
+    if (!script.empty()) {
+        answer.swap(script.front());
+        script.pop_front();
+    }
+    return answer;
+}
+} // namespace
+
 ScriptedMessages::ScriptedMessages() { common::setMessageService(this); }
 
 ScriptedMessages::~ScriptedMessages() { common::setMessageService(nullptr); }
@@ -57,21 +70,10 @@ std::optional<QString> ScriptedMessages::askText(const QString& caption, const Q
                                                  const QString&)
 {
     shown_.push_back({Shown::Kind::Text, prompt, caption});
-    if (texts_.empty())
-        return std::nullopt;
-    auto answer = texts_.front();
-    texts_.pop_front();
-    return answer;
+    return takeFront(texts_);
 }
 
-std::optional<QString> ScriptedMessages::nextFile()
-{
-    if (files_.empty())
-        return std::nullopt;
-    auto answer = files_.front();
-    files_.pop_front();
-    return answer;
-}
+std::optional<QString> ScriptedMessages::nextFile() { return takeFront(files_); }
 
 std::optional<QString> ScriptedMessages::chooseOpenFile(const QString& caption, const QString& folder,
                                                         const QString&)
