@@ -17,4 +17,7 @@ struct Command {
     int (*run)(const QStringList& args);
 };
 
+// Camera positions from the buoys and the buoy lines of both strips.
+int runPosition(const QStringList& args);
+
 } // namespace cli

@@ -1,0 +1,65 @@
+#include "tests/support/TestPaths.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+CliRun position(const QStringList& args)
+{
+    QProcess cli;
+    cli.start(testing_support::binaryDir() + "/Talvoro/talvoro-cli",
+              QStringList{"position"} + args);
+    EXPECT_TRUE(cli.waitForFinished(60000));
+    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+            QString::fromUtf8(cli.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(PositionCommand, PrintsBothCamerasOfTheSurveyExample)
+{
+    const CliRun run = position({"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower",
+                                 "180,360,540", "--angle", "0.001"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList a = lines[0].split(' ');
+    ASSERT_EQ(a.size(), 4);
+    EXPECT_EQ(a[0] + " " + a[1], "Camera A:");
+    EXPECT_NEAR(a[2].toDouble(), 16.65, 0.01);
+    EXPECT_NEAR(a[3].toDouble(), 15.24, 0.01);
+    EXPECT_EQ(a[2], "16.6522598266602");
+    EXPECT_TRUE(lines[1].startsWith("Camera B: ")) << lines[1].toStdString();
+}
+
+TEST(PositionCommand, FaultsAndBadArguments)
+{
+    const CliRun fault = position({"--buoys", "40,0,40,0,70,0", "--upper", "180,360,540", "--lower",
+                                   "180,360,540", "--angle", "0.001"});
+    EXPECT_EQ(fault.status, 1);
+    EXPECT_EQ(fault.err.trimmed(), QString::fromUtf8("Ungültige Gleitkommaoperation"));
+    EXPECT_TRUE(fault.out.isEmpty());
+
+    const QStringList bad[] = {
+        {"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower", "180,360,540"},
+        {"--buoys", "40,0,55,0,70", "--upper", "180,380,480", "--lower", "180,360,540", "--angle",
+         "0.001"},
+        {"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower", "180,360,540", "--angle",
+         "0,001"},
+        {"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower", "180,360,540",
+         "--angle"},
+        {"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower", "180,360,540", "--wide",
+         "1"},
+    };
+    for (const QStringList& args : bad)
+        EXPECT_EQ(position(args).status, 2) << args.join(' ').toStdString();
+}
