@@ -1,0 +1,177 @@
+#include "settings/Language.h"
+
+#include "common/IniFile.h"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace settings {
+
+namespace {
+
+using enum LanguageWindow;
+using enum TextTarget;
+
+// Section by section in the order the windows apply them; within a section key by key,
+// and for a key that labels several controls, control by control.
+constexpr LanguageText kTexts[] = {
+    {"Menu", "File", "Datei", Main, MenuText, "Datei1"},
+    {"Menu", "New", "Neu", Main, MenuText, "Neu1"},
+    {"Menu", "Open", "Öffnen", Main, MenuText, "ffnen1"},
+    {"Menu", "Close", "Schließen", Main, MenuText, "Schlieen1"},
+    {"Menu", "Display", "Anzeige", Main, MenuText, "Anzeige1"},
+    {"Menu", "Displaytest", "Anzeigetest", Main, MenuText, "test1"},
+    {"Menu", "Display off", "Anzeige aus", Main, MenuText, "Anzeigeaus1"},
+    {"Menu", "show distance", "Weite nazeigen", Main, MenuText, "WeiteAnzeigen1"},
+    {"Menu", "Options", "Optionen", Main, MenuText, "Optionen1"},
+    {"Menu", "Settings", "Einstellungen", Main, MenuText, "Einstellungen1"},
+
+    {"Sheet", "Print", "Druckansicht", Main, TabText, "TabSheet1"},
+    {"Sheet", "General", "Allgemein", Main, TabText, "TabSheet2"},
+    {"Sheet", "Overview", "Übersicht", Main, TabText, "TabSheet3"},
+    {"Sheet", "Settings", "Einstellungen", Main, TabText, "TabSheet4"},
+    {"Sheet", "Camera", "Kamera", Main, TabText, "TabSheet5"},
+
+    {"Box", "Cameracoordinates", "Kamerakoordinaten", Main, Caption, "Box_Kamera"},
+    {"Box", "Buoy 3", "Boje 3", Main, Caption, "Box_Boje3"},
+    {"Box", "Buoy 4", "Boje 4", Main, Caption, "Box_Boje4"},
+    {"Box", "Buoy 6", "Boje 6", Main, Caption, "Box_Boje6"},
+    {"Box", "Display", "Anzeige", Main, Caption, "Box_Anzeige"},
+    {"Box", "Display", "Anzeige", Settings, Caption, "Box_Anzeige"},
+    {"Box", "Lines", "Linien", Main, Caption, "Box_Linien"},
+    {"Box", "Lines", "Linien", Main, Caption, "Box_Linien2"},
+    {"Box", "Picture", "Bild", Main, Caption, "Box_Bild"},
+    {"Box", "Distance", "Sprungweite", Main, Caption, "Box_Weite"},
+    {"Box", "Distance", "Sprungweite", Main, Caption, "Box_Weite2"},
+    {"Box", "Standartsavepath", "Standartspeicherpfad", Settings, Caption, "Box_pfade"},
+    {"Box", "Language", "Sprache", Settings, Caption, "Box_Sprache"},
+
+    {"Table", "Number", "Nummer", Main, ColumnTitle, "DBGrid1", 0},
+    {"Table", "Name", "Name", Main, ColumnTitle, "DBGrid1", 1},
+    {"Table", "Country", "Land", Main, ColumnTitle, "DBGrid1", 2},
+    {"Table", "Dist. 1", "Weite 1", Main, ColumnTitle, "DBGrid1", 3},
+    {"Table", "Dist. 2", "Weite 2", Main, ColumnTitle, "DBGrid1", 4},
+    {"Table", "Dist. 3", "Weite 3", Main, ColumnTitle, "DBGrid1", 5},
+    {"Table", "Dist. 4", "Weite 4", Main, ColumnTitle, "DBGrid1", 6},
+    {"Table", "Dist. 5", "Weite 5", Main, ColumnTitle, "DBGrid1", 7},
+    {"Table", "max Dist.", "max Weite", Main, ColumnTitle, "DBGrid1", 8},
+
+    {"Label", "Camera A", "Kamera A", Main, Caption, "Label_KameraA"},
+    {"Label", "Camera B", "Kamera B", Main, Caption, "Label_KameraB"},
+    {"Label", "Length in Sec.", "Dauer in Sek.", Main, Caption, "Label_AnzTime"},
+    {"Label", "upper line", "obere Linie", Main, Caption, "Label_obereLinie_Boje3"},
+    {"Label", "upper line", "obere Linie", Main, Caption, "Label_obereLinie_Boje4"},
+    {"Label", "upper line", "obere Linie", Main, Caption, "Label_obereLinie_Boje6"},
+    {"Label", "upper line", "obere Linie", Main, Caption, "Label_obereLinie_Linien"},
+    {"Label", "upper line", "obere Linie", Main, Caption, "Label_obereLinie_Linien2"},
+    {"Label", "lower line", "untere Linie", Main, Caption, "Label_untereLinie_Boje3"},
+    {"Label", "lower line", "untere Linie", Main, Caption, "Label_untereLinie_Boje4"},
+    {"Label", "lower line", "untere Linie", Main, Caption, "Label_untereLinie_Boje6"},
+    {"Label", "lower line", "untere Linie", Main, Caption, "Label_untereLinie_Linien"},
+    {"Label", "lower line", "untere Linie", Main, Caption, "Label_untereLinie_Linien2"},
+    {"Label", "Startnumber", "Startnummer", Main, Caption, "Label_Startnummer"},
+    {"Label", "Startnumber", "Startnummer", Main, Caption, "Label_Startnummer2"},
+    {"Label", "Jump", "Sprung", Main, Caption, "Label_Sprung"},
+    {"Label", "Name", "Name", Main, Caption, "Label_Name"},
+    {"Label", "Country", "Land", Main, Caption, "Label_Land"},
+    {"Label", "Angle", "Winkel", Main, Caption, "Label13"},
+    {"Label", "Skilength", "Skilänge", Settings, Caption, "Label_Skilaenge"},
+    {"Label", "mechanically", "mechanisch", Settings, Caption, "RadioButton1"},
+
+    {"Button", "Camera On", "Kamera An", Main, Caption, "Button6"},
+    {"Button", "Camera Off", "Kamera Aus", Main, Caption, "Button8"},
+    {"Button", "Print", "Drucken", Main, Caption, "Button2"},
+    {"Button", "load picture", "Bild laden", Main, Caption, "Button11"},
+    {"Button", "remove picture", "Bild entfernen", Main, Caption, "Button12"},
+    {"Button", "Calculate", "Berechnen", Main, Caption, "Button1"},
+    {"Button", "Invalid (0m)", "Ungültig (0m)", Main, Caption, "Button5"},
+    {"Button", "Time (T)", "Zeitfehler (T)", Main, Caption, "Button10"},
+    {"Button", "Save", "Speichern", Main, Caption, "BitBtn1"},
+    {"Button", "add", "hinzufügen", Main, Caption, "Button3"},
+    {"Button", "delete person", "Springer löschen", Main, Caption, "Button4"},
+    {"Button", "Cancel", "Abbrechen", Settings, Caption, "BitBtn2"},
+    {"Button", "Cancel", "Abbrechen", NewProject, Caption, "BitBtn2"},
+
+    {"Name", "Settings", "Einstellungen", Settings, WindowCaption},
+    {"Name", "create new project", "Neues Projekt erstellen", NewProject, WindowCaption},
+
+    {"Strings", "Quitmsg", "Wollen Sie Talvoro wirklich Beenden?", Main, Message, nullptr, -1,
+     MessageText::Quit},
+    {"Strings", "Overwritemsg",
+     "Dies berechnet ihnen die Kamerakoordinaten und überschreibt diese!", Main, Message, nullptr,
+     -1, MessageText::OverwriteCameras},
+    {"Strings", "The jump", "Der Sprung ", Main, Message, nullptr, -1, MessageText::TheJump},
+    {"Strings", "does allready exist, overwrite?", " existiert bereits, überschreiben?", Main,
+     Message, nullptr, -1, MessageText::AlreadyExists},
+};
+
+constexpr int kMessageCount = 4;
+
+std::array<QString, kMessageCount> defaultMessageTexts()
+{
+    std::array<QString, kMessageCount> texts;
+    for (const LanguageText& text : kTexts) {
+        if (text.target == Message)
+            texts[static_cast<int>(text.message)] = QString::fromUtf8(text.germanDefault);
+    }
+    return texts;
+}
+
+std::array<QString, kMessageCount>& messageTexts()
+{
+    static std::array<QString, kMessageCount> texts = defaultMessageTexts();
+    return texts;
+}
+
+} // namespace
+
+std::span<const LanguageText> languageTexts()
+{
+    return kTexts;
+}
+
+QString languageFilePath(const QString& programDir, const QString& languageName)
+{
+    return programDir + QLatin1String("Language/") + languageName + QLatin1String(".lf");
+}
+
+bool applyLanguage(const QString& programDir, const QString& languageName, LanguageWindow window,
+                   const std::function<void(const LanguageText&, const QString&)>& setText)
+{
+    const QString path = languageFilePath(programDir, languageName);
+    if (!QFileInfo(path).isFile())
+        return false;
+    const common::IniFile file(path);
+    for (const LanguageText& text : kTexts) {
+        if (text.window != window)
+            continue;
+        const QString value =
+            file.readString(QString::fromUtf8(text.section), QString::fromUtf8(text.key),
+                            QString::fromUtf8(text.germanDefault));
+        if (text.target == Message)
+            messageTexts()[static_cast<int>(text.message)] = value;
+        else
+            setText(text, value);
+    }
+    return true;
+}
+
+QString messageText(MessageText which)
+{
+    return messageTexts()[static_cast<int>(which)];
+}
+
+void resetMessageTexts()
+{
+    messageTexts() = defaultMessageTexts();
+}
+
+QString overwriteJumpQuestion(int jump, bool afterCalculation)
+{
+    return messageText(MessageText::TheJump) + QString::number(jump) +
+           (afterCalculation ? QStringLiteral(" ") : QString()) +
+           messageText(MessageText::AlreadyExists);
+}
+
+} // namespace settings

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+namespace settings {
+
+// The windows whose texts come from the language file.
+enum class LanguageWindow { Main, Settings, NewProject };
+
+// What a language text is set as.
+enum class TextTarget {
+    Caption,       // a label's or button's text, a group's title
+    WindowCaption, // the window's own title
+    TabText,       // the tab of a page, the page named
+    ColumnTitle,   // a grid's column title
+    MenuText,      // a menu's title or a menu item's text
+    Message,       // a program-wide message text
+};
+
+// The program-wide message texts.
+enum class MessageText { Quit, OverwriteCameras, TheJump, AlreadyExists };
+
+// One text of a language file and where it goes. A key that labels several controls has
+// one entry per control, in the order they are set.
+struct LanguageText {
+    const char* section;
+    const char* key;
+    const char* germanDefault; // UTF-8
+    LanguageWindow window;
+    TextTarget target;
+    const char* objectName = nullptr; // the control (or page, menu, grid); unused for messages
+    int column = -1;                  // ColumnTitle: the grid column from 0
+    MessageText message = MessageText::Quit;
+};
+
+// Every text of the language files, in the order the windows apply them.
+std::span<const LanguageText> languageTexts();
+
+// ProgramDir + "Language/" + name + ".lf".
+QString languageFilePath(const QString& programDir, const QString& languageName);
+
+// Reads the language file of `languageName` and sets each text of `window` in order: the
+// message texts here, every other text through `setText`. A missing file changes nothing
+// (returns false); a key the file lacks gives its German default.
+bool applyLanguage(const QString& programDir, const QString& languageName, LanguageWindow window,
+                   const std::function<void(const LanguageText&, const QString&)>& setText);
+
+// The message texts: German defaults from program start until a language file sets them.
+QString messageText(MessageText which);
+void resetMessageTexts();
+
+// The question before a stored jump is overwritten: "Der Sprung " + jump + " " +
+// " existiert bereits, überschreiben?" after a calculation; without the middle blank when
+// a jump is declared invalid.
+QString overwriteJumpQuestion(int jump, bool afterCalculation);
+
+} // namespace settings

@@ -1,0 +1,227 @@
+#include "settings/Language.h"
+#include "common/IniFile.h"
+#include "settings/ui/LanguageApplier.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using settings::LanguageWindow;
+using settings::MessageText;
+using settings::messageText;
+
+namespace {
+
+// A program folder of its own with the given language files.
+class LanguageFolder {
+public:
+    LanguageFolder() { QDir(dir_.path()).mkdir("Language"); }
+    QString programDir() const { return dir_.path() + '/'; }
+    void write(const QString& language, const QByteArray& bytes)
+    {
+        QFile file(settings::languageFilePath(programDir(), language));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void install(const QString& language)
+    {
+        QFile installed(
+            settings::languageFilePath(testing_support::binaryDir() + "/Talvoro/", language));
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << installed.fileName().toStdString();
+        write(language, installed.readAll());
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+template <typename Widget> Widget* named(QObject* parent, const char* name, Widget* widget)
+{
+    widget->setObjectName(name);
+    if (!widget->parent())
+        widget->setParent(qobject_cast<QWidget*>(parent));
+    return widget;
+}
+
+// A main window with a control of each kind the texts go to, as designed.
+struct MainWindowFixture {
+    QMainWindow window;
+    QMenu* file = nullptr;
+    QAction* displayTest = nullptr;
+    QTabWidget* pages = nullptr;
+    QWidget* overview = nullptr;
+    QGroupBox* display = nullptr;
+    QLabel* displayTime = nullptr;
+    QPushButton* save = nullptr;
+    QStandardItemModel columns{0, 9};
+    QDialog* settingsDialog = nullptr;
+    QGroupBox* dialogDisplay = nullptr;
+
+    MainWindowFixture()
+    {
+        file = named(&window, "Datei1", window.menuBar()->addMenu("Datei"));
+        QMenu* displayMenu = named(&window, "Anzeige1", window.menuBar()->addMenu("Anzeige"));
+        displayTest = named(&window, "test1", displayMenu->addAction("Test Anzeige"));
+        pages = named(&window, "PageControl1", new QTabWidget);
+        window.setCentralWidget(pages);
+        overview = named(pages, "TabSheet3", new QWidget);
+        pages->addTab(overview, "Übersicht");
+        display = named(overview, "Box_Anzeige", new QGroupBox("Anzeige"));
+        displayTime = named(display, "Label_AnzTime", new QLabel("Dauer in Sek.:"));
+        save = named(overview, "BitBtn1", new QPushButton("&Speichern"));
+        auto* grid = named(overview, "DBGrid1", new QTableView);
+        grid->setModel(&columns);
+        settingsDialog = named(&window, "TForm_Settings", new QDialog(&window));
+        dialogDisplay = named(settingsDialog, "Box_Anzeige", new QGroupBox("Anzeige"));
+    }
+    QString column(int c) const { return columns.headerData(c, Qt::Horizontal).toString(); }
+};
+
+class Language : public ::testing::Test {
+protected:
+    void SetUp() override { settings::resetMessageTexts(); }
+    void TearDown() override { settings::resetMessageTexts(); }
+    LanguageFolder folder;
+};
+
+} // namespace
+
+TEST_F(Language, InstalledFilesGiveEveryKey)
+{
+    for (const char* language : {"English", "Deutsch"}) {
+        const common::IniFile file(
+            settings::languageFilePath(testing_support::binaryDir() + "/Talvoro/", language));
+        for (const settings::LanguageText& text : settings::languageTexts()) {
+            EXPECT_TRUE(file.value(text.section, text.key).has_value())
+                << language << ": [" << text.section << "] " << text.key;
+        }
+    }
+}
+
+TEST_F(Language, EnglishStaysUntilRestartWhenTheNewNameHasNoFile)
+{
+    folder.install("English");
+    MainWindowFixture main;
+    ASSERT_TRUE(
+        settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "English"));
+    EXPECT_EQ(main.file->title(), "File");
+    EXPECT_EQ(main.displayTest->text(), "Display test");
+    EXPECT_EQ(main.pages->tabText(0), "Overview");
+    EXPECT_EQ(main.display->title(), "Display");
+    EXPECT_EQ(main.displayTime->text(), "Length in sec.:");
+    EXPECT_EQ(main.save->text(), "&Save");
+    EXPECT_EQ(main.column(0), "Number");
+    EXPECT_EQ(main.column(8), "max Dist.");
+    EXPECT_EQ(messageText(MessageText::Quit), "Do you really want to quit Talvoro?");
+    // The settings dialog takes its own texts when it is shown.
+    EXPECT_EQ(main.dialogDisplay->title(), "Anzeige");
+
+    EXPECT_FALSE(settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(),
+                                       "Klingonisch"));
+    EXPECT_EQ(main.file->title(), "File");
+    EXPECT_EQ(main.pages->tabText(0), "Overview");
+    EXPECT_EQ(main.column(0), "Number");
+    EXPECT_EQ(messageText(MessageText::Quit), "Do you really want to quit Talvoro?");
+}
+
+TEST_F(Language, AnEmptyFileGivesTheGermanDefaults)
+{
+    folder.install("English");
+    folder.write("Leer", "");
+    MainWindowFixture main;
+    settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "English");
+    ASSERT_TRUE(
+        settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "Leer"));
+    EXPECT_EQ(main.displayTest->text(), "Anzeigetest");
+    EXPECT_EQ(main.displayTime->text(), "Dauer in Sek.");
+    EXPECT_EQ(main.save->text(), "Speichern");
+    EXPECT_EQ(main.pages->tabText(0), QString::fromUtf8("Übersicht"));
+    EXPECT_EQ(main.column(3), "Weite 1");
+    EXPECT_EQ(messageText(MessageText::Quit), "Wollen Sie Talvoro wirklich Beenden?");
+    EXPECT_EQ(messageText(MessageText::TheJump), "Der Sprung ");
+    EXPECT_EQ(messageText(MessageText::AlreadyExists),
+              QString::fromUtf8(" existiert bereits, überschreiben?"));
+}
+
+TEST_F(Language, QuotedTextsKeepTheirBlanksAndOldFilesReadInWindows1252)
+{
+    folder.write("Alt", "[Strings]\r\n"
+                        "the jump = \"  Springe \" \r\n"
+                        "Quitmsg =   Beenden?   \r\n"
+                        "Overwritemsg='\xdc"
+                        "berschreiben '\r\n"
+                        "[Menu]\r\nOpen=\xd6"
+                        "ffnen\r\n");
+    MainWindowFixture main;
+    auto* open = named(main.file, "ffnen1", main.file->addAction("x"));
+    settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "Alt");
+    EXPECT_EQ(messageText(MessageText::TheJump), "  Springe ");
+    EXPECT_EQ(messageText(MessageText::Quit), "Beenden?");
+    EXPECT_EQ(messageText(MessageText::OverwriteCameras), QString::fromUtf8("Überschreiben "));
+    EXPECT_EQ(open->text(), QString::fromUtf8("Öffnen"));
+}
+
+TEST_F(Language, OverwriteQuestionsWithBothFiles)
+{
+    MainWindowFixture main;
+    // Before any file: the German defaults.
+    EXPECT_EQ(settings::overwriteJumpQuestion(2, true),
+              QString::fromUtf8("Der Sprung 2  existiert bereits, überschreiben?"));
+    struct Case {
+        const char* language;
+        const char* afterCalculation;
+        const char* afterInvalid;
+    };
+    const Case cases[] = {
+        {"Deutsch", "Der Sprung 2  existiert bereits, überschreiben?",
+         "Der Sprung 2 existiert bereits, überschreiben?"},
+        {"English", "The jump 2  already exists, overwrite?",
+         "The jump 2 already exists, overwrite?"},
+    };
+    for (const Case& c : cases) {
+        folder.install(c.language);
+        settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), c.language);
+        EXPECT_EQ(settings::overwriteJumpQuestion(2, true), QString::fromUtf8(c.afterCalculation));
+        EXPECT_EQ(settings::overwriteJumpQuestion(2, false), QString::fromUtf8(c.afterInvalid));
+    }
+}
+
+TEST_F(Language, DialogsTakeTheirOwnKeysOnly)
+{
+    folder.install("English");
+    QDialog dialog;
+    auto* display = named(&dialog, "Box_Anzeige", new QGroupBox("Anzeige"));
+    auto* cancel = named(&dialog, "BitBtn2", new QPushButton("Abbrechen"));
+    auto* mechanical = named(&dialog, "RadioButton1", new QRadioButton("mechanisch"));
+    ASSERT_TRUE(
+        settings::setLanguage(&dialog, LanguageWindow::Settings, folder.programDir(), "English"));
+    EXPECT_EQ(dialog.windowTitle(), "Settings");
+    EXPECT_EQ(display->title(), "Display");
+    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_EQ(mechanical->text(), "mechanical");
+    // The dialog never touches the program-wide message texts.
+    EXPECT_EQ(messageText(MessageText::Quit), "Wollen Sie Talvoro wirklich Beenden?");
+    EXPECT_EQ(settings::missingLanguageControls(&dialog, LanguageWindow::Settings),
+              QStringList({"Box_pfade", "Box_Sprache", "Label_Skilaenge"}));
+
+    QDialog newProject;
+    auto* newCancel = named(&newProject, "BitBtn2", new QPushButton("Abbrechen"));
+    settings::setLanguage(&newProject, LanguageWindow::NewProject, folder.programDir(), "English");
+    EXPECT_EQ(newProject.windowTitle(), "Create new project");
+    EXPECT_EQ(newCancel->text(), "Cancel");
+    EXPECT_TRUE(
+        settings::missingLanguageControls(&newProject, LanguageWindow::NewProject).isEmpty());
+}
