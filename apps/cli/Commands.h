@@ -20,4 +20,8 @@ struct Command {
 // Camera positions from the buoys and the buoy lines of both strips.
 int runPosition(const QStringList& args);
 
+// talvoro-cli calc: the jump triangulation on given site and line values.
+int runCalc(const QStringList& args);
+extern const char* const kCalcSynopsis;
+
 } // namespace cli

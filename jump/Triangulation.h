@@ -1,0 +1,68 @@
+#pragma once
+
+#include "common/LocaleNumbers.h"
+#include "jump/LinePositions.h"
+#include "jump/SiteGeometry.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace jump {
+
+// The landing point from the surveyed site and the reference lines. Every named quantity
+// is a 32-bit float, stored before the next step reads it; the names are the labels of
+// the calculation listing. A run that fails keeps what it computed up to the failing step
+// and leaves everything after it, results included, as the previous run left it.
+class Triangulation {
+public:
+    // Runs the calculation. `separator` is the decimal separator of the listing.
+    // Throws common::RuntimeError with the runtime's message on a floating-point fault.
+    void rechnen(const SiteGeometry& site, const LinePositions& lines, float skiLength,
+                 QChar separator = common::decimalSeparator());
+
+    // One line per computed quantity ("S_B3B6: 30"), cleared at the start of every run.
+    const QStringList& listing() const { return listing_; }
+
+    float S_B3B6 = 0;
+    float S_CACB = 0;
+    float S_B3CB = 0;
+    float S_B6CB = 0;
+    float S_B3CA = 0;
+    float S_B6CA = 0;
+    float W_CBB3B6 = 0;
+    float W_CAB3B6 = 0;
+    float W_CACBB6 = 0;
+    float W_CBCAB6 = 0;
+    float DA = 0;
+    float DB = 0;
+    float W_A = 0;
+    float W_B = 0;
+    float W_AF = 0;
+    float W_BF = 0;
+    float W_F = 0;
+    float S_CBF = 0;
+    float S_CAK = 0;
+    float S_SCB = 0;
+    float W_CBCAK = 0;
+    float W_CB = 0;
+    float W_CBFS = 0;
+    float S_SF = 0; // distance in metres, ski length included
+    float W_SFCB = 0;
+    float W_SF = 0;
+    float XF = 0; // landing point, ski length not included
+    float YF = 0;
+    QString WeiteM;  // S_SF with one decimal and always a point
+    QString WeiteFt; // S_SF in whole feet
+
+private:
+    float step(const char* label, double value);
+
+    QStringList listing_;
+    QChar separator_;
+};
+
+// The distance texts of a distance in metres.
+QString distanceTextMetres(float distance);
+QString distanceTextFeet(float distance);
+
+} // namespace jump
