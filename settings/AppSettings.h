@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scoreboard/SerialSettings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,29 +9,10 @@
 
 namespace settings {
 
-// The kind of scoreboard on the serial line.
-enum class DisplayKind { Mechanical, Led };
-
-// Flow-control masks as stored in the settings file: the flag bits of the Windows serial
-// control block that older installations wrote, kept so their files read the same.
-namespace flow {
-constexpr int None = 0;
-constexpr int XOnXOff = 896; // continue on XOff, XOn/XOff output and input
-constexpr int RtsCts = 8196; // CTS output flow, RTS handshake
-constexpr int DsrDtr = 40;   // DSR output flow, DTR handshake
-} // namespace flow
-
-// The serial line of the scoreboard; the defaults are those of a port nobody has set up.
-struct SerialSettings {
-    QString CommPort = QStringLiteral("COM3");
-    std::uint32_t BaudRate = 9600;
-    std::uint8_t DataBits = 8;   // 4 to 8
-    std::uint8_t ParityType = 0; // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    std::uint8_t StopBits = 0;   // 0 one, 1 one and a half, 2 two
-    int FlowControl = flow::None;
-
-    bool operator==(const SerialSettings&) const = default;
-};
+// The scoreboard's kind and serial line are the scoreboard's own types.
+using scoreboard::DisplayKind;
+using scoreboard::SerialSettings;
+namespace flow = scoreboard::flow;
 
 // The program's lasting choices, kept in settings.ini in the program folder.
 struct AppSettings {
