@@ -1,0 +1,68 @@
+#pragma once
+
+#include "settings/AppSettings.h"
+#include "settings/LineChoices.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace settings {
+
+// The settings dialog: the scoreboard's serial line and kind, the ski length, the unit
+// shown first, the standard save folder and the language. It edits the main window's
+// settings in place; the main window writes them to the file when it closes.
+class TForm_Settings : public QDialog {
+    Q_OBJECT
+public:
+    struct MainWindowHooks {
+        // Sets the serial line to the settings' line and opens it.
+        std::function<void(const SerialSettings&)> configureLine;
+        // Applies the texts of the settings' language to the main window.
+        std::function<void()> applyLanguage;
+    };
+
+    TForm_Settings(AppSettings& settings, QString programDir, MainWindowHooks hooks,
+                   QWidget* parent = nullptr);
+
+    // The menu item: shows the line's values, runs the dialog and, after OK, takes the
+    // line's values over once more.
+    void execute();
+
+    void setport();
+    void getport();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setlanguage();
+    void languageChanged(const QString& name);
+    void okClicked();
+
+    AppSettings& settings_;
+    QString programDir_;
+    MainWindowHooks hooks_;
+    QStringList ports_;
+
+    QComboBox* CBPort;
+    QComboBox* CBBaud;
+    QComboBox* CBParity;
+    QComboBox* CBFlow;
+    QComboBox* CBData;
+    QComboBox* CBStop;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QLineEdit* Edit2;
+    QCheckBox* cb_Meter;
+    QLineEdit* Edit1;
+    QComboBox* ComboBox1;
+};
+
+} // namespace settings
