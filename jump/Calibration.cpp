@@ -79,12 +79,15 @@ SitePoint locateCamera(SitePoint b3, SitePoint b4, SitePoint b6, BuoyLines lines
             fp::store(p2.y + direction * scale * (double(p1.y) - p2.y))};
 }
 
-CameraPositions calibrateCameras(SitePoint b3, SitePoint b4, SitePoint b6, BuoyLines upper,
-                                 BuoyLines lower, float radiansPerPixel)
+CameraPositions calibrateCameras(const SiteGeometry& site, const LinePositions& lines,
+                                 float radiansPerPixel)
 {
+    const SitePoint b3{site.XB3, site.YB3};
+    const SitePoint b4{site.XB4, site.YB4};
+    const SitePoint b6{site.XB6, site.YB6};
     CameraPositions result;
-    result.cameraA = locateCamera(b3, b4, b6, upper, radiansPerPixel);
-    result.cameraB = locateCamera(b3, b4, b6, lower, radiansPerPixel);
+    result.cameraA = locateCamera(b3, b4, b6, {lines.AB3, lines.AB4, lines.AB6}, radiansPerPixel);
+    result.cameraB = locateCamera(b3, b4, b6, {lines.BB3, lines.BB4, lines.BB6}, radiansPerPixel);
     return result;
 }
 

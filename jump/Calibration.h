@@ -1,5 +1,8 @@
 #pragma once
 
+#include "jump/LinePositions.h"
+#include "jump/SiteGeometry.h"
+
 namespace jump {
 
 // A surveyed point of the site, in metres.
@@ -29,8 +32,8 @@ struct CameraPositions {
 SitePoint locateCamera(SitePoint b3, SitePoint b4, SitePoint b6, BuoyLines lines,
                        float radiansPerPixel);
 
-// Camera A from the upper strip, then camera B from the lower one.
-CameraPositions calibrateCameras(SitePoint b3, SitePoint b4, SitePoint b6, BuoyLines upper,
-                                 BuoyLines lower, float radiansPerPixel);
+// Camera A from the buoys and the upper buoy lines, then camera B from the lower ones.
+CameraPositions calibrateCameras(const SiteGeometry& site, const LinePositions& lines,
+                                 float radiansPerPixel);
 
 } // namespace jump

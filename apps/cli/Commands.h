@@ -17,8 +17,9 @@ struct Command {
     int (*run)(const QStringList& args);
 };
 
-// Camera positions from the buoys and the buoy lines of both strips.
+// talvoro-cli position: camera positions from the buoys and the buoy lines of both strips.
 int runPosition(const QStringList& args);
+extern const char* const kPositionSynopsis;
 
 // talvoro-cli calc: the jump triangulation on given site and line values.
 int runCalc(const QStringList& args);

@@ -1,91 +1,82 @@
 #include "apps/cli/Commands.h"
 
-#include "common/FloatOps.h"
+#include "apps/cli/Arguments.h"
 #include "common/LocaleNumbers.h"
 #include "common/RuntimeError.h"
 #include "jump/Calibration.h"
 
-#include <QMap>
-
 #include <cstdio>
-#include <optional>
-#include <vector>
 
 namespace cli {
 
+const char* const kPositionSynopsis = "position --buoys XB3,YB3,XB4,YB4,XB6,YB6 "
+                                      "--upper AB3,AB4,AB6 --lower BB3,BB4,BB6 --angle W";
+
 namespace {
 
-constexpr const char* kUsage = "Usage: talvoro-cli position --buoys XB3,YB3,XB4,YB4,XB6,YB6 "
-                               "--upper AB3,AB4,AB6 --lower BB3,BB4,BB6 --angle W\n";
+struct PositionInput {
+    jump::SiteGeometry site;
+    jump::LinePositions lines;
+    float radiansPerPixel = 0;
+};
 
-int usage(const QString& problem)
+void setBuoys(jump::SiteGeometry& site, const QString& text)
 {
-    std::fprintf(stderr, "talvoro-cli position: %s\n%s", qPrintable(problem), kUsage);
-    return Usage;
+    static constexpr float jump::SiteGeometry::*kOrder[] = {
+        &jump::SiteGeometry::XB3, &jump::SiteGeometry::YB3, &jump::SiteGeometry::XB4,
+        &jump::SiteGeometry::YB4, &jump::SiteGeometry::XB6, &jump::SiteGeometry::YB6};
+    const QStringList values = splitList(QStringLiteral("--buoys"), text, std::size(kOrder));
+    for (std::size_t i = 0; i < std::size(kOrder); ++i)
+        site.*kOrder[i] = parseNumber(QStringLiteral("--buoys"), values[qsizetype(i)]);
 }
 
-// A comma-separated list of exactly `count` numbers with a decimal point.
-std::optional<std::vector<double>> numbers(const QString& text, int count)
+void setBuoyLines(jump::LinePositions& lines, const QString& option, const QString& text,
+                  float jump::LinePositions::*b3, float jump::LinePositions::*b4,
+                  float jump::LinePositions::*b6)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != count)
-        return std::nullopt;
-    std::vector<double> values;
-    for (const QString& part : parts) {
-        const auto value = common::tryParseFloat(part, QLatin1Char('.'));
-        if (!value)
-            return std::nullopt;
-        values.push_back(*value);
-    }
-    return values;
+    const QStringList values = splitList(option, text, 3);
+    lines.*b3 = parsePixel(option, values[0]);
+    lines.*b4 = parsePixel(option, values[1]);
+    lines.*b6 = parsePixel(option, values[2]);
 }
 
-QString general(float value)
+PositionInput parseArguments(const QStringList& args)
 {
-    return common::formatGeneral(value, 15, QLatin1Char('.'));
+    using jump::LinePositions;
+    const auto options = parseOptions(args, {"--buoys", "--upper", "--lower", "--angle"});
+    PositionInput input;
+    setBuoys(input.site, required(options, QStringLiteral("--buoys")));
+    setBuoyLines(input.lines, QStringLiteral("--upper"),
+                 required(options, QStringLiteral("--upper")), &LinePositions::AB3,
+                 &LinePositions::AB4, &LinePositions::AB6);
+    setBuoyLines(input.lines, QStringLiteral("--lower"),
+                 required(options, QStringLiteral("--lower")), &LinePositions::BB3,
+                 &LinePositions::BB4, &LinePositions::BB6);
+    input.radiansPerPixel =
+        parseNumber(QStringLiteral("--angle"), required(options, QStringLiteral("--angle")));
+    return input;
+}
+
+void printCamera(const char* name, jump::SitePoint camera)
+{
+    std::printf("Camera %s: %s %s\n", name, qPrintable(common::formatGeneral(camera.x, 15, kPoint)),
+                qPrintable(common::formatGeneral(camera.y, 15, kPoint)));
 }
 
 } // namespace
 
 int runPosition(const QStringList& args)
 {
-    static const QMap<QString, int> kCounts{
-        {"--buoys", 6}, {"--upper", 3}, {"--lower", 3}, {"--angle", 1}};
-    QMap<QString, std::vector<double>> given;
-    for (int i = 0; i < args.size(); i += 2) {
-        const QString& option = args[i];
-        if (!kCounts.contains(option))
-            return usage(QStringLiteral("unknown option '%1'").arg(option));
-        if (i + 1 >= args.size())
-            return usage(QStringLiteral("%1 needs a value").arg(option));
-        const auto values = numbers(args[i + 1], kCounts[option]);
-        if (!values)
-            return usage(
-                QStringLiteral("%1 takes %2 numbers with a decimal point, separated by commas")
-                    .arg(option)
-                    .arg(kCounts[option]));
-        given[option] = *values;
-    }
-    for (auto it = kCounts.keyBegin(); it != kCounts.keyEnd(); ++it) {
-        if (!given.contains(*it))
-            return usage(QStringLiteral("%1 is missing").arg(*it));
-    }
-
+    PositionInput input;
     try {
-        namespace fp = common::fp;
-        const auto& b = given["--buoys"];
-        const auto& upper = given["--upper"];
-        const auto& lower = given["--lower"];
-        const auto cameras = jump::calibrateCameras(
-            {fp::store(b[0]), fp::store(b[1])}, {fp::store(b[2]), fp::store(b[3])},
-            {fp::store(b[4]), fp::store(b[5])},
-            {fp::store(upper[0]), fp::store(upper[1]), fp::store(upper[2])},
-            {fp::store(lower[0]), fp::store(lower[1]), fp::store(lower[2])},
-            fp::store(given["--angle"][0]));
-        std::printf("Camera A: %s %s\n", qPrintable(general(cameras.cameraA.x)),
-                    qPrintable(general(cameras.cameraA.y)));
-        std::printf("Camera B: %s %s\n", qPrintable(general(cameras.cameraB.x)),
-                    qPrintable(general(cameras.cameraB.y)));
+        input = parseArguments(args);
+    } catch (const UsageError& error) {
+        return reportUsage("position", error, kPositionSynopsis);
+    }
+    try {
+        const auto cameras = jump::calibrateCameras(input.site, input.lines, input.radiansPerPixel);
+        printCamera("A", cameras.cameraA);
+        printCamera("B", cameras.cameraB);
     } catch (const common::RuntimeError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return Failed;

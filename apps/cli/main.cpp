@@ -11,9 +11,7 @@ namespace cli {
 namespace {
 const Command kCommands[] = {
     {"calc", kCalcSynopsis, runCalc},
-    {"position",
-     "position --buoys XB3,YB3,XB4,YB4,XB6,YB6 --upper AB3,AB4,AB6 --lower BB3,BB4,BB6 --angle W",
-     runPosition},
+    {"position", kPositionSynopsis, runPosition},
 };
 } // namespace
 } // namespace cli

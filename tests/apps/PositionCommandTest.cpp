@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,17 +52,18 @@ TEST(PositionCommand, FaultsAndBadArguments)
     EXPECT_EQ(fault.err.trimmed(), QString::fromUtf8("Ungültige Gleitkommaoperation"));
     EXPECT_TRUE(fault.out.isEmpty());
 
-    const QStringList bad[] = {
-        {"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower", "180,360,540"},
-        {"--buoys", "40,0,55,0,70", "--upper", "180,380,480", "--lower", "180,360,540", "--angle",
-         "0.001"},
-        {"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower", "180,360,540", "--angle",
-         "0,001"},
-        {"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower", "180,360,540",
-         "--angle"},
-        {"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower", "180,360,540", "--wide",
-         "1"},
+    // Each case spoils one argument of the example.
+    const QStringList example{"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480",
+                              "--lower", "180,360,540",    "--angle", "0.001"};
+    const std::pair<int, QString> spoilt[] = {
+        {1, "40,0,55,0,70"}, {3, "180,380,721"}, {5, "180,360.5,540"},
+        {6, "--wide"},       {7, "0,001"},       {7, "1e40"},
     };
+    std::vector<QStringList> bad{example.mid(0, 6), example.mid(0, 7), example + example.mid(6)};
+    for (const auto& [index, text] : spoilt) {
+        bad.push_back(example);
+        bad.back()[index] = text;
+    }
     for (const QStringList& args : bad)
         EXPECT_EQ(position(args).status, 2) << args.join(' ').toStdString();
 }

@@ -28,12 +28,21 @@ QString faultOf(SitePoint b3, SitePoint b4, SitePoint b6, BuoyLines lines, float
 
 TEST(Calibration, SurveyExamplePutsCameraABeyondP1)
 {
-    const auto cameras =
-        jump::calibrateCameras(kBuoy3, kBuoy4, kBuoy6, {180, 380, 480}, {180, 380, 480}, 0.001f);
+    jump::SiteGeometry site;
+    site.XB3 = 40;
+    site.XB4 = 55;
+    site.XB6 = 70;
+    jump::LinePositions lines;
+    lines.AB3 = 180;
+    lines.AB4 = 380;
+    lines.AB6 = 480;
+    const auto cameras = jump::calibrateCameras(site, lines, 0.001f);
     EXPECT_NEAR(cameras.cameraA.x, 16.65, 0.01);
     EXPECT_NEAR(cameras.cameraA.y, 15.24, 0.01);
-    EXPECT_EQ(cameras.cameraB.x, cameras.cameraA.x);
-    EXPECT_EQ(cameras.cameraB.y, cameras.cameraA.y);
+    // Camera B from the lower lines alone: the start-up lines 180, 360, 540.
+    const auto cameraB = jump::locateCamera(kBuoy3, kBuoy4, kBuoy6, {180, 360, 540}, 0.001f);
+    EXPECT_EQ(cameras.cameraB.x, cameraB.x);
+    EXPECT_EQ(cameras.cameraB.y, cameraB.y);
 }
 
 // Lines as a camera at a known place would see them; the resection must find it again,
