@@ -72,12 +72,15 @@ AppSettings loadini(const QString& programDir, const SerialSettings& currentLine
     const int baud =
         ini.readInteger(kDisplay, QStringLiteral("Baudrate"), int(currentLine.BaudRate));
     line.BaudRate = baud > 0 ? std::uint32_t(baud) : currentLine.BaudRate;
-    line.DataBits = readInRange(ini, QStringLiteral("Databits"), 4, 8, currentLine.DataBits);
-    line.ParityType = readInRange(ini, QStringLiteral("Parity"), 0, 4, currentLine.ParityType);
+    line.DataBits = readInRange(ini, QStringLiteral("Databits"), scoreboard::minDataBits,
+                                scoreboard::maxDataBits, currentLine.DataBits);
+    line.ParityType = readInRange(ini, QStringLiteral("Parity"), 0, scoreboard::parityCodeCount - 1,
+                                  currentLine.ParityType);
     // Any mask is handed to the line as it stands; the dialog shows the four it knows.
     line.FlowControl =
         ini.readInteger(kDisplay, QStringLiteral("Flowcontrol"), currentLine.FlowControl);
-    line.StopBits = readInRange(ini, QStringLiteral("Stop"), 0, 2, currentLine.StopBits);
+    line.StopBits = readInRange(ini, QStringLiteral("Stop"), 0, scoreboard::stopBitsCodeCount - 1,
+                                currentLine.StopBits);
 
     s.DisplayKind = readBool(ini, kDisplay, QStringLiteral("Art"), true) ? DisplayKind::Mechanical
                                                                          : DisplayKind::Led;

@@ -1,13 +1,10 @@
 #include "settings/LineChoices.h"
 
 #include <algorithm>
-#include <array>
 
 namespace settings {
 
 namespace {
-
-constexpr std::array kFlowMasks{flow::None, flow::XOnXOff, flow::RtsCts, flow::DsrDtr};
 
 constexpr int kFallbackPort = 1;     // "COM2"
 constexpr int kFallbackBaud = 6;     // "9600"
@@ -55,7 +52,12 @@ const QStringList& flowItems()
 
 const QStringList& dataBitsItems()
 {
-    static const QStringList items{"4 Bit", "5 Bit", "6 Bit", "7 Bit", "8 Bit"};
+    static const QStringList items = [] {
+        QStringList texts;
+        for (int bits = scoreboard::minDataBits; bits <= scoreboard::maxDataBits; ++bits)
+            texts << QStringLiteral("%1 Bit").arg(bits);
+        return texts;
+    }();
     return items;
 }
 
@@ -68,10 +70,14 @@ const QStringList& stopBitsItems()
 QStringList portItems(const QStringList& systemPorts)
 {
     QStringList items;
-    for (int n = 1; n <= 8; ++n)
+    QStringList devices;
+    for (int n = 1; n <= scoreboard::portCount; ++n) {
         items << QStringLiteral("COM%1").arg(n);
+        devices << scoreboard::devicePath(items.back());
+    }
+    // A port already listed under its COM name is not listed again.
     for (const QString& port : systemPorts) {
-        if (!items.contains(port))
+        if (!items.contains(port) && !devices.contains(scoreboard::devicePath(port)))
             items << port;
     }
     return items;
@@ -86,8 +92,8 @@ LineChoice setport(const SerialSettings& line, const QStringList& ports)
         indexOr(dataBitsItems(), QString::number(line.DataBits) + " Bit", kFallbackDataBits);
     choice.stopBits = inList(stopBitsItems(), line.StopBits);
     choice.parity = inList(parityItems(), line.ParityType);
-    const auto mask = std::find(kFlowMasks.begin(), kFlowMasks.end(), line.FlowControl);
-    choice.flow = mask == kFlowMasks.end() ? 0 : int(mask - kFlowMasks.begin());
+    const auto mask = std::find(flow::masks.begin(), flow::masks.end(), line.FlowControl);
+    choice.flow = mask == flow::masks.end() ? 0 : int(mask - flow::masks.begin());
     return choice;
 }
 
@@ -102,7 +108,7 @@ SerialSettings getport(const LineChoice& choice, const QStringList& ports)
     line.DataBits = ok ? dataBits : 8;
     line.StopBits = inList(stopBitsItems(), choice.stopBits);
     line.ParityType = inList(parityItems(), choice.parity);
-    line.FlowControl = kFlowMasks[inList(flowItems(), choice.flow)];
+    line.FlowControl = flow::masks[inList(flowItems(), choice.flow)];
     return line;
 }
 

@@ -22,13 +22,13 @@
 
 #include <gtest/gtest.h>
 
-namespace settings {
+namespace scoreboard {
 void PrintTo(const SerialSettings& l, std::ostream* out)
 {
     *out << l.CommPort.toStdString() << ' ' << l.BaudRate << ' ' << int(l.DataBits) << ' '
          << int(l.ParityType) << ' ' << int(l.StopBits) << ' ' << l.FlowControl;
 }
-} // namespace settings
+} // namespace scoreboard
 
 using settings::AppSettings;
 using settings::DisplayKind;
@@ -92,9 +92,10 @@ private:
 
 TEST(LineChoices, ValuesOutsideTheListsShowTheDesignedFallbacks)
 {
-    const QStringList ports = settings::portItems({"/dev/ttyUSB0", "COM3"});
+    const QStringList ports =
+        settings::portItems({"/dev/ttyS0", "/dev/ttyUSB0", "COM3", "/dev/ttyS9"});
     EXPECT_EQ(ports, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
-                                  "/dev/ttyUSB0"}));
+                                  "/dev/ttyUSB0", "/dev/ttyS9"}));
     const SerialSettings odd{"COM12", 115200, 3, 2, 4, 123};
     const settings::LineChoice shown = settings::setport(odd, ports);
     EXPECT_EQ(shown, (settings::LineChoice{1, 6, 4, 0, 2, 0}));
