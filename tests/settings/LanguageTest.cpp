@@ -1,6 +1,7 @@
 #include "settings/Language.h"
 #include "common/IniFile.h"
 #include "settings/ui/LanguageApplier.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDialog>

@@ -1,0 +1,123 @@
+#include "lists/StarterList.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <memory>
+
+namespace lists {
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+const QChar kBullet(0x2022);
+
+// A text longer than `keep` + 1 is cut to `keep` characters and the ellipsis.
+QString shortened(const QString& text, int keep)
+{
+    return text.size() > keep + 1 ? text.left(keep) + kEllipsis : text;
+}
+
+QFont listFont()
+{
+    // "Courier New" resolves to Liberation Mono; the hint keeps the pitch fixed elsewhere.
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(13);
+    return font;
+}
+
+void addLine(QTextCursor& cursor, bool first, Qt::Alignment alignment,
+             const QTextCharFormat& format, const QString& text)
+{
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    if (first) {
+        cursor.setBlockFormat(block);
+        cursor.setBlockCharFormat(format);
+    } else {
+        cursor.insertBlock(block, format);
+    }
+    cursor.insertText(text, format);
+}
+
+} // namespace
+
+QString starterListHeader()
+{
+    return QStringLiteral("Nr.  Name                  Country        1st     2nd     3rd     "
+                          "4th     5th     max    ");
+}
+
+QString starterListLine(const StarterRow& row)
+{
+    QString line = row.number.leftJustified(5) + shortened(row.name, 20).leftJustified(22) +
+                   shortened(row.country, 13).leftJustified(15);
+    for (const QString& distance : row.distances)
+        line += distance.leftJustified(8);
+    return line;
+}
+
+void buildStarterList(QTextDocument& document, const QString& projectName, const QDate& today,
+                      const std::vector<StarterRow>& rows)
+{
+    document.clear();
+    document.setDefaultFont(listFont());
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setLeftMargin(20);
+    frame.setRightMargin(20);
+    document.rootFrame()->setFrameFormat(frame);
+
+    const QTextCharFormat plain;
+    QTextCharFormat title;
+    title.setFontWeight(QFont::Bold);
+    title.setFontPointSize(20);
+    QTextCharFormat header;
+    header.setFontWeight(QFont::Bold);
+    header.setFontUnderline(true);
+
+    QTextCursor cursor(&document);
+    addLine(cursor, true, Qt::AlignRight, plain, today.toString(QStringLiteral("dd.MM.yyyy")));
+    addLine(cursor, false, Qt::AlignHCenter, title, QStringLiteral("Starterlist"));
+    addLine(cursor, false, Qt::AlignHCenter, plain,
+            kBullet + QLatin1Char(' ') + projectName + QLatin1Char(' ') + kBullet);
+    for (int i = 0; i < 2; ++i)
+        addLine(cursor, false, Qt::AlignLeft, plain, QString());
+    addLine(cursor, false, Qt::AlignLeft, header, starterListHeader());
+    for (const StarterRow& row : rows)
+        addLine(cursor, false, Qt::AlignLeft, plain, starterListLine(row));
+    for (int i = 0; i < 3; ++i)
+        addLine(cursor, false, Qt::AlignLeft, plain, QString());
+    addLine(cursor, false, Qt::AlignLeft, plain,
+            QStringLiteral("created with Talvoro                   - 1 -"));
+}
+
+bool printStarterList(const QTextDocument& document, QPrinter& printer)
+{
+    printer.setDocName(QStringLiteral("Talvoro - Starterlist"));
+    // The whole list, whatever range the dialog offered.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    if (!printer.isValid())
+        return false;
+    // Laid out for the screen as previewed, one page the size of the printable area; a
+    // document with a page size also prints no page numbers of its own (the closing line
+    // carries the only one).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
+    const int screenDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setPageSize(QSizeF(qreal(printer.width()) * screenDpiX / printer.logicalDpiX(),
+                             qreal(printer.height()) * screenDpiY / printer.logicalDpiY()));
+    copy->print(&printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+} // namespace lists
