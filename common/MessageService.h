@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace common {
@@ -31,6 +32,8 @@ public:
     virtual std::optional<QString> chooseSaveFile(const QString& caption, const QString& folder,
                                                   const QString& filter) = 0;
     virtual std::optional<QString> chooseFolder(const QString& caption, const QString& folder) = 0;
+    // Print dialog: sets `printer` up as chosen; false when cancelled.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
 };
 
 // The program-wide service; the widget implementation unless a test installed another.

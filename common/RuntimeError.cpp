@@ -15,6 +15,14 @@ QString invalidInteger(const QString& input)
 }
 QString floatDivisionByZero() { return QStringLiteral("Gleitkommadivision durch Null"); }
 QString invalidFloatOperation() { return QStringLiteral("Ungültige Gleitkommaoperation"); }
+QString cannotCreateFile(const QString& path)
+{
+    return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
+}
+QString cannotOpenFile(const QString& path)
+{
+    return QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(path);
+}
 } // namespace msg
 
 } // namespace common

@@ -26,6 +26,8 @@ QString invalidFloat(const QString& input);   // "'%s' ist kein gültiger Gleitk
 QString invalidInteger(const QString& input); // "'%s' ist kein gültiger Integerwert"
 QString floatDivisionByZero();                // "Gleitkommadivision durch Null"
 QString invalidFloatOperation();              // "Ungültige Gleitkommaoperation"
+QString cannotCreateFile(const QString& path); // "Datei %s kann nicht erstellt werden"
+QString cannotOpenFile(const QString& path);   // "Datei %s kann nicht geöffnet werden"
 } // namespace msg
 
 } // namespace common

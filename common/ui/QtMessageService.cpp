@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace common {
 
@@ -74,6 +75,13 @@ std::optional<QString> QtMessageService::chooseFolder(const QString& caption, co
     if (name.isEmpty())
         return std::nullopt;
     return name;
+}
+
+bool QtMessageService::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parentWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace common

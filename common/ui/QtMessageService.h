@@ -18,6 +18,7 @@ public:
     std::optional<QString> chooseSaveFile(const QString& caption, const QString& folder,
                                           const QString& filter) override;
     std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override;
+    bool choosePrinter(QPrinter& printer) override;
 };
 
 } // namespace common

@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedMessages.h"
 
+#include <QPrinter>
+
 namespace testing_support {
 
 namespace {
@@ -93,6 +95,17 @@ std::optional<QString> ScriptedMessages::chooseFolder(const QString& caption, co
 {
     shown_.push_back({Shown::Kind::Folder, folder, caption});
     return nextFile();
+}
+
+bool ScriptedMessages::choosePrinter(QPrinter& printer)
+{
+    shown_.push_back({Shown::Kind::Printer, QString(), QString()});
+    const std::optional<QString> pdfPath = takeFront(printers_);
+    if (!pdfPath)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*pdfPath);
+    return true;
 }
 
 } // namespace testing_support

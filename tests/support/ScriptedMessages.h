@@ -18,7 +18,17 @@ public:
     ~ScriptedMessages() override;
 
     struct Shown {
-        enum class Kind { Error, Information, YesNo, OkCancel, Text, OpenFile, SaveFile, Folder };
+        enum class Kind {
+            Error,
+            Information,
+            YesNo,
+            OkCancel,
+            Text,
+            OpenFile,
+            SaveFile,
+            Folder,
+            Printer
+        };
         Kind kind;
         QString text;
         QString caption;
@@ -31,6 +41,8 @@ public:
     void answerCancel() { okCancel_.push_back(false); }
     void answerText(std::optional<QString> text) { texts_.push_back(std::move(text)); }
     void answerFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
+    // The print dialog: a path prints to that PDF file, nullopt cancels.
+    void answerPrinter(std::optional<QString> pdfPath) { printers_.push_back(std::move(pdfPath)); }
 
     const std::deque<Shown>& shown() const { return shown_; }
     QStringList errors() const;
@@ -49,6 +61,7 @@ public:
     std::optional<QString> chooseSaveFile(const QString& caption, const QString& folder,
                                           const QString& filter) override;
     std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override;
+    bool choosePrinter(QPrinter& printer) override;
 
 private:
     QStringList textsOf(Shown::Kind kind) const;
@@ -58,6 +71,7 @@ private:
     std::deque<bool> okCancel_;
     std::deque<std::optional<QString>> texts_;
     std::deque<std::optional<QString>> files_;
+    std::deque<std::optional<QString>> printers_;
     std::deque<Shown> shown_;
 };
 
