@@ -1,0 +1,948 @@
+#include "jump/ProjectTable.h"
+
+#include "common/LocaleNumbers.h"
+#include "common/RuntimeError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace jump {
+
+namespace tableMsg {
+QString closedDataset()
+{
+    return QStringLiteral("Operation bei geschlossener Datenmenge nicht ausführbar");
+}
+QString emptyDataset()
+{
+    return QStringLiteral("Operation bei leerer Datenmenge nicht ausführbar");
+}
+QString fieldNotFound(const QString& name)
+{
+    return QStringLiteral("Das Feld '%1' wurde nicht gefunden").arg(name);
+}
+QString notEditing()
+{
+    return QStringLiteral("Datenmenge nicht im Bearbeitungs- oder Einfügemodus");
+}
+QString fieldReadOnly(const QString& name)
+{
+    return QStringLiteral("Das Feld '%1' kann nicht geändert werden").arg(name);
+}
+QString notAProjectTable(const QString& path)
+{
+    return QStringLiteral("Die Datei '%1' ist keine Projekttabelle").arg(path);
+}
+QString cannotOpen(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Projekttabelle '%1' kann nicht geöffnet werden: %2")
+        .arg(path, reason);
+}
+QString cannotCreate(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Projekttabelle '%1' kann nicht angelegt werden: %2")
+        .arg(path, reason);
+}
+QString cannotWrite(const QString& reason)
+{
+    return QStringLiteral("Die Änderung kann nicht gespeichert werden: %1").arg(reason);
+}
+} // namespace tableMsg
+
+namespace {
+
+using Kind = JumperRecord::Kind;
+using common::RuntimeError;
+
+// A failed SQLite call, turned into the engine's message by the operation that made it.
+struct SqliteFailure {
+    int code;
+    QString reason;
+};
+
+QString reasonText(sqlite3* db, int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("die Datei ist schreibgeschützt");
+    case SQLITE_FULL:
+        return QStringLiteral("der Datenträger ist voll");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Datei oder Ordner nicht zugänglich");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("die Datei wird von einem anderen Programm benutzt");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("die Datei ist beschädigt");
+    case SQLITE_IOERR:
+        return QStringLiteral("Lese- oder Schreibfehler");
+    case SQLITE_NOTFOUND:
+        return QStringLiteral("die Zeile existiert nicht mehr");
+    default:
+        return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    }
+}
+
+[[noreturn]] void fail(sqlite3* db, int code)
+{
+    throw SqliteFailure{code, reasonText(db, code)};
+}
+
+void check(sqlite3* db, int code)
+{
+    if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+        fail(db, code);
+}
+
+// Pragmas and transaction control only; no outside text ever runs here.
+void execute(sqlite3* db, const char* sql)
+{
+    check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const QString& sql) : db_(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        check(db, sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, nullptr));
+    }
+    Statement(Statement&& other) noexcept
+        : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr))
+    {
+    }
+    Statement& operator=(Statement&& other) noexcept
+    {
+        std::swap(db_, other.db_);
+        std::swap(stmt_, other.stmt_);
+        return *this;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    // Starts a new run; the bindings of the last one are cleared.
+    Statement& start()
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return *this;
+    }
+    // True while rows come; throws on failure.
+    bool step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail(db_, rc);
+    }
+    void bind(int column, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        check(db_, sqlite3_bind_text(stmt_, column, utf8.constData(), int(utf8.size()),
+                                     SQLITE_TRANSIENT));
+    }
+    void bind(int column, qint64 value) { check(db_, sqlite3_bind_int64(stmt_, column, value)); }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A write transaction that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { execute(db_, "BEGIN IMMEDIATE"); }
+    ~Transaction()
+    {
+        if (db_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit()
+    {
+        execute(db_, "COMMIT");
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_;
+};
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString declaration(const JumperRecord::Field& field)
+{
+    switch (field.kind) {
+    case Kind::AutoIncrement:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL");
+    case Kind::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(field.size);
+    case Kind::Graphic:
+        return QStringLiteral("BLOB");
+    case Kind::Float:
+        return QStringLiteral("REAL");
+    case Kind::Integer:
+        return QStringLiteral("INTEGER");
+    }
+    return {};
+}
+
+QString createTableSql()
+{
+    QStringList columns;
+    for (const auto& field : JumperRecord::fields())
+        columns << quoted(field.name) + QLatin1Char(' ') + declaration(field);
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(quoted(JumperRecord::tableName()), columns.join(QStringLiteral(", ")));
+}
+
+bool isWritable(Kind kind)
+{
+    return kind == Kind::Text || kind == Kind::Float || kind == Kind::Integer;
+}
+
+// The picture fields are never read: they stay empty.
+bool isRead(Kind kind)
+{
+    return kind != Kind::Graphic;
+}
+
+// Keeps a surrogate pair whole where the cut would split it.
+QString cutToSize(const QString& text, int size)
+{
+    if (text.size() <= size)
+        return text;
+    int length = size;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+int roundedToInteger(double value)
+{
+    // Half to even, as the runtime rounds.
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()))
+        throw RuntimeError(common::msg::invalidInteger(common::formatGeneral(value)));
+    return int(rounded);
+}
+
+QByteArray fileName(const QString& absolutePath)
+{
+    return QFile::encodeName(absolutePath);
+}
+
+// A program killed while it began a commit can leave a journal that was never made valid;
+// SQLite ignores it (the file holds the last commit) but leaves it beside the file until the
+// next write. One write of the unchanged header removes it, so a closed table is one file.
+void clearStaleJournal(sqlite3* db, const QString& absolutePath)
+{
+    if (!QFileInfo::exists(absolutePath + QStringLiteral("-journal")))
+        return;
+    Transaction transaction(db);
+    Statement version(db, QStringLiteral("PRAGMA user_version"));
+    version.step();
+    const int value = sqlite3_column_int(version.get(), 0);
+    version = {};
+    execute(db, QStringLiteral("PRAGMA user_version = %1").arg(value).toUtf8().constData());
+    transaction.commit();
+}
+
+QString textOf(const QVariant& value, Kind kind)
+{
+    if (value.isNull())
+        return {};
+    switch (kind) {
+    case Kind::Text:
+        return value.toString();
+    case Kind::Float:
+        return common::formatGeneral(value.toDouble());
+    case Kind::Graphic:
+        return {};
+    default:
+        return QString::number(value.toInt());
+    }
+}
+
+} // namespace
+
+struct ProjectTable::Connection {
+    sqlite3* db = nullptr;
+    std::vector<int> readColumns;  // field indices after the rowid in the row selects
+    std::vector<int> writeColumns; // field indices bound by insert and update, in order
+    Statement selectAll;
+    Statement selectRow;
+    Statement insert;
+    Statement update; // empty when nothing is writable
+    Statement remove;
+
+    ~Connection()
+    {
+        // Statements first: a connection with live statements does not close.
+        selectAll = {};
+        selectRow = {};
+        insert = {};
+        update = {};
+        remove = {};
+        sqlite3_close(db);
+    }
+
+    void bindValues(Statement& statement, const Values& values)
+    {
+        int column = 1;
+        for (int index : writeColumns) {
+            const QVariant& value = values[index];
+            sqlite3_stmt* stmt = statement.get();
+            int rc = SQLITE_OK;
+            if (value.isNull()) {
+                rc = sqlite3_bind_null(stmt, column);
+            } else {
+                switch (JumperRecord::fields()[index].kind) {
+                case Kind::Text:
+                    statement.bind(column, value.toString());
+                    break;
+                case Kind::Float:
+                    rc = sqlite3_bind_double(stmt, column, value.toDouble());
+                    break;
+                default:
+                    rc = sqlite3_bind_int(stmt, column, value.toInt());
+                    break;
+                }
+            }
+            check(db, rc);
+            ++column;
+        }
+    }
+
+    Row rowFrom(const Statement& statement) const
+    {
+        sqlite3_stmt* stmt = statement.get();
+        Row row;
+        row.rowid = sqlite3_column_int64(stmt, 0);
+        row.values.resize(JumperRecord::fieldCount);
+        int column = 1;
+        for (int index : readColumns) {
+            QVariant& value = row.values[index];
+            if (sqlite3_column_type(stmt, column) != SQLITE_NULL) {
+                switch (JumperRecord::fields()[index].kind) {
+                case Kind::Text: {
+                    const auto* text =
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+                    value = QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+                    break;
+                }
+                case Kind::Float:
+                    value = sqlite3_column_double(stmt, column);
+                    break;
+                default:
+                    value = sqlite3_column_int(stmt, column);
+                    break;
+                }
+            }
+            ++column;
+        }
+        return row;
+    }
+};
+
+ProjectTable::ProjectTable(QObject* parent) : QObject(parent) {}
+
+ProjectTable::~ProjectTable()
+{
+    closeConnection();
+}
+
+void ProjectTable::createFile(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(absolute))
+        throw RuntimeError(
+            tableMsg::cannotCreate(absolute, QStringLiteral("die Datei existiert bereits")));
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(fileName(absolute).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString reason;
+    if (rc == SQLITE_OK) {
+        try {
+            execute(db, "PRAGMA synchronous=FULL");
+            execute(db, "PRAGMA journal_mode=DELETE");
+            Transaction transaction(db);
+            Statement(db, createTableSql()).step();
+            transaction.commit();
+        } catch (const SqliteFailure& failure) {
+            rc = failure.code;
+            reason = failure.reason;
+        }
+    } else {
+        reason = reasonText(db, rc);
+    }
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        // A half-made file would later open as "not a project table": leave nothing behind.
+        QFile::remove(absolute);
+        QFile::remove(absolute + QStringLiteral("-journal"));
+        throw RuntimeError(tableMsg::cannotCreate(absolute, reason));
+    }
+}
+
+void ProjectTable::create(const QString& path)
+{
+    close();
+    createFile(path);
+    open(path);
+}
+
+void ProjectTable::open(const QString& path)
+{
+    close();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    auto connection = std::make_unique<Connection>();
+    try {
+        sqlite3*& db = connection->db;
+        // Never created here: a missing file is an error, not a new empty database.
+        check(db, sqlite3_open_v2(fileName(absolute).constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
+        sqlite3_busy_timeout(db, 5000);
+
+        {
+            Statement isTable(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                 "AND name = ?1 COLLATE NOCASE"));
+            isTable.bind(1, JumperRecord::tableName());
+            if (!isTable.step())
+                throw RuntimeError(tableMsg::notAProjectTable(absolute));
+        }
+
+        // A file that another program left in WAL mode becomes one file again.
+        execute(db, "PRAGMA journal_mode=DELETE");
+        execute(db, "PRAGMA synchronous=FULL");
+
+        std::array<bool, JumperRecord::fieldCount> present{};
+        Statement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+        columns.bind(1, JumperRecord::tableName());
+        while (columns.step()) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+            const int index = JumperRecord::indexOf(QString::fromUtf8(name));
+            if (index >= 0)
+                present[index] = true;
+        }
+
+        // SQL is built from the fixed field list only, never from the file's own names.
+        const auto& fields = JumperRecord::fields();
+        QStringList read{QStringLiteral("rowid")};
+        QStringList write;
+        QStringList assignments;
+        for (int i = 0; i < JumperRecord::fieldCount; ++i) {
+            if (!present[i])
+                continue;
+            const QString name = quoted(fields[i].name);
+            if (isRead(fields[i].kind)) {
+                connection->readColumns.push_back(i);
+                read << name;
+            }
+            if (isWritable(fields[i].kind)) {
+                connection->writeColumns.push_back(i);
+                write << name;
+                assignments << name + QStringLiteral(" = ?");
+            }
+        }
+        const QString table = quoted(JumperRecord::tableName());
+        const QString select =
+            QStringLiteral("SELECT %1 FROM %2").arg(read.join(QLatin1Char(',')), table);
+        try {
+            connection->selectAll = Statement(db, select + QStringLiteral(" ORDER BY rowid"));
+        } catch (const SqliteFailure& failure) {
+            // A table without rowids has no insertion order to keep.
+            if (failure.code == SQLITE_ERROR)
+                throw RuntimeError(tableMsg::notAProjectTable(absolute));
+            throw;
+        }
+        connection->selectRow = Statement(db, select + QStringLiteral(" WHERE rowid = ?1"));
+        if (write.isEmpty()) {
+            connection->insert =
+                Statement(db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+        } else {
+            const QStringList marks(write.size(), QStringLiteral("?"));
+            connection->insert = Statement(
+                db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, write.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+            connection->update = Statement(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                                   .arg(table, assignments.join(QLatin1Char(','))));
+        }
+        connection->remove =
+            Statement(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table));
+
+        db_ = std::move(connection);
+        present_ = present;
+        readAllRows();
+        clearStaleJournal(db, absolute);
+    } catch (const SqliteFailure& failure) {
+        closeConnection();
+        if ((failure.code & 0xff) == SQLITE_NOTADB)
+            throw RuntimeError(tableMsg::notAProjectTable(absolute));
+        throw RuntimeError(tableMsg::cannotOpen(absolute, failure.reason));
+    } catch (...) {
+        closeConnection();
+        throw;
+    }
+    path_ = absolute;
+    state_ = State::Browse;
+    emit rowsReset();
+    first();
+}
+
+void ProjectTable::close()
+{
+    if (!isOpen())
+        return;
+    closeConnection();
+    emit rowsReset();
+}
+
+void ProjectTable::closeConnection()
+{
+    db_.reset();
+    path_.clear();
+    state_ = State::Closed;
+    rows_.clear();
+    buffer_ = {};
+    modified_ = false;
+    current_ = -1;
+    bof_ = eof_ = true;
+}
+
+void ProjectTable::checkOpen() const
+{
+    if (!isOpen())
+        throw RuntimeError(tableMsg::closedDataset());
+}
+
+void ProjectTable::readAllRows()
+{
+    // Into a new list, so a failed read leaves the rows as they were.
+    std::vector<Row> rows;
+    Statement& select = db_->selectAll.start();
+    while (select.step())
+        rows.push_back(db_->rowFrom(select));
+    select.start();
+    rows_ = std::move(rows);
+}
+
+ProjectTable::Row ProjectTable::readRow(qint64 rowid)
+{
+    Statement& select = db_->selectRow.start();
+    select.bind(1, rowid);
+    if (!select.step())
+        fail(db_->db, SQLITE_NOTFOUND);
+    Row row = db_->rowFrom(select);
+    select.start();
+    return row;
+}
+
+void ProjectTable::setCurrent(int position, bool bof, bool eof)
+{
+    bof_ = bof;
+    eof_ = eof;
+    if (position == current_)
+        return;
+    current_ = position;
+    emit currentRowChanged(position);
+}
+
+void ProjectTable::checkBrowseMode()
+{
+    if (state_ == State::Edit || state_ == State::Insert) {
+        if (modified_)
+            post();
+        else
+            cancel();
+    }
+}
+
+void ProjectTable::first()
+{
+    checkOpen();
+    checkBrowseMode();
+    setCurrent(rows_.empty() ? -1 : 0, true, rows_.empty());
+}
+
+void ProjectTable::last()
+{
+    checkOpen();
+    checkBrowseMode();
+    setCurrent(int(rows_.size()) - 1, rows_.empty(), true);
+}
+
+void ProjectTable::next()
+{
+    checkOpen();
+    checkBrowseMode();
+    if (current_ + 1 < int(rows_.size()))
+        setCurrent(current_ + 1, false, false);
+    else
+        eof_ = true;
+}
+
+void ProjectTable::previous()
+{
+    checkOpen();
+    checkBrowseMode();
+    if (current_ > 0)
+        setCurrent(current_ - 1, false, false);
+    else
+        bof_ = true;
+}
+
+bool ProjectTable::eof() const
+{
+    checkOpen();
+    return eof_;
+}
+
+bool ProjectTable::bof() const
+{
+    checkOpen();
+    return bof_;
+}
+
+int ProjectTable::rowCount() const
+{
+    checkOpen();
+    return int(rows_.size());
+}
+
+int ProjectTable::position() const
+{
+    checkOpen();
+    return current_;
+}
+
+bool ProjectTable::moveTo(int position)
+{
+    checkOpen();
+    if (position < 0 || position >= int(rows_.size()))
+        return false;
+    checkBrowseMode();
+    // Posting may have appended a row; the position still names the same row.
+    setCurrent(position, false, false);
+    return true;
+}
+
+bool ProjectTable::locate(const QString& fieldName, const QString& value)
+{
+    checkOpen();
+    const int index = fieldIndex(fieldName);
+    const Kind kind = JumperRecord::fields()[index].kind;
+    checkBrowseMode();
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (textOf(rows_[i].values[index], kind) == value) {
+            setCurrent(i, false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProjectTable::edit()
+{
+    checkOpen();
+    if (state_ != State::Browse)
+        return;
+    if (rows_.empty()) {
+        append();
+        return;
+    }
+    buffer_ = rows_[current_];
+    modified_ = false;
+    state_ = State::Edit;
+}
+
+void ProjectTable::append()
+{
+    checkOpen();
+    checkBrowseMode();
+    beforeInsert_ = current_;
+    buffer_ = Row{0, Values(JumperRecord::fieldCount)};
+    modified_ = false;
+    state_ = State::Insert;
+    setCurrent(int(rows_.size()), false, false);
+}
+
+void ProjectTable::post()
+{
+    checkOpen();
+    if (state_ == State::Browse)
+        return;
+    try {
+        Connection& c = *db_;
+        Transaction transaction(c.db);
+        if (state_ == State::Insert) {
+            c.bindValues(c.insert.start(), buffer_.values);
+            c.insert.step();
+            buffer_.rowid = sqlite3_last_insert_rowid(c.db);
+        } else if (c.update) {
+            c.bindValues(c.update.start(), buffer_.values);
+            c.update.bind(int(c.writeColumns.size()) + 1, buffer_.rowid);
+            c.update.step();
+            if (sqlite3_changes(c.db) != 1)
+                fail(c.db, SQLITE_NOTFOUND);
+        }
+        // Read back what the file now holds (the ID is assigned by the insert).
+        Row stored = readRow(buffer_.rowid);
+        transaction.commit();
+        c.insert.start();
+        if (c.update)
+            c.update.start();
+
+        const bool inserted = state_ == State::Insert;
+        state_ = State::Browse;
+        buffer_ = {};
+        modified_ = false;
+        if (inserted) {
+            rows_.push_back(std::move(stored));
+            emit rowInserted(int(rows_.size()) - 1);
+        } else {
+            rows_[current_] = std::move(stored);
+            emit rowChanged(current_);
+        }
+    } catch (const SqliteFailure& failure) {
+        // The edit buffer stays, so nothing typed is lost and the post can be repeated.
+        db_->insert.start();
+        if (db_->update)
+            db_->update.start();
+        throw RuntimeError(tableMsg::cannotWrite(failure.reason));
+    }
+}
+
+void ProjectTable::cancel()
+{
+    checkOpen();
+    if (state_ == State::Browse)
+        return;
+    const bool inserting = state_ == State::Insert;
+    state_ = State::Browse;
+    buffer_ = {};
+    modified_ = false;
+    if (inserting)
+        setCurrent(beforeInsert_, bof_, eof_);
+}
+
+void ProjectTable::refresh()
+{
+    checkOpen();
+    checkBrowseMode();
+    const qint64 rowid = current_ >= 0 ? rows_[current_].rowid : 0;
+    try {
+        readAllRows();
+    } catch (const SqliteFailure& failure) {
+        throw RuntimeError(tableMsg::cannotOpen(path_, failure.reason));
+    }
+    int position = rows_.empty() ? -1 : 0;
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (rows_[i].rowid == rowid)
+            position = i;
+    }
+    emit rowsReset();
+    setCurrent(position, bof_, eof_);
+}
+
+void ProjectTable::deleteRow()
+{
+    checkOpen();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (rows_.empty())
+        throw RuntimeError(tableMsg::emptyDataset());
+    state_ = State::Browse;
+    buffer_ = {};
+    modified_ = false;
+    try {
+        Connection& c = *db_;
+        Transaction transaction(c.db);
+        c.remove.start().bind(1, rows_[current_].rowid);
+        c.remove.step();
+        transaction.commit();
+        c.remove.start();
+    } catch (const SqliteFailure& failure) {
+        db_->remove.start();
+        throw RuntimeError(tableMsg::cannotWrite(failure.reason));
+    }
+    const int removed = current_;
+    rows_.erase(rows_.begin() + removed);
+    emit rowRemoved(removed);
+    // The next row takes the place of the removed one, or the new last row.
+    const int count = int(rows_.size());
+    current_ = removed < count ? removed : count - 1;
+    bof_ = eof_ = count == 0;
+    emit currentRowChanged(current_);
+}
+
+int ProjectTable::fieldIndex(const QString& name) const
+{
+    const int index = JumperRecord::indexOf(name);
+    if (index < 0 || !present_[index])
+        throw RuntimeError(tableMsg::fieldNotFound(name));
+    return index;
+}
+
+TableField ProjectTable::field(const QString& name)
+{
+    checkOpen();
+    return TableField(*this, fieldIndex(name));
+}
+
+bool ProjectTable::hasField(const QString& name) const
+{
+    checkOpen();
+    const int index = JumperRecord::indexOf(name);
+    return index >= 0 && present_[index];
+}
+
+QString ProjectTable::textAt(int position, const QString& fieldName) const
+{
+    checkOpen();
+    const int index = fieldIndex(fieldName);
+    if (position < 0 || position >= int(rows_.size()))
+        return {};
+    return textOf(rows_[position].values[index], JumperRecord::fields()[index].kind);
+}
+
+const QVariant& ProjectTable::value(int index) const
+{
+    checkOpen();
+    static const QVariant null;
+    if (state_ == State::Edit || state_ == State::Insert)
+        return buffer_.values[index];
+    return current_ >= 0 ? rows_[current_].values[index] : null;
+}
+
+void ProjectTable::setValue(int index, QVariant value)
+{
+    checkOpen();
+    const auto& definition = JumperRecord::fields()[index];
+    if (!isWritable(definition.kind))
+        throw RuntimeError(tableMsg::fieldReadOnly(definition.name));
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw RuntimeError(tableMsg::notEditing());
+    buffer_.values[index] = std::move(value);
+    modified_ = true;
+}
+
+const JumperRecord::Field& TableField::definition() const
+{
+    return JumperRecord::fields()[index_];
+}
+
+QString TableField::text() const
+{
+    return textOf(table_->value(index_), definition().kind);
+}
+
+double TableField::asFloat() const
+{
+    switch (definition().kind) {
+    case Kind::Text:
+    case Kind::Graphic:
+        return common::parseFloat(text());
+    case Kind::Float:
+        return table_->value(index_).toDouble();
+    default:
+        return table_->value(index_).toInt();
+    }
+}
+
+int TableField::asInteger() const
+{
+    switch (definition().kind) {
+    case Kind::Text:
+    case Kind::Graphic:
+        return common::parseInt(text());
+    case Kind::Float:
+        return roundedToInteger(table_->value(index_).toDouble());
+    default:
+        return table_->value(index_).toInt();
+    }
+}
+
+bool TableField::isNull() const
+{
+    return table_->value(index_).isNull();
+}
+
+void TableField::setText(const QString& value)
+{
+    switch (definition().kind) {
+    case Kind::Text:
+        table_->setValue(index_, value.isEmpty() ? QVariant()
+                                                 : QVariant(cutToSize(value, definition().size)));
+        break;
+    case Kind::Float:
+        if (value.isEmpty())
+            clear();
+        else
+            setFloat(common::parseFloat(value));
+        break;
+    case Kind::Integer:
+        if (value.isEmpty())
+            clear();
+        else
+            setInteger(common::parseInt(value));
+        break;
+    default:
+        table_->setValue(index_, value); // refuses the read-only kinds
+    }
+}
+
+void TableField::setFloat(double value)
+{
+    switch (definition().kind) {
+    case Kind::Float:
+        if (!std::isfinite(value))
+            throw RuntimeError(common::msg::invalidFloatOperation());
+        table_->setValue(index_, value);
+        break;
+    case Kind::Integer:
+        table_->setValue(index_, roundedToInteger(value));
+        break;
+    default:
+        setText(common::formatGeneral(value));
+    }
+}
+
+void TableField::setInteger(int value)
+{
+    switch (definition().kind) {
+    case Kind::Float:
+        table_->setValue(index_, double(value));
+        break;
+    case Kind::Integer:
+        table_->setValue(index_, value);
+        break;
+    default:
+        setText(QString::number(value));
+    }
+}
+
+void TableField::clear()
+{
+    table_->setValue(index_, {});
+}
+
+} // namespace jump

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "jump/JumperRecord.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace jump {
+
+class ProjectTable;
+
+// The table engine's messages, thrown as common::RuntimeError.
+namespace tableMsg {
+QString closedDataset(); // "Operation bei geschlossener Datenmenge nicht ausführbar"
+QString emptyDataset();  // "Operation bei leerer Datenmenge nicht ausführbar"
+QString fieldNotFound(const QString& name); // "Das Feld '%s' wurde nicht gefunden"
+QString notEditing();                       // write outside edit or insert mode
+QString fieldReadOnly(const QString& name); // ID and the picture fields
+QString notAProjectTable(const QString& path);
+QString cannotOpen(const QString& path, const QString& reason);
+QString cannotCreate(const QString& path, const QString& reason);
+QString cannotWrite(const QString& reason);
+} // namespace tableMsg
+
+// One field of the current row, found by name. Reads see the edit buffer while the row is
+// being edited; writes need edit or insert mode.
+class TableField {
+public:
+    const JumperRecord::Field& definition() const;
+
+    // Text of the value: floats in the general format with the locale's separator,
+    // empty for a field never set.
+    QString text() const;
+    // A text field is parsed with the locale's parser (an empty one fails); null reads 0.
+    double asFloat() const;
+    // A float is rounded half to even; a text field is parsed.
+    int asInteger() const;
+    bool isNull() const;
+    bool isEmpty() const { return text().isEmpty(); }
+
+    // A text longer than the field is cut to its size; empty text stores null.
+    void setText(const QString& value);
+    void setFloat(double value);
+    void setInteger(int value);
+    void clear();
+
+private:
+    friend class ProjectTable;
+    TableField(ProjectTable& table, int index) : table_(&table), index_(index) {}
+
+    ProjectTable* table_;
+    int index_; // into JumperRecord::fields()
+};
+
+// A project file: one SQLite table of JumperRecord rows, kept and visited in insertion
+// order, with a current row and the browse / edit / insert states of a desktop dataset.
+// Every post and delete is one committed transaction (rollback journal, synchronous=FULL),
+// so a posted row survives the program being killed; a closed table is one file.
+// Moving, locating, appending and refreshing post a modified pending row first; closing
+// drops an unposted one. Every failure is a common::RuntimeError with the engine's text.
+class ProjectTable : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { Closed, Browse, Edit, Insert };
+
+    explicit ProjectTable(QObject* parent = nullptr);
+    ~ProjectTable() override;
+    ProjectTable(const ProjectTable&) = delete;
+    ProjectTable& operator=(const ProjectTable&) = delete;
+
+    // A new empty table file with the JumperRecord fields; an existing file is refused.
+    static void createFile(const QString& path);
+    // Closes the open table, creates the file and opens it (empty). On failure the table
+    // stays closed.
+    void create(const QString& path);
+    // Opens the file and goes to its first row; the open table is closed first.
+    void open(const QString& path);
+    void close();
+
+    bool isOpen() const { return state_ != State::Closed; }
+    State state() const { return state_; }
+    const QString& filePath() const { return path_; }
+
+    void first();
+    void last();
+    void next();     // stays on the last row and sets eof
+    void previous(); // stays on the first row and sets bof
+    bool eof() const;
+    bool bof() const;
+    int rowCount() const;
+    // The current row counted from 0; rowCount() while a new row is pending; -1 when empty.
+    int position() const;
+    // Makes the row at `position` current; false (and no move) outside the rows.
+    bool moveTo(int position);
+    // Makes the first row whose field text equals `value` (exact, case-sensitive) current.
+    bool locate(const QString& fieldName, const QString& value);
+
+    // The current row becomes editable; on a table without rows a new row is inserted.
+    void edit();
+    // A new empty row after the last becomes current and editable.
+    void append();
+    void post();
+    void cancel();
+    // Posts a pending row, then rereads the table; the current row stays current.
+    void refresh();
+    // Removes the current row (an unposted new row is dropped instead).
+    void deleteRow();
+
+    TableField field(const QString& name);
+    bool hasField(const QString& name) const;
+
+    // A posted row's field text by position, without moving the current row.
+    QString textAt(int position, const QString& fieldName) const;
+
+signals:
+    // Opened, closed or reread: every row may have changed.
+    void rowsReset();
+    void rowChanged(int position);
+    void rowInserted(int position);
+    void rowRemoved(int position);
+    void currentRowChanged(int position);
+
+private:
+    friend class TableField;
+    struct Connection;
+    using Values = std::vector<QVariant>; // by JumperRecord index
+    struct Row {
+        qint64 rowid = 0;
+        Values values;
+    };
+
+    void checkOpen() const;
+    int fieldIndex(const QString& name) const;
+    void checkBrowseMode();
+    void readAllRows();
+    Row readRow(qint64 rowid);
+    void setCurrent(int position, bool bof, bool eof);
+    const QVariant& value(int index) const;
+    void setValue(int index, QVariant value);
+    void closeConnection();
+
+    std::unique_ptr<Connection> db_;
+    QString path_;
+    State state_ = State::Closed;
+    std::array<bool, JumperRecord::fieldCount> present_{};
+    std::vector<Row> rows_;
+    int current_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    Row buffer_;            // the row being edited or inserted
+    bool modified_ = false; // a field of buffer_ was set
+    int beforeInsert_ = -1; // current row to return to when an insert is cancelled
+};
+
+} // namespace jump
