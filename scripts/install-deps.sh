@@ -14,7 +14,7 @@ packages=(
   libjpeg62-turbo-dev libturbojpeg0-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick matchbox-window-manager
   socat espeak-ng sox poppler-utils
   clang-format
 )

@@ -10,6 +10,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
     Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
     for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+    # A window manager, so the window opens maximised with its caption.
+    matchbox-window-manager -use_titlebar yes >/dev/null 2>&1 &
   fi
   echo "No display: Talvoro runs on the virtual display $DISPLAY."
   echo "Take a screenshot with:  import -display $DISPLAY -window root talvoro.png"

@@ -1,8 +1,17 @@
+#include "common/LocaleNumbers.h"
 #include "jump/Triangulation.h"
+#include "jump/ui/TForm1.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
 
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +103,43 @@ TEST(CalcCommand, BadArgumentsGiveTheUsage)
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(run.err.contains("Usage: talvoro-cli")) << run.err.toStdString();
     }
+}
+
+// The window and the command measure the same jump alike, whatever the window's locale.
+TEST(CalcCommand, AgreesWithTheWindow)
+{
+    QTemporaryDir programDir;
+    QDir(programDir.path()).mkpath("temp");
+    qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
+    testing_support::ScriptedMessages messages;
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        testing_support::ScopedLocale scoped(locale);
+        const QChar separator = common::decimalSeparator();
+        jump::TForm1 form;
+        const QStringList site = {"61.25", "38.5", "37.75", "41", "40", "0.5", "69.5", "-1.25"};
+        const char* editNames[] = {"Edit_XCA", "Edit_YCA", "Edit_XCB", "Edit_YCB",
+                                   "Edit_XB3", "Edit_YB3", "Edit_XB6", "Edit_YB6"};
+        for (int i = 0; i < site.size(); ++i)
+            form.findChild<QLineEdit*>(editNames[i])
+                ->setText(QString(site[i]).replace('.', separator));
+        form.BitBtn1->click();
+        for (const char* button : {"Button_AB3_plusplus", "Button_BB6_minus",
+                                   "Button_AF0_plusplusplus", "Button_BF0_minusminus"})
+            form.findChild<QAbstractButton*>(button)->click();
+        form.appSettings.SkiLength = 0.35f;
+        form.rechnen();
+        ASSERT_TRUE(messages.errors().isEmpty());
+        const QString lines = QStringList({"170", "540", "310", "180", "541", "370"}).join(',');
+        const CliRun run =
+            runCli({"calc", "--site", site.join(','), "--lines", lines, "--ski", "0.35"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.mid(0, 28).join('\n'),
+                  form.RichEdit2->toPlainText().replace(separator, '.'));
+        EXPECT_EQ(run.out.mid(28), QStringList({"WeiteM: " + form.calculation.WeiteM,
+                                                "WeiteFt: " + form.calculation.WeiteFt}));
+    }
+    qunsetenv("TALVORO_PROGRAM_DIR");
 }
 
 TEST(CalcCommand, HelpListsCalc)

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "jump/LinePositions.h"
+#include "jump/SiteGeometry.h"
+#include "jump/Triangulation.h"
+#include "settings/AppSettings.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolButton;
+class QWindow;
+
+namespace jump {
+
+class DropDownComboBox;
+
+// Talvoro's main window. It owns all measuring state for the whole run and hosts every
+// feature as a tab, a menu item, a button or a key. Controls keep their designed names as
+// object names; the members below point at them. Features built on this window connect
+// their handlers to these controls; every handler runs as one guarded user action.
+//
+// The class is split by concern: TForm1.cpp (start-up, closing, focus), TForm1Layout.cpp
+// (the controls), TForm1Lines.cpp (reference lines), TForm1Keys.cpp (keyboard table),
+// TForm1Measure.cpp (take-over and triangulation), TForm1Settings.cpp (settings, language).
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Shows the outer page control once a project has been created or opened; it stays
+    // shown for the rest of the run.
+    void showPageControl();
+
+    // Takes the ten coordinate edits over into `site`, then applies the language texts.
+    void BitBtn1Click();
+    // Runs the triangulation on `site`, `lines` and the ski length; the listing goes to
+    // RichEdit2 also when a step fails. Throws common::RuntimeError on a fault.
+    void rechnen();
+    // The shared handler of the line buttons "Button_<id>_<step>": moves that line by the
+    // step its caption gives, without recalculating.
+    void linie(QAbstractButton* button);
+    // The "Info" tab's landing-line buttons: move `lineId` ("AF0" or "BF0") by `step`
+    // pixels of its left edge, recalculate and show distance, X and Y.
+    void moveLandingLineAndMeasure(const char* lineId, int step);
+    // The keyboard table; runs before the focused control sees the key, which still gets it.
+    void FormKeyDown(const QKeyEvent& event);
+    // Applies the language file's texts (Menu, Sheet, Box, Table, Label, Button, Strings).
+    void setlanguage();
+
+    // The ten coordinate edits in take-over order (see kSiteFields).
+    std::array<QLineEdit*, kSiteFields.size()> coordinateEdits() const;
+    // The line's panel ("Panel_" + id) and label ("Label_" + id).
+    QFrame* linePanel(const QString& lineId) const;
+    QLabel* lineLabel(const QString& lineId) const;
+
+    // --- State owned by the window for the whole run.
+    QString ProgramDir; // with a trailing '/'
+    settings::AppSettings appSettings;
+    SiteGeometry site;
+    LinePositions lines;
+    Triangulation calculation; // the last run's intermediates and results
+
+    // --- Menu.
+    QMenu* Datei1 = nullptr;
+    QAction* Neu1 = nullptr;
+    QAction* ffnen1 = nullptr;
+    QAction* Schlieen1 = nullptr;
+    QMenu* Anzeige1 = nullptr;
+    QAction* test1 = nullptr;
+    QAction* Anzeigeaus1 = nullptr;
+    QAction* WeiteAnzeigen1 = nullptr;
+    QMenu* Optionen1 = nullptr;
+    QAction* Einstellungen1 = nullptr;
+    QAction* Camera1 = nullptr;
+    QMenu* N1 = nullptr; // "?"
+    QAction* Info1 = nullptr;
+
+    // --- Timers, all stopped at start.
+    QTimer* Timer1 = nullptr;    // display time of a shown distance
+    QTimer* Timer = nullptr;     // applies a stored capture configuration once
+    QTimer* TimerStop = nullptr; // camera off after Stop
+    QTimer* TimerShow = nullptr; // shows the frozen frame
+
+    // --- Outer page control, hidden until a project is open.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet2 = nullptr; // "Allgemein"
+    QWidget* TabSheet3 = nullptr; // "Übersicht"
+    QWidget* TabSheet1 = nullptr; // "Druckansicht"
+
+    // "Allgemein": the picture area with the line panels, the group "Bild" below it.
+    QWidget* PictureArea = nullptr; // 720 x 576
+    QFrame* Panel_Image = nullptr;
+    QLabel* Image1 = nullptr;
+    QGroupBox* Box_Bild = nullptr;
+    QPushButton* Button6 = nullptr; // "Kamera An"
+    QPushButton* Button8 = nullptr; // "Kamera Aus"
+    QPushButton* bStop = nullptr;
+    QPushButton* bLeft = nullptr;
+    QPushButton* bRight = nullptr;
+    QPushButton* Button11 = nullptr; // "Bild laden"
+    QPushButton* Button12 = nullptr; // "Bild entfernen"
+
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* TabSheet4 = nullptr; // "Einstellungen"
+    QWidget* TabSheet5 = nullptr; // "Kamera"
+    QWidget* TabSheet6 = nullptr; // "Info"
+
+    // "Einstellungen".
+    QGroupBox* Box_Kamera = nullptr;
+    QGroupBox* Box_Boje3 = nullptr;
+    QGroupBox* Box_Boje4 = nullptr;
+    QGroupBox* Box_Boje6 = nullptr;
+    QLineEdit* Edit_XCA = nullptr;
+    QLineEdit* Edit_YCA = nullptr;
+    QLineEdit* Edit_XCB = nullptr;
+    QLineEdit* Edit_YCB = nullptr;
+    QLineEdit* Edit_XB3 = nullptr;
+    QLineEdit* Edit_YB3 = nullptr;
+    QLineEdit* Edit_XB4 = nullptr;
+    QLineEdit* Edit_YB4 = nullptr;
+    QLineEdit* Edit_XB6 = nullptr;
+    QLineEdit* Edit_YB6 = nullptr;
+    QLabel* Label13 = nullptr; // "Winkel/Angel"
+    QLineEdit* Edit_WDA = nullptr;
+    QPushButton* Btn_calc_Cam = nullptr; // "Position"
+    QPushButton* BitBtn1 = nullptr;      // "&Speichern"
+
+    // "Kamera".
+    DropDownComboBox* DBLookupComboBox1 = nullptr; // jumper selector
+    QLabel* DBText1 = nullptr;                     // the jumper's name
+    DropDownComboBox* ComboBox2 = nullptr;         // jump selector "1".."5"
+    QGroupBox* Box_Linien = nullptr;
+    QGroupBox* Box_Anzeige = nullptr;
+    QLineEdit* AnzTime = nullptr;    // "Dauer in Sek.:"
+    QPushButton* Button1 = nullptr;  // "Berechnen"
+    QPushButton* Button5 = nullptr;  // "Ungültig (0m)"
+    QPushButton* Button10 = nullptr; // "Zeitfehler (T)"
+    QGroupBox* Box_Weite = nullptr;
+    QLabel* Label_Weite = nullptr;
+    QLabel* Label14 = nullptr;           // the second unit
+    QPlainTextEdit* RichEdit3 = nullptr; // top ten
+
+    // "Info".
+    QGroupBox* Box_Linien2 = nullptr;
+    std::array<QToolButton*, 12> SpeedButtons{}; // SpeedButton1 .. SpeedButton12
+    QLabel* Label31 = nullptr;                   // upper landing line
+    QLabel* Label32 = nullptr;                   // lower landing line
+    QGroupBox* Box_Weite2 = nullptr;
+    QLabel* Label33 = nullptr;           // distance without ski length
+    QLabel* Label36 = nullptr;           // X
+    QLabel* Label37 = nullptr;           // Y
+    QPlainTextEdit* RichEdit2 = nullptr; // calculation listing
+    QListWidget* lbDialogs = nullptr;
+
+    // "Übersicht".
+    QTableView* DBGrid1 = nullptr;
+    QLineEdit* Edit2 = nullptr;      // start number
+    QLineEdit* Edit3 = nullptr;      // name
+    QComboBox* ComboBox1 = nullptr;  // country
+    QPushButton* Button3 = nullptr;  // "hinzufügen"
+    QPushButton* Button4 = nullptr;  // "Springer löschen"
+    QPushButton* Button9 = nullptr;  // import
+    QPushButton* Button7 = nullptr;  // export
+    QPlainTextEdit* Memo1 = nullptr; // export line buffer, never shown
+
+    // "Druckansicht".
+    QPlainTextEdit* RichEdit1 = nullptr; // starter list
+    QPushButton* Button2 = nullptr;      // "Drucken"
+
+signals:
+    // Number pad + (1) and − (−1): move to the next or previous jumper of the project.
+    void jumperStepRequested(int direction);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildTimers();
+    void buildPages();
+    QWidget* buildGeneralPage();
+    QWidget* buildPicture();
+    QWidget* buildSettingsTab();
+    QWidget* buildCameraTab();
+    QWidget* buildInfoTab();
+    QWidget* buildOverviewPage();
+    QWidget* buildPrintPage();
+    QGroupBox* buildBuoyBox(const char* name, const char* title, const char* buoy,
+                            const QColor& captionColour);
+    void addLineRow(QGridLayout* grid, int row, const char* captionName, const QString& caption,
+                    const char* lineId, bool landingLine, const QColor& captionColour);
+    void buildLinePanels();
+    void connectActions();
+    void connectLineButtons();
+    // Puts every line panel and label where `lines` says.
+    void showLinePositions();
+    void showLinesForTab();
+    void takeFocusAway();
+    void startUp();
+    void loadSettings();
+    void saveSettings();
+
+    // Runs `action` as one user action when `button` is clicked (or its key is pressed).
+    void onClick(QAbstractButton* button, std::function<void()> action);
+
+    // The coordinate edits in the order of kSiteFields.
+    static constexpr QLineEdit* TForm1::*kCoordinateEdits[] = {
+        &TForm1::Edit_XCA, &TForm1::Edit_YCA, &TForm1::Edit_XCB, &TForm1::Edit_YCB,
+        &TForm1::Edit_XB3, &TForm1::Edit_YB3, &TForm1::Edit_XB4, &TForm1::Edit_YB4,
+        &TForm1::Edit_XB6, &TForm1::Edit_YB6};
+
+    // The window whose keys the keyboard table sees first.
+    QPointer<QWindow> keyWindow_;
+};
+
+} // namespace jump

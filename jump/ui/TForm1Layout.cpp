@@ -1,0 +1,479 @@
+// The controls of the main window, with their designed names and captions.
+
+#include "jump/ui/DropDownComboBox.h"
+#include "jump/ui/TForm1.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace jump {
+
+namespace {
+
+const QColor kMaroon(0x80, 0x00, 0x00);
+const QColor kGreen(0x00, 0x80, 0x00);
+const QColor kOlive(0x80, 0x80, 0x00);
+
+template <typename Widget> Widget* named(Widget* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLabel* label(const QString& name, const QString& text)
+{
+    return named(new QLabel(text), name);
+}
+
+QPushButton* button(const QString& name, const QString& text)
+{
+    return named(new QPushButton(text), name);
+}
+
+QGroupBox* group(const QString& name, const QString& title)
+{
+    return named(new QGroupBox(title), name);
+}
+
+QLineEdit* edit(const QString& name, const QString& text)
+{
+    return named(new QLineEdit(text), name);
+}
+
+QPlainTextEdit* textView(const QString& name, int fontPixels)
+{
+    auto* view = named(new QPlainTextEdit, name);
+    view->setReadOnly(true);
+    if (fontPixels > 0) {
+        QFont font(QStringLiteral("Courier New"));
+        font.setPixelSize(fontPixels);
+        view->setFont(font);
+    }
+    return view;
+}
+
+QLabel* bigLabel(const QString& name, int pointSize)
+{
+    QLabel* big = label(name, QStringLiteral("-"));
+    QFont font = big->font();
+    font.setPointSize(pointSize);
+    font.setBold(true);
+    big->setFont(font);
+    big->setAlignment(Qt::AlignCenter);
+    return big;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// The step words of the line buttons' names, with their captions.
+struct LineButton {
+    const char* word;
+    const char* caption;
+    bool landingOnly;
+};
+constexpr LineButton kLineButtons[] = {
+    {"minusminusminus", "<<<", true},
+    {"minusminus", "<<", false},
+    {"minus", "<", false},
+    {"plus", ">", false},
+    {"plusplus", ">>", false},
+    {"plusplusplus", ">>>", true},
+};
+
+} // namespace
+
+void TForm1::buildPages()
+{
+    PageControl1 = named(new QTabWidget, QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true); // flat tab buttons
+    PageControl1->addTab(buildGeneralPage(), QStringLiteral("Allgemein"));
+    PageControl1->addTab(buildOverviewPage(), QStringLiteral("Übersicht"));
+    PageControl1->addTab(buildPrintPage(), QStringLiteral("Druckansicht"));
+    PageControl1->hide();
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+    setCentralWidget(central);
+    showLinesForTab();
+}
+
+QWidget* TForm1::buildGeneralPage()
+{
+    TabSheet2 = named(new QWidget, QStringLiteral("TabSheet2"));
+
+    Box_Bild = group(QStringLiteral("Box_Bild"), QStringLiteral("Bild"));
+    Box_Bild->setAutoFillBackground(true);
+    Button6 = button(QStringLiteral("Button6"), QStringLiteral("Kamera An"));
+    Button8 = button(QStringLiteral("Button8"), QStringLiteral("Kamera Aus"));
+    bStop = button(QStringLiteral("bStop"), QStringLiteral("Stop"));
+    bLeft = button(QStringLiteral("bLeft"), QStringLiteral("<"));
+    bLeft->setToolTip(QStringLiteral("previous Frame"));
+    bRight = button(QStringLiteral("bRight"), QStringLiteral(">"));
+    bRight->setToolTip(QStringLiteral("next Frame"));
+    Button11 = button(QStringLiteral("Button11"), QStringLiteral("Bild laden"));
+    Button12 = button(QStringLiteral("Button12"), QStringLiteral("Bild entfernen"));
+    Button8->setEnabled(false);
+    bStop->setEnabled(false);
+    auto* pictureButtons = new QHBoxLayout(Box_Bild);
+    for (QPushButton* b : {Button6, Button8, bStop, bLeft, bRight, Button11, Button12})
+        pictureButtons->addWidget(b);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildPicture());
+    left->addWidget(Box_Bild);
+    left->addStretch();
+
+    PageControl2 = named(new QTabWidget, QStringLiteral("PageControl2"));
+    PageControl2->addTab(buildSettingsTab(), QStringLiteral("Einstellungen"));
+    PageControl2->addTab(buildCameraTab(), QStringLiteral("Kamera"));
+    PageControl2->addTab(buildInfoTab(), QStringLiteral("Info"));
+    PageControl2->setMinimumWidth(440);
+
+    auto* layout = new QHBoxLayout(TabSheet2);
+    layout->addLayout(left);
+    layout->addWidget(PageControl2, 1);
+    return TabSheet2;
+}
+
+QWidget* TForm1::buildPicture()
+{
+    PictureArea = named(new QWidget, QStringLiteral("PictureArea"));
+    PictureArea->setFixedSize(kPictureWidth, kPictureHeight);
+    PictureArea->setAutoFillBackground(true);
+    QPalette black = PictureArea->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    PictureArea->setPalette(black);
+
+    // The still picture lies over the live video; the camera shows the video at start.
+    Panel_Image = named(new QFrame(PictureArea), QStringLiteral("Panel_Image"));
+    Panel_Image->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+    Panel_Image->setAutoFillBackground(true);
+    Panel_Image->setPalette(black);
+    Image1 = named(new QLabel, QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    auto* imageLayout = new QVBoxLayout(Panel_Image);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    imageLayout->addWidget(Image1);
+    Panel_Image->hide();
+
+    buildLinePanels();
+    return PictureArea;
+}
+
+void TForm1::buildLinePanels()
+{
+    for (const LineField& line : kLineFields) {
+        const QString id = QLatin1String(line.id);
+        auto* panel = named(new QFrame(PictureArea), QStringLiteral("Panel_") + id);
+        const bool upper = line.strip == Strip::Upper;
+        panel->setGeometry(leftEdgeOf(lines.*line.value), upper ? 0 : kLowerStripTop, 1,
+                           upper ? kUpperStripHeight : kLowerStripHeight);
+        panel->setAutoFillBackground(true);
+        // Buoy lines in their buoy's colour; the landing lines keep the panel's face colour.
+        QPalette palette = panel->palette();
+        const QColor colour = id.endsWith(QLatin1String("B3"))   ? kMaroon
+                              : id.endsWith(QLatin1String("B4")) ? kGreen
+                              : id.endsWith(QLatin1String("B6")) ? kOlive
+                                                                 : palette.color(QPalette::Button);
+        palette.setColor(QPalette::Window, colour);
+        panel->setPalette(palette);
+        // Lines stay above whatever picture is put into the area later.
+        panel->raise();
+    }
+}
+
+void TForm1::addLineRow(QGridLayout* grid, int row, const char* captionName, const QString& caption,
+                        const char* lineId, bool landingLine, const QColor& captionColour)
+{
+    const QString id = QLatin1String(lineId);
+    grid->addWidget(label(QLatin1String(captionName), caption), row, 0);
+    int column = 1;
+    for (const LineButton& step : kLineButtons) {
+        if (step.landingOnly && !landingLine)
+            continue;
+        if (std::string_view(step.word) == "plus") {
+            auto* value = label(QStringLiteral("Label_") + id, QString());
+            value->setAlignment(Qt::AlignCenter);
+            value->setMinimumWidth(36);
+            grid->addWidget(value, row, column++);
+        }
+        QPushButton* b = button(QStringLiteral("Button_%1_%2").arg(id, QLatin1String(step.word)),
+                                QLatin1String(step.caption));
+        b->setFixedWidth(38);
+        setTextColour(b, captionColour);
+        grid->addWidget(b, row, column++);
+    }
+}
+
+QGroupBox* TForm1::buildBuoyBox(const char* name, const char* title, const char* buoy,
+                                const QColor& captionColour)
+{
+    QGroupBox* box = group(QLatin1String(name), QLatin1String(title));
+    auto* grid = new QGridLayout(box);
+    const QString b = QLatin1String(buoy);
+    auto* coordinates = new QHBoxLayout;
+    coordinates->addWidget(new QLabel(QStringLiteral("X")));
+    coordinates->addWidget(edit(QStringLiteral("Edit_XB") + b, QString()));
+    coordinates->addWidget(new QLabel(QStringLiteral("Y")));
+    coordinates->addWidget(edit(QStringLiteral("Edit_YB") + b, QString()));
+    grid->addLayout(coordinates, 0, 0, 1, 6);
+    const QByteArray upperName = "Label_obereLinie_Boje" + QByteArray(buoy);
+    const QByteArray lowerName = "Label_untereLinie_Boje" + QByteArray(buoy);
+    const QByteArray upperId = "AB" + QByteArray(buoy);
+    const QByteArray lowerId = "BB" + QByteArray(buoy);
+    addLineRow(grid, 1, upperName.constData(), QStringLiteral("obere Linie"), upperId.constData(),
+               false, captionColour);
+    addLineRow(grid, 2, lowerName.constData(), QStringLiteral("untere Linie"), lowerId.constData(),
+               false, captionColour);
+    grid->setColumnStretch(grid->columnCount(), 1);
+    return box;
+}
+
+QWidget* TForm1::buildSettingsTab()
+{
+    TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
+    auto* layout = new QVBoxLayout(TabSheet4);
+
+    Box_Kamera = group(QStringLiteral("Box_Kamera"), QStringLiteral("Kamerakoordinaten"));
+    auto* cameras = new QGridLayout(Box_Kamera);
+    cameras->addWidget(new QLabel(QStringLiteral("X")), 0, 1, Qt::AlignCenter);
+    cameras->addWidget(new QLabel(QStringLiteral("Y")), 0, 2, Qt::AlignCenter);
+    cameras->addWidget(label(QStringLiteral("Label_KameraA"), QStringLiteral("Kamera A")), 1, 0);
+    cameras->addWidget(label(QStringLiteral("Label_KameraB"), QStringLiteral("Kamera B")), 2, 0);
+    cameras->addWidget(edit(QStringLiteral("Edit_XCA"), QString()), 1, 1);
+    cameras->addWidget(edit(QStringLiteral("Edit_YCA"), QString()), 1, 2);
+    cameras->addWidget(edit(QStringLiteral("Edit_XCB"), QString()), 2, 1);
+    cameras->addWidget(edit(QStringLiteral("Edit_YCB"), QString()), 2, 2);
+    layout->addWidget(Box_Kamera);
+
+    Box_Boje3 = buildBuoyBox("Box_Boje3", "Boje 3", "3", kMaroon);
+    Box_Boje4 = buildBuoyBox("Box_Boje4", "Boje 4", "4", kGreen);
+    Box_Boje6 = buildBuoyBox("Box_Boje6", "Boje 6", "6", kOlive);
+    for (QGroupBox* box : {Box_Boje3, Box_Boje4, Box_Boje6})
+        layout->addWidget(box);
+
+    for (std::size_t i = 0; i < kSiteFields.size(); ++i) {
+        QLineEdit*& member = this->*kCoordinateEdits[i];
+        member = TabSheet4->findChild<QLineEdit*>(QStringLiteral("Edit_") +
+                                                  QLatin1String(kSiteFields[i].name));
+        member->setText(QString::fromUtf8(kSiteFields[i].defaultText));
+    }
+
+    auto* angle = new QHBoxLayout;
+    Label13 = label(QStringLiteral("Label13"), QStringLiteral("Winkel/Angel"));
+    Edit_WDA = edit(QStringLiteral("Edit_WDA"), QStringLiteral("0,001"));
+    Btn_calc_Cam = button(QStringLiteral("Btn_calc_Cam"), QStringLiteral("Position"));
+    angle->addWidget(Label13);
+    angle->addWidget(Edit_WDA);
+    angle->addWidget(Btn_calc_Cam);
+    layout->addLayout(angle);
+    layout->addStretch();
+
+    BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("&Speichern"));
+    layout->addWidget(BitBtn1);
+    return TabSheet4;
+}
+
+QWidget* TForm1::buildCameraTab()
+{
+    TabSheet5 = named(new QWidget, QStringLiteral("TabSheet5"));
+    auto* layout = new QVBoxLayout(TabSheet5);
+
+    auto* selectors = new QGridLayout;
+    DBLookupComboBox1 = named(new DropDownComboBox, QStringLiteral("DBLookupComboBox1"));
+    DBText1 = label(QStringLiteral("DBText1"), QString());
+    ComboBox2 = named(new DropDownComboBox, QStringLiteral("ComboBox2"));
+    ComboBox2->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                         QStringLiteral("4"), QStringLiteral("5")});
+    selectors->addWidget(label(QStringLiteral("Label_Startnummer"), QStringLiteral("Startnummer:")),
+                         0, 0);
+    selectors->addWidget(DBLookupComboBox1, 0, 1);
+    selectors->addWidget(DBText1, 1, 1);
+    selectors->addWidget(label(QStringLiteral("Label_Sprung"), QStringLiteral("Sprung:")), 2, 0);
+    selectors->addWidget(ComboBox2, 2, 1);
+    selectors->setColumnStretch(1, 1);
+    layout->addLayout(selectors);
+
+    Box_Linien = group(QStringLiteral("Box_Linien"), QStringLiteral("Linien"));
+    auto* lineGrid = new QGridLayout(Box_Linien);
+    const QColor face = palette().color(QPalette::ButtonText);
+    addLineRow(lineGrid, 0, "Label_obereLinie_Linien", QStringLiteral("obere Linie"), "AF0", true,
+               face);
+    addLineRow(lineGrid, 1, "Label_untereLinie_Linien", QStringLiteral("untere Linie"), "BF0", true,
+               face);
+    lineGrid->setColumnStretch(lineGrid->columnCount(), 1);
+    layout->addWidget(Box_Linien);
+
+    Box_Anzeige = group(QStringLiteral("Box_Anzeige"), QStringLiteral("Anzeige"));
+    auto* display = new QHBoxLayout(Box_Anzeige);
+    AnzTime = edit(QStringLiteral("AnzTime"), QStringLiteral("30"));
+    display->addWidget(label(QStringLiteral("Label_AnzTime"), QStringLiteral("Dauer in Sek.:")));
+    display->addWidget(AnzTime);
+    layout->addWidget(Box_Anzeige);
+
+    auto* actions = new QHBoxLayout;
+    Button1 = button(QStringLiteral("Button1"), QStringLiteral("Berechnen"));
+    Button5 = button(QStringLiteral("Button5"), QStringLiteral("Ungültig (0m)"));
+    Button10 = button(QStringLiteral("Button10"), QStringLiteral("Zeitfehler (T)"));
+    for (QPushButton* b : {Button1, Button5, Button10})
+        actions->addWidget(b);
+    layout->addLayout(actions);
+
+    Box_Weite = group(QStringLiteral("Box_Weite"), QStringLiteral("Sprungweite"));
+    Box_Weite->setAutoFillBackground(true);
+    Label_Weite = bigLabel(QStringLiteral("Label_Weite"), 36);
+    (new QVBoxLayout(Box_Weite))->addWidget(Label_Weite);
+    layout->addWidget(Box_Weite);
+    Label14 = bigLabel(QStringLiteral("Label14"), 16);
+    layout->addWidget(Label14);
+
+    RichEdit3 = textView(QStringLiteral("RichEdit3"), 11);
+    RichEdit3->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(RichEdit3, 1);
+    return TabSheet5;
+}
+
+QWidget* TForm1::buildInfoTab()
+{
+    TabSheet6 = named(new QWidget, QStringLiteral("TabSheet6"));
+    auto* layout = new QVBoxLayout(TabSheet6);
+
+    Box_Linien2 = group(QStringLiteral("Box_Linien2"), QStringLiteral("Linien"));
+    auto* grid = new QGridLayout(Box_Linien2);
+    grid->addWidget(
+        label(QStringLiteral("Label_obereLinie_Linien2"), QStringLiteral("obere Linie")), 0, 0);
+    grid->addWidget(
+        label(QStringLiteral("Label_untereLinie_Linien2"), QStringLiteral("untere Linie")), 1, 0);
+    Label31 = label(QStringLiteral("Label31"), QStringLiteral("360"));
+    Label32 = label(QStringLiteral("Label32"), QStringLiteral("360"));
+    for (QLabel* value : {Label31, Label32}) {
+        value->setAlignment(Qt::AlignCenter);
+        value->setMinimumWidth(36);
+    }
+    grid->addWidget(Label31, 0, 4);
+    grid->addWidget(Label32, 1, 4);
+    // SpeedButton numbers in the order they stand, upper line then lower line.
+    constexpr int kOrder[2][6] = {{9, 1, 2, 3, 4, 10}, {11, 5, 6, 7, 8, 12}};
+    constexpr const char* kCaptions[6] = {"<<<", "<<", "<", ">", ">>", ">>>"};
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < 6; ++i) {
+            const int number = kOrder[row][i];
+            auto* b = named(new QToolButton, QStringLiteral("SpeedButton%1").arg(number));
+            b->setText(QLatin1String(kCaptions[i]));
+            b->setAutoRaise(true);
+            b->setFixedWidth(38);
+            SpeedButtons[number - 1] = b;
+            grid->addWidget(b, row, i < 3 ? i + 1 : i + 2);
+        }
+    }
+    grid->setColumnStretch(grid->columnCount(), 1);
+    layout->addWidget(Box_Linien2);
+
+    Box_Weite2 = group(QStringLiteral("Box_Weite2"), QStringLiteral("Sprungweite"));
+    auto* result = new QGridLayout(Box_Weite2);
+    Label33 = bigLabel(QStringLiteral("Label33"), 28);
+    Label36 = label(QStringLiteral("Label36"), QStringLiteral("-"));
+    Label37 = label(QStringLiteral("Label37"), QStringLiteral("-"));
+    result->addWidget(Label33, 0, 0, 1, 4);
+    result->addWidget(new QLabel(QStringLiteral("X:")), 1, 0);
+    result->addWidget(Label36, 1, 1);
+    result->addWidget(new QLabel(QStringLiteral("Y:")), 1, 2);
+    result->addWidget(Label37, 1, 3);
+    layout->addWidget(Box_Weite2);
+
+    RichEdit2 = textView(QStringLiteral("RichEdit2"), 0);
+    layout->addWidget(RichEdit2, 2);
+    lbDialogs = named(new QListWidget, QStringLiteral("lbDialogs"));
+    layout->addWidget(lbDialogs, 1);
+    return TabSheet6;
+}
+
+QWidget* TForm1::buildOverviewPage()
+{
+    TabSheet3 = named(new QWidget, QStringLiteral("TabSheet3"));
+    auto* layout = new QHBoxLayout(TabSheet3);
+
+    DBGrid1 = named(new QTableView, QStringLiteral("DBGrid1"));
+    DBGrid1->setFocusPolicy(Qt::ClickFocus);
+    DBGrid1->verticalHeader()->hide();
+    layout->addWidget(DBGrid1, 1);
+
+    auto* tools = new QGridLayout;
+    Edit2 = edit(QStringLiteral("Edit2"), QString());
+    Edit2->setMaxLength(4);
+    Edit3 = edit(QStringLiteral("Edit3"), QString());
+    ComboBox1 = named(new QComboBox, QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::InsertAlphabetically);
+    ComboBox1->addItems(
+        {QStringLiteral("Dänemark"), QStringLiteral("Deutschland"), QStringLiteral("England"),
+         QStringLiteral("Finnland"), QStringLiteral("Frankreich"), QStringLiteral("Griechenland"),
+         QStringLiteral("Italien"), QStringLiteral("Norwegen"), QStringLiteral("Polen"),
+         QStringLiteral("Schweden"), QStringLiteral("Spanien"), QStringLiteral("Tschechien")});
+    ComboBox1->setCurrentText(QStringLiteral("Deutschland"));
+    tools->addWidget(label(QStringLiteral("Label_Startnummer2"), QStringLiteral("Startnummer:")), 0,
+                     0);
+    tools->addWidget(Edit2, 0, 1);
+    tools->addWidget(label(QStringLiteral("Label_Name"), QStringLiteral("Name:")), 1, 0);
+    tools->addWidget(Edit3, 1, 1);
+    tools->addWidget(label(QStringLiteral("Label_Land"), QStringLiteral("Land:")), 2, 0);
+    tools->addWidget(ComboBox1, 2, 1);
+    Button3 = button(QStringLiteral("Button3"), QStringLiteral("hinzufügen"));
+    Button4 = button(QStringLiteral("Button4"), QStringLiteral("Springer löschen"));
+    Button9 = button(QStringLiteral("Button9"), QStringLiteral("Import. from Textfile"));
+    Button7 = button(QStringLiteral("Button7"), QStringLiteral("Export. as Textfile"));
+    Button4->setFocusPolicy(Qt::ClickFocus);
+    Button7->setFocusPolicy(Qt::ClickFocus);
+    int row = 3;
+    for (QPushButton* b : {Button3, Button4, Button9, Button7})
+        tools->addWidget(b, row++, 0, 1, 2);
+    tools->setRowStretch(row, 1);
+    Memo1 = named(new QPlainTextEdit, QStringLiteral("Memo1"));
+    Memo1->hide();
+    tools->addWidget(Memo1, row, 0, 1, 2);
+    layout->addLayout(tools);
+    return TabSheet3;
+}
+
+QWidget* TForm1::buildPrintPage()
+{
+    TabSheet1 = named(new QWidget, QStringLiteral("TabSheet1"));
+    auto* layout = new QVBoxLayout(TabSheet1);
+    RichEdit1 = textView(QStringLiteral("RichEdit1"), 13);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Button2 = button(QStringLiteral("Button2"), QStringLiteral("Drucken"));
+    layout->addWidget(RichEdit1, 1);
+    layout->addWidget(Button2, 0, Qt::AlignLeft);
+    return TabSheet1;
+}
+
+std::array<QLineEdit*, kSiteFields.size()> TForm1::coordinateEdits() const
+{
+    std::array<QLineEdit*, kSiteFields.size()> edits;
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        edits[i] = this->*kCoordinateEdits[i];
+    return edits;
+}
+
+} // namespace jump

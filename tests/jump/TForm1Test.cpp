@@ -1,0 +1,384 @@
+#include "jump/ui/TForm1.h"
+#include "common/LocaleNumbers.h"
+#include "common/RuntimeError.h"
+#include "jump/ui/DropDownComboBox.h"
+#include "settings/ui/LanguageApplier.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using jump::TForm1;
+
+// A main window in a program folder of its own, with the boxes answered by a script.
+class TForm1Test : public ::testing::Test {
+protected:
+    TForm1Test()
+    {
+        for (const char* folder : {"temp", "Save", "Language"})
+            QDir(programDir.path()).mkpath(QLatin1String(folder));
+        qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
+        form = std::make_unique<TForm1>();
+    }
+    ~TForm1Test() override { qunsetenv("TALVORO_PROGRAM_DIR"); }
+
+    template <typename Widget = QWidget> Widget* child(const QString& name) const
+    {
+        auto* widget = form->findChild<Widget*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    QAbstractButton* buttonNamed(const QString& name) const { return child<QAbstractButton>(name); }
+    QString text(const QString& labelName) const { return child<QLabel>(labelName)->text(); }
+    int leftEdge(const QString& lineId) const { return child<QFrame>("Panel_" + lineId)->x(); }
+    void placeLine(const QString& lineId, int leftEdge) const
+    {
+        QFrame* panel = child<QFrame>("Panel_" + lineId);
+        panel->move(leftEdge, panel->y());
+    }
+    void setEdit(const QString& name, const QString& value) const
+    {
+        child<QLineEdit>(name)->setText(value);
+    }
+    // The default coordinate texts with the locale's separator.
+    void takeOverDefaultSite() const
+    {
+        setEdit("Edit_XCA", QString("66") + common::decimalSeparator() + "6");
+        form->BitBtn1->click();
+    }
+    void showWindowOnTab(QWidget* tab) const
+    {
+        form->showPageControl();
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->PageControl2->setCurrentWidget(tab);
+    }
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+    {
+        QTest::keyClick(form->windowHandle(), key, modifiers);
+    }
+
+    QTemporaryDir programDir;
+    testing_support::ScriptedMessages messages;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(TForm1Test, StartsWithoutProjectPagesAndWithTheDesignedControls)
+{
+    EXPECT_EQ(form->windowTitle(), "Talvoro 1");
+    EXPECT_TRUE(form->PageControl1->isHidden());
+    EXPECT_EQ(form->ProgramDir, programDir.path() + "/");
+
+    // Every control the language texts go to is there, under its designed name.
+    EXPECT_EQ(settings::missingLanguageControls(form.get(), settings::LanguageWindow::Main),
+              QStringList());
+    const char* menuItems[][2] = {{"Neu1", "Neu"},
+                                  {"ffnen1", "Öffnen"},
+                                  {"Schlieen1", "Schließen"},
+                                  {"test1", "Test Anzeige"},
+                                  {"Anzeigeaus1", "Anzeige aus"},
+                                  {"WeiteAnzeigen1", "Weite Anzeigen"},
+                                  {"Einstellungen1", "Einstellungen"},
+                                  {"Camera1", "Camera"},
+                                  {"Info1", "Info"}};
+    for (const auto& item : menuItems) {
+        auto* action = form->findChild<QAction*>(QLatin1String(item[0]));
+        ASSERT_NE(action, nullptr) << item[0];
+        EXPECT_EQ(action->text(), QString::fromUtf8(item[1]));
+    }
+    EXPECT_EQ(form->PageControl2->tabText(0), "Einstellungen");
+    EXPECT_EQ(form->PageControl2->tabText(1), "Kamera");
+    EXPECT_EQ(form->PageControl2->tabText(2), "Info");
+    EXPECT_EQ(buttonNamed("BitBtn1")->text(), "&Speichern");
+
+    // Coordinates stay 0 until taken over; the edits hold the default texts.
+    const auto edits = form->coordinateEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        EXPECT_EQ(edits[i]->objectName(), QString("Edit_") + jump::kSiteFields[i].name);
+        EXPECT_EQ(edits[i]->text(), QString::fromUtf8(jump::kSiteFields[i].defaultText));
+        EXPECT_EQ(form->site.*jump::kSiteFields[i].value, 0.0f);
+    }
+    EXPECT_EQ(child<QLineEdit>("Edit_WDA")->text(), "0,001");
+    EXPECT_EQ(child<QLineEdit>("AnzTime")->text(), "30");
+
+    // The eight one-pixel lines in their strips, at the initial values.
+    EXPECT_EQ(child<QWidget>("PictureArea")->size(), QSize(720, 576));
+    const struct {
+        const char* id;
+        QRect geometry;
+        const char* label;
+    } lines[] = {{"AB3", {540, 0, 1, 213}, "180"}, {"BB3", {540, 213, 1, 363}, "180"},
+                 {"AB4", {360, 0, 1, 213}, "360"}, {"BB4", {360, 213, 1, 363}, "360"},
+                 {"AB6", {180, 0, 1, 213}, "540"}, {"BB6", {180, 213, 1, 363}, "540"},
+                 {"AF0", {360, 0, 1, 213}, "360"}, {"BF0", {360, 213, 1, 363}, "360"}};
+    for (const auto& line : lines) {
+        EXPECT_EQ(child<QFrame>(QString("Panel_") + line.id)->geometry(), line.geometry) << line.id;
+        EXPECT_EQ(text(QString("Label_") + line.id), line.label);
+    }
+    EXPECT_EQ(child<QFrame>("Panel_AB3")->palette().color(QPalette::Window), QColor(128, 0, 0));
+    EXPECT_EQ(child<QFrame>("Panel_BB4")->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_EQ(child<QFrame>("Panel_AB6")->palette().color(QPalette::Window), QColor(128, 128, 0));
+    for (const char* label : {"Label31", "Label32"})
+        EXPECT_EQ(text(label), "360");
+    for (const char* label : {"Label33", "Label36", "Label37", "Label_Weite", "Label14"})
+        EXPECT_EQ(text(label), "-");
+    EXPECT_EQ(form->SpeedButtons[8]->objectName(), "SpeedButton9");
+    EXPECT_EQ(form->SpeedButtons[8]->text(), "<<<");
+}
+
+TEST_F(TForm1Test, InnerTabsShowTheirLines)
+{
+    form->showPageControl();
+    form->show();
+    EXPECT_TRUE(form->PageControl1->isVisible());
+    for (QWidget* tab : {form->TabSheet5, form->TabSheet6, form->TabSheet4}) {
+        form->PageControl2->setCurrentWidget(tab);
+        const bool settingsTab = tab == form->TabSheet4;
+        for (const char* id : {"AB3", "BB3", "AB4", "BB4", "AB6", "BB6"})
+            EXPECT_EQ(child<QFrame>(QString("Panel_") + id)->isVisible(), settingsTab) << id;
+        for (const char* id : {"AF0", "BF0"})
+            EXPECT_EQ(child<QFrame>(QString("Panel_") + id)->isVisible(), !settingsTab) << id;
+        EXPECT_EQ(form->Box_Bild->isVisible(), !settingsTab);
+    }
+}
+
+class TForm1LocaleTest : public TForm1Test, public ::testing::WithParamInterface<const char*> {
+protected:
+    testing_support::ScopedLocale locale{GetParam()};
+    QChar separator = common::decimalSeparator();
+};
+
+TEST_P(TForm1LocaleTest, TakeOverStopsAtTheTextThatDoesNotParse)
+{
+    // A language file that appears later shows whether the texts were applied again.
+    QFile language(programDir.filePath("Language/Deutsch.lf"));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.write("[Button]\nSave=Sichern\n");
+    language.close();
+
+    const QString wrongSeparator = separator == '.' ? "40,5" : "40.5";
+    setEdit("Edit_XCA", QString("66") + separator + "6");
+    setEdit("Edit_XB3", wrongSeparator);
+    form->BitBtn1->click();
+    EXPECT_EQ(messages.errors(), QStringList{common::msg::invalidFloat(wrongSeparator)});
+    EXPECT_EQ(form->site.XCA, 66.6f);
+    EXPECT_EQ(form->site.YCB, 40.0f);
+    EXPECT_EQ(form->site.XB3, 0.0f);
+    EXPECT_EQ(form->site.XB6, 0.0f);
+    EXPECT_EQ(form->BitBtn1->text(), "&Speichern");
+
+    setEdit("Edit_XB3", "40");
+    form->BitBtn1->click();
+    EXPECT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(form->site.XB3, 40.0f);
+    EXPECT_EQ(form->site.XB6, 70.0f);
+    EXPECT_EQ(form->BitBtn1->text(), "Sichern");
+}
+
+TEST_P(TForm1LocaleTest, InfoTabButtonsMoveTheLandingLineAndMeasure)
+{
+    takeOverDefaultSite();
+    form->SpeedButtons[2]->click(); // SpeedButton3 ">" on the upper landing line
+    EXPECT_EQ(leftEdge("AF0"), 361);
+    EXPECT_EQ(form->lines.AF0, 359.0f);
+    EXPECT_EQ(text("Label_AF0"), "359");
+    EXPECT_EQ(text("Label31"), "359");
+    ASSERT_EQ(form->RichEdit2->toPlainText().split('\n').size(), 28);
+    EXPECT_EQ(text("Label33"), common::formatFixed(form->calculation.S_SF, 3));
+    EXPECT_TRUE(text("Label33").startsWith(QString("55") + separator))
+        << text("Label33").toStdString();
+    EXPECT_EQ(text("Label36"), common::formatFixed(form->calculation.XF, 2));
+    EXPECT_EQ(text("Label37"), common::formatFixed(form->calculation.YF, 2));
+
+    // The displayed distance leaves the ski length out.
+    form->appSettings.SkiLength = 0.5f;
+    form->SpeedButtons[11]->click(); // SpeedButton12 ">>>" on the lower landing line
+    EXPECT_EQ(leftEdge("BF0"), 410);
+    EXPECT_EQ(text("Label32"), "310");
+    EXPECT_EQ(text("Label_BF0"), "310");
+    EXPECT_EQ(form->calculation.WeiteM, jump::distanceTextMetres(form->calculation.S_SF));
+    EXPECT_EQ(text("Label33"), common::formatFixed(double(form->calculation.S_SF) - 0.5, 3));
+
+    // A failing calculation moves the line but keeps the shown results.
+    const QStringList shown = {text("Label33"), text("Label36"), text("Label37")};
+    form->site = jump::SiteGeometry{};
+    form->SpeedButtons[0]->click(); // SpeedButton1 "<<"
+    EXPECT_EQ(messages.errors(), QStringList{common::msg::invalidFloatOperation()});
+    EXPECT_EQ(leftEdge("AF0"), 351);
+    EXPECT_EQ(text("Label31"), "369");
+    EXPECT_EQ(QStringList({text("Label33"), text("Label36"), text("Label37")}), shown);
+    EXPECT_EQ(form->RichEdit2->toPlainText().split('\n').size(), 6);
+    EXPECT_EQ(messages.errors().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TForm1LocaleTest, ::testing::Values("en_US", "de_DE"));
+
+TEST_F(TForm1Test, LineButtonsFollowTheStepRule)
+{
+    buttonNamed("Button_AB3_plusplus")->click();
+    EXPECT_EQ(leftEdge("AB3"), 550);
+    EXPECT_EQ(text("Label_AB3"), "170");
+    EXPECT_EQ(form->lines.AB3, 170.0f);
+    buttonNamed("Button_BB6_minus")->click();
+    EXPECT_EQ(form->lines.BB6, 541.0f);
+
+    struct Case {
+        const char* button;
+        int from;
+        int to;
+    };
+    for (const Case& c :
+         {Case{"Button_AF0_minusminus", 5, 5}, Case{"Button_AF0_minus", 5, 4},
+          Case{"Button_AF0_plusplusplus", 669, 719}, Case{"Button_AF0_plusplusplus", 670, 670},
+          Case{"Button_AF0_minusminusminus", 50, 0}}) {
+        SCOPED_TRACE(c.button);
+        placeLine("AF0", c.from);
+        buttonNamed(c.button)->click();
+        EXPECT_EQ(leftEdge("AF0"), c.to);
+        EXPECT_EQ(text("Label_AF0"), QString::number(720 - c.to));
+        EXPECT_EQ(form->lines.AF0, float(720 - c.to));
+    }
+    // The camera tab's buttons do not recalculate and leave the info tab's label alone.
+    EXPECT_EQ(text("Label31"), "360");
+    EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
+    EXPECT_TRUE(messages.errors().isEmpty());
+    // The buoy lines have no 50-pixel steps.
+    EXPECT_EQ(form->findChild<QAbstractButton*>("Button_AB3_plusplusplus"), nullptr);
+}
+
+TEST_F(TForm1Test, NumberPadMovesTheLandingLinesOnTheCameraTabOnly)
+{
+    showWindowOnTab(form->TabSheet5);
+    struct Case {
+        Qt::Key key;
+        bool ctrl;
+        const char* line;
+        int leftEdgeMove;
+    };
+    for (const Case& c : {Case{Qt::Key_7, false, "AF0", -1}, Case{Qt::Key_7, true, "AF0", -10},
+                          Case{Qt::Key_9, false, "AF0", 1}, Case{Qt::Key_9, true, "AF0", 10},
+                          Case{Qt::Key_1, false, "BF0", -1}, Case{Qt::Key_1, true, "BF0", -10},
+                          Case{Qt::Key_3, false, "BF0", 1}, Case{Qt::Key_3, true, "BF0", 10}}) {
+        SCOPED_TRACE(std::string(c.line) + (c.ctrl ? " with Ctrl" : ""));
+        const int before = leftEdge(c.line);
+        pressKey(c.key, Qt::KeypadModifier | (c.ctrl ? Qt::ControlModifier : Qt::NoModifier));
+        EXPECT_EQ(leftEdge(c.line), before + c.leftEdgeMove);
+    }
+    // Digits of the main keyboard are no number-pad keys.
+    pressKey(Qt::Key_7, Qt::NoModifier);
+    EXPECT_EQ(leftEdge("AF0"), 360);
+
+    QSignalSpy calculate(form->Button1, &QAbstractButton::clicked);
+    QSignalSpy cameraOn(form->Button6, &QAbstractButton::clicked);
+    QSignalSpy stop(form->bStop, &QAbstractButton::clicked);
+    form->Button1->setEnabled(false); // keys act whether or not the button is enabled
+    pressKey(Qt::Key_0, Qt::KeypadModifier);
+    pressKey(Qt::Key_Asterisk, Qt::KeypadModifier);
+    pressKey(Qt::Key_5, Qt::KeypadModifier | Qt::ControlModifier);
+    EXPECT_EQ(calculate.count(), 1);
+    EXPECT_EQ(cameraOn.count(), 1);
+    EXPECT_EQ(stop.count(), 1);
+
+    // Nothing on the settings tab.
+    form->PageControl2->setCurrentWidget(form->TabSheet4);
+    pressKey(Qt::Key_7, Qt::KeypadModifier | Qt::ControlModifier);
+    pressKey(Qt::Key_0, Qt::KeypadModifier);
+    EXPECT_EQ(leftEdge("AF0"), 360);
+    EXPECT_EQ(calculate.count(), 1);
+}
+
+TEST_F(TForm1Test, JumperAndJumpKeysActOnEveryTab)
+{
+    showWindowOnTab(form->TabSheet4);
+    QSignalSpy jumper(form.get(), &TForm1::jumperStepRequested);
+    QSignalSpy timeFault(form->Button10, &QAbstractButton::clicked);
+    QSignalSpy invalid(form->Button5, &QAbstractButton::clicked);
+    pressKey(Qt::Key_Plus, Qt::KeypadModifier);
+    pressKey(Qt::Key_Minus, Qt::KeypadModifier | Qt::ShiftModifier);
+    pressKey(Qt::Key_T, Qt::ControlModifier);
+    pressKey(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    pressKey(Qt::Key_P, Qt::ControlModifier);
+    pressKey(Qt::Key_T, Qt::NoModifier);
+    pressKey(Qt::Key_Plus, Qt::NoModifier);
+    ASSERT_EQ(jumper.count(), 2);
+    EXPECT_EQ(jumper[0][0].toInt(), 1);
+    EXPECT_EQ(jumper[1][0].toInt(), -1);
+    EXPECT_EQ(timeFault.count(), 1);
+    EXPECT_EQ(invalid.count(), 2);
+}
+
+TEST_F(TForm1Test, FocusedControlStillGetsTheKeyAndFreeClicksTakeTheFocus)
+{
+    showWindowOnTab(form->TabSheet5);
+    form->activateWindow();
+    form->AnzTime->setFocus();
+    form->AnzTime->setCursorPosition(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->AnzTime->hasFocus(); }));
+    pressKey(Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(leftEdge("AF0"), 359);
+    EXPECT_EQ(form->AnzTime->text(), "307");
+
+    // A click on a free area of the tab leaves no control focused.
+    QWidget* freeArea = form->Label14;
+    QTest::mouseClick(freeArea, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+
+    // So does closing the jump selector's list.
+    form->ComboBox2->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ComboBox2->hasFocus(); }));
+    form->ComboBox2->showPopup();
+    form->ComboBox2->hidePopup();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == nullptr; }));
+}
+
+TEST_F(TForm1Test, QuitQuestionDecidesAndClosingEmptiesTheFrameStore)
+{
+    const QString temp = programDir.filePath("temp/");
+    for (const char* name : {"picture1.bmp", "picture2.bmp", "notes.txt"}) {
+        QFile file(temp + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    form->show();
+    form->AnzTime->setText("45");
+
+    messages.answerNo();
+    form->Schlieen1->trigger();
+    EXPECT_EQ(messages.questions(), QStringList{"Wollen Sie Talvoro wirklich Beenden?"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(QFile::exists(temp + "picture1.bmp"));
+    EXPECT_FALSE(QFile::exists(programDir.filePath("settings.ini")));
+
+    messages.answerYes();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(messages.questions().size(), 2);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(QFile::exists(temp + "picture1.bmp"));
+    EXPECT_FALSE(QFile::exists(temp + "picture2.bmp"));
+    EXPECT_TRUE(QFile::exists(temp + "notes.txt"));
+    EXPECT_EQ(settings::loadini(form->ProgramDir).DisplaySeconds, "45");
+}
+
+} // namespace
