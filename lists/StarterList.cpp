@@ -1,5 +1,7 @@
 #include "lists/StarterList.h"
 
+#include "jump/ProjectTable.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -97,6 +99,23 @@ void buildStarterList(QTextDocument& document, const QString& projectName, const
         addLine(cursor, false, Qt::AlignLeft, plain, QString());
     addLine(cursor, false, Qt::AlignLeft, plain,
             QStringLiteral("created with Talvoro                   - 1 -"));
+}
+
+void druckansicht(QTextDocument& document, jump::ProjectTable& table, const QString& projectName,
+                  const QDate& today)
+{
+    static const char* const kDistances[] = {"Weite1", "Weite2", "Weite3",
+                                             "Weite4", "Weite5", "WeiteMax"};
+    std::vector<StarterRow> rows(table.rowCount());
+    for (int i = 0; i < int(rows.size()); ++i) {
+        rows[i].number = table.textAt(i, QStringLiteral("Nummer"));
+        rows[i].name = table.textAt(i, QStringLiteral("Name"));
+        rows[i].country = table.textAt(i, QStringLiteral("Land"));
+        for (std::size_t d = 0; d < rows[i].distances.size(); ++d)
+            rows[i].distances[d] = table.textAt(i, QLatin1String(kDistances[d]));
+    }
+    buildStarterList(document, projectName, today, rows);
+    table.first();
 }
 
 bool printStarterList(const QTextDocument& document, QPrinter& printer)

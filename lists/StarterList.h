@@ -10,6 +10,10 @@
 class QPrinter;
 class QTextDocument;
 
+namespace jump {
+class ProjectTable;
+}
+
 namespace lists {
 
 // What the starter list prints of a jumper's row.
@@ -32,6 +36,11 @@ QString starterListLine(const StarterRow& row);
 // the fixed-pitch font; text 20 pixels in from either side.
 void buildStarterList(QTextDocument& document, const QString& projectName, const QDate& today,
                       const std::vector<StarterRow>& rows);
+
+// The starter list of the table's rows in table order (`druckansicht`); the table is left
+// on its first row.
+void druckansicht(QTextDocument& document, jump::ProjectTable& table, const QString& projectName,
+                  const QDate& today);
 
 // Prints the whole document as it stands as one document named "Talvoro - Starterlist".
 // False when the printer could not be started.

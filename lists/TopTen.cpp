@@ -1,6 +1,7 @@
 #include "lists/TopTen.h"
 
 #include "common/LocaleNumbers.h"
+#include "jump/ProjectTable.h"
 
 #include <algorithm>
 #include <array>
@@ -46,6 +47,18 @@ QStringList topTenLines(const std::vector<RankingRow>& rows)
                      .arg(r, 2, 10, QLatin1Char('0'))
                      .arg(distance, name[r]);
     }
+    return lines;
+}
+
+QStringList top10(jump::ProjectTable& table)
+{
+    const QString name = QStringLiteral("Name");
+    const QString remembered = table.field(name).text();
+    std::vector<RankingRow> rows;
+    for (int i = 0; i < table.rowCount(); ++i)
+        rows.push_back({table.textAt(i, name), table.textAt(i, QStringLiteral("WeiteMax"))});
+    const QStringList lines = topTenLines(rows);
+    table.locate(name, remembered);
     return lines;
 }
 

@@ -1,0 +1,96 @@
+#include "lists/JumperTableModel.h"
+
+#include "common/ActionGuard.h"
+#include "jump/ProjectTable.h"
+
+namespace lists {
+
+namespace {
+constexpr int kEditableColumns = 3; // Nummer, Name, Land
+} // namespace
+
+JumperTableModel::JumperTableModel(jump::ProjectTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table), titles_(fieldNames())
+{
+    // The table changes first and tells afterwards; the grid then reads it anew.
+    connect(&table_, &jump::ProjectTable::rowsReset, this, &JumperTableModel::reset);
+    connect(&table_, &jump::ProjectTable::rowInserted, this, &JumperTableModel::reset);
+    connect(&table_, &jump::ProjectTable::rowRemoved, this, &JumperTableModel::reset);
+    connect(&table_, &jump::ProjectTable::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
+}
+
+const QStringList& JumperTableModel::fieldNames()
+{
+    static const QStringList names{
+        QStringLiteral("Nummer"), QStringLiteral("Name"),   QStringLiteral("Land"),
+        QStringLiteral("Weite1"), QStringLiteral("Weite2"), QStringLiteral("Weite3"),
+        QStringLiteral("Weite4"), QStringLiteral("Weite5"), QStringLiteral("WeiteMax")};
+    return names;
+}
+
+void JumperTableModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int JumperTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !table_.isOpen() ? 0 : table_.rowCount();
+}
+
+int JumperTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(fieldNames().size());
+}
+
+QVariant JumperTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) ||
+        index.row() >= rowCount())
+        return {};
+    return table_.textAt(index.row(), fieldNames()[index.column()]);
+}
+
+bool JumperTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    return common::guarded([&] {
+        if (!table_.moveTo(index.row()))
+            return;
+        table_.edit();
+        table_.field(fieldNames()[index.column()]).setText(value.toString());
+        table_.post();
+    });
+}
+
+Qt::ItemFlags JumperTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return index.column() < kEditableColumns ? flags | Qt::ItemIsEditable : flags;
+}
+
+QVariant JumperTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < titles_.size())
+        return titles_[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool JumperTableModel::setHeaderData(int section, Qt::Orientation orientation,
+                                     const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) ||
+        section < 0 || section >= titles_.size())
+        return false;
+    titles_[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+} // namespace lists

@@ -1,0 +1,252 @@
+#include "lists/JumperList.h"
+#include "common/RuntimeError.h"
+#include "jump/ProjectTable.h"
+#include "lists/JumperTableModel.h"
+#include "lists/StarterList.h"
+#include "lists/TopTen.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using jump::ProjectTable;
+
+namespace {
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const common::RuntimeError& error) {
+        return error.text();
+    }
+    return {};
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A project in a folder of its own, with an export folder beside it.
+class JumperList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(dir.path()).mkdir("Export");
+        table.create(dir.filePath("Cup.db"));
+    }
+    QString exportFolder() const { return dir.filePath("Export") + '/'; }
+
+    QStringList column(const QString& field) const
+    {
+        QStringList texts;
+        for (int i = 0; i < table.rowCount(); ++i)
+            texts << table.textAt(i, field);
+        return texts;
+    }
+
+    // Sets fields of the current row and posts them.
+    void store(const std::vector<std::pair<QString, QString>>& texts,
+               const std::vector<std::pair<QString, double>>& floats = {})
+    {
+        table.edit();
+        for (const auto& [name, text] : texts)
+            table.field(name).setText(text);
+        for (const auto& [name, value] : floats)
+            table.field(name).setFloat(value);
+        table.post();
+    }
+
+    QTemporaryDir dir;
+    ProjectTable table;
+};
+
+jump::SiteGeometry smallSite()
+{
+    jump::SiteGeometry site;
+    site.XCA = 66.6f;
+    site.YCA = 40;
+    site.XCB = 40;
+    site.YCB = 40;
+    site.XB3 = 40;
+    site.XB4 = 55.5f;
+    site.XB6 = 70;
+    site.YB6 = 0.3f;
+    return site;
+}
+
+} // namespace
+
+TEST_F(JumperList, ExportOfASmallProjectInBothLocales)
+{
+    struct Case {
+        const char* locale;
+        const char* golden;
+        QChar separator;
+    };
+    for (const Case& c :
+         {Case{"de_DE", "export_comma.txt", ','}, Case{"en_US", "export_point.txt", '.'}}) {
+        testing_support::ScopedLocale locale(c.locale);
+        table.create(dir.filePath(QStringLiteral("Cup_%1.db").arg(c.locale)));
+        const auto local = [&c](const char* text) {
+            return QString(text).replace(',', c.separator);
+        };
+        lists::addJumper(table, "01", "Huber", "Deutschland");
+        lists::addJumper(table, "02", "Mai;er", "");
+        lists::addJumper(table, "", "", "");
+        table.first();
+        store({{"Weite1", local("45,3")}, {"Weite2", local("0,0")}, {"WeiteMax", local("45,3")}},
+              {{"XF1", 30.25}, {"YF1", 33.75}, {"XF2", 0}, {"YF2", 0}});
+        table.next();
+        store({{"Weite1", local("47,1 T")}}, {{"XF1", 40.125}, {"YF1", -12.5}});
+        table.first();
+
+        jump::LinePositions lines;
+        lines.AB4 = 380;
+        const QString written = lists::exportJumpers(table, smallSite(), lines, exportFolder(),
+                                                     dir.filePath("elsewhere/list.txt"));
+        EXPECT_EQ(written, exportFolder() + "list.txt");
+        EXPECT_EQ(readBytes(written), readBytes(testing_support::dataFile(c.golden))) << c.locale;
+        EXPECT_EQ(table.position(), 2); // left on the last row
+    }
+}
+
+TEST_F(JumperList, ExportOfAProjectWithoutJumpersHasSevenLines)
+{
+    lists::exportJumpers(table, {}, {}, exportFolder(), "empty");
+    const QList<QByteArray> lines = readBytes(exportFolder() + "empty").split('\n');
+    ASSERT_EQ(lines.size(), 8); // seven lines, each ended by CR LF
+    EXPECT_EQ(lines[5], "\r");
+    EXPECT_TRUE(lines[6].startsWith("Number;Name;Country;"));
+    EXPECT_EQ(lines[7], "");
+}
+
+TEST_F(JumperList, ExportIntoAMissingFolderWritesNothing)
+{
+    const QString folder = dir.filePath("missing") + '/';
+    EXPECT_EQ(errorOf([&] { lists::exportJumpers(table, {}, {}, folder, "list"); }),
+              "Datei " + folder + "list kann nicht erstellt werden");
+}
+
+TEST_F(JumperList, AddAcceptsAnythingAndCutsToTheFieldSizes)
+{
+    lists::addJumper(table, "", "", "");
+    lists::addJumper(table, "7", "Huber", "Italien");
+    lists::addJumper(table, "7", QString(60, 'N'), QString(40, 'L'));
+    EXPECT_EQ(column("Nummer"), QStringList({"", "7", "7"}));
+    EXPECT_EQ(column("Name"), QStringList({"", "Huber", QString(50, 'N')}));
+    EXPECT_EQ(column("Land"), QStringList({"", "Italien", QString(30, 'L')}));
+    EXPECT_EQ(column("ID"), QStringList({"1", "2", "3"}));
+}
+
+TEST_F(JumperList, DeleteRemovesTheCurrentRowAndFailsOnAnEmptyTable)
+{
+    EXPECT_EQ(errorOf([&] { lists::deleteJumper(table); }),
+              "Operation bei leerer Datenmenge nicht ausführbar");
+    for (const char* name : {"A", "B", "C"})
+        lists::addJumper(table, "", name, "");
+    table.moveTo(1);
+    lists::deleteJumper(table);
+    EXPECT_EQ(column("Name"), QStringList({"A", "C"}));
+}
+
+TEST_F(JumperList, ImportNumbersFromZeroOneWhateverTheTableHolds)
+{
+    lists::addJumper(table, "99", "Already", "Polen");
+    QByteArray text;
+    for (int i = 1; i <= 12; ++i)
+        text += i == 5 ? QByteArray("\r\n") : "Name " + QByteArray::number(i) + "\r\n";
+    writeBytes(dir.filePath("names.txt"), text);
+    EXPECT_EQ(lists::importJumpers(table, dir.filePath("names.txt")), 12);
+    EXPECT_EQ(column("Nummer"), QStringList({"99", "01", "02", "03", "04", "05", "06", "07", "08",
+                                             "09", "10", "11", "12"}));
+    EXPECT_EQ(column("Name")[5], "");
+    EXPECT_EQ(column("Name")[12], "Name 12");
+    EXPECT_EQ(column("Land").mid(1), QStringList(12, QString()));
+    EXPECT_EQ(table.position(), 0); // opened anew
+}
+
+TEST_F(JumperList, ImportOfAnUnreadableFileAddsNothing)
+{
+    const QString missing = dir.filePath("missing.txt");
+    EXPECT_EQ(errorOf([&] { lists::importJumpers(table, missing); }),
+              "Datei " + missing + " kann nicht geöffnet werden");
+    EXPECT_EQ(table.rowCount(), 0);
+}
+
+TEST_F(JumperList, TopTenReturnsToTheFirstRowOfTheRememberedName)
+{
+    testing_support::ScopedLocale locale("de_DE");
+    for (const char* name : {"Huber", "Maier", "Huber"})
+        lists::addJumper(table, "", name, "");
+    const char* best[] = {"40,0", "42,0", "45,0"};
+    for (int i = 0; i < 3; ++i) {
+        table.moveTo(i);
+        store({{"WeiteMax", best[i]}});
+    }
+    table.moveTo(2);
+    EXPECT_EQ(lists::top10(table), QStringList({"#01  45,0m  Huber", "#02  42,0m  Maier"}));
+    EXPECT_EQ(table.position(), 0);
+}
+
+TEST_F(JumperList, StarterListOfTheTableEndsOnTheFirstRow)
+{
+    lists::addJumper(table, "1", "Huber", "Deutschland");
+    lists::addJumper(table, "2", "Maier", "Polen");
+    table.moveTo(1);
+    store({{"Weite2", "12,5"}, {"WeiteMax", "12,5"}});
+    QTextDocument document;
+    lists::druckansicht(document, table, "Cup", QDate(2026, 7, 4));
+    const QStringList lines = document.toPlainText().split('\n');
+    EXPECT_EQ(lines[6], lists::starterListLine({"1", "Huber", "Deutschland", {}}));
+    EXPECT_EQ(lines[7],
+              lists::starterListLine({"2", "Maier", "Polen", {"", "12,5", "", "", "", "12,5"}}));
+    EXPECT_EQ(table.position(), 0);
+}
+
+TEST_F(JumperList, GridModelEditsNumberNameAndCountryInPlace)
+{
+    lists::JumperTableModel model(table);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 9);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Nummer");
+    EXPECT_EQ(model.headerData(8, Qt::Horizontal).toString(), "WeiteMax");
+
+    lists::addJumper(table, "1", "Huber", "Polen");
+    lists::addJumper(table, "2", "Maier", "Italien");
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Maier");
+
+    EXPECT_TRUE(model.setData(model.index(1, 1), "Meier"));
+    EXPECT_TRUE(model.setData(model.index(0, 2), "Spanien"));
+    EXPECT_FALSE(model.setData(model.index(0, 3), "99,9"));
+    EXPECT_FALSE(model.flags(model.index(0, 8)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+
+    lists::reopen(table);
+    EXPECT_EQ(column("Name"), QStringList({"Huber", "Meier"}));
+    EXPECT_EQ(column("Land"), QStringList({"Spanien", "Italien"}));
+    EXPECT_EQ(column("Weite1"), QStringList({"", ""}));
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Meier");
+
+    EXPECT_TRUE(model.setHeaderData(0, Qt::Horizontal, "Number"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Number");
+    table.close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
