@@ -25,4 +25,12 @@ extern const char* const kPositionSynopsis;
 int runCalc(const QStringList& args);
 extern const char* const kCalcSynopsis;
 
+// talvoro-cli scoreboard: one board command on a serial line, bytes and pauses as the program's.
+int runScoreboard(const QStringList& args);
+extern const char* const kScoreboardSynopsis;
+
+// talvoro-cli announce: the spoken distance from a folder of word recordings.
+int runAnnounce(const QStringList& args);
+extern const char* const kAnnounceSynopsis;
+
 } // namespace cli

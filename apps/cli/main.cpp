@@ -1,4 +1,5 @@
 #include "apps/cli/Commands.h"
+#include "apps/cli/ConsoleMessages.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,8 @@ namespace {
 const Command kCommands[] = {
     {"calc", kCalcSynopsis, runCalc},
     {"position", kPositionSynopsis, runPosition},
+    {"scoreboard", kScoreboardSynopsis, runScoreboard},
+    {"announce", kAnnounceSynopsis, runAnnounce},
 };
 } // namespace
 } // namespace cli
@@ -32,6 +35,9 @@ void printHelp(std::FILE* out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // What the logic would show in a box goes to standard error.
+    cli::ConsoleMessages console;
+    common::setDefaultMessageService(&console);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.front() == "--help" || args.front() == "-h") {
         printHelp(args.isEmpty() ? stderr : stdout);

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -49,6 +50,13 @@ public:
 
     bool isValid() const { return master_ >= 0; }
     const QString& slavePath() const { return slavePath_; }
+    // The line settings the port side has set.
+    termios lineSettings() const
+    {
+        termios t{};
+        ::tcgetattr(slave_, &t);
+        return t;
+    }
 
     // The other end goes away, as a pulled cable or a closed adapter does.
     void hangUp()

@@ -1,0 +1,86 @@
+#include "scoreboard/Announcement.h"
+
+#include "common/ActionGuard.h"
+#include "common/Files.h"
+
+#include <cmath>
+
+namespace scoreboard {
+
+namespace {
+
+const QString emptyWord = QStringLiteral("leer");
+const QString commaWord = QStringLiteral("komma");
+constexpr int wordCount = 6;
+
+QString wordOf(double wholeNumber)
+{
+    return QString::number(qint64(wholeNumber));
+}
+
+} // namespace
+
+Announcement::Announcement(SoundPlayer& player, std::function<QString()> soundFolder,
+                           QObject* parent)
+    : QObject(parent), player_(player), soundFolderOf_(std::move(soundFolder))
+{
+    connect(&player_, &SoundPlayer::notify, this, [this] {
+        // A word that cannot be opened ends the sequence with the error shown.
+        if (!common::guarded([this] { Sound_PlayNotify(); }))
+            emit sequenceEnded(false);
+    });
+}
+
+QString Announcement::soundFolderFor(const QString& languageName)
+{
+    return common::programDir() + QStringLiteral("Language/") + languageName + QLatin1Char('/');
+}
+
+Words Announcement::wordsFor(double x, bool metresFirst)
+{
+    Words w;
+    const double hundreds = std::floor(x / 100);
+    const double tens = std::floor(x / 10);
+    w[0] = x >= 100 ? wordOf(hundreds) : emptyWord;
+    w[1] = x >= 100 ? wordOf(tens - 10 * hundreds) : wordOf(tens);
+    w[2] = wordOf(std::floor(x - 10 * tens));
+    if (metresFirst) {
+        w[3] = commaWord;
+        w[4] = wordOf(std::nearbyint((x - std::floor(x)) * 10)); // halves to even
+        w[5] = emptyWord;
+    } else {
+        w[3] = w[4] = w[5] = emptyWord;
+    }
+    return w;
+}
+
+void Announcement::playsound(double x)
+{
+    folder_ = soundFolderOf_();
+    if (!(x >= 0 && x < 1000))
+        return;
+    words_ = wordsFor(x, metresFirst_);
+    start(words_[0]);
+    step_ = 1;
+}
+
+void Announcement::Sound_PlayNotify()
+{
+    player_.close();
+    ++step_;
+    if (step_ >= 2 && step_ <= wordCount)
+        start(words_[step_ - 1]);
+    else if (step_ == wordCount + 1)
+        emit sequenceEnded(true);
+}
+
+void Announcement::start(const QString& word)
+{
+    player_.close();
+    player_.setFileName(folder_ + word + QStringLiteral(".wav"));
+    player_.open();
+    player_.play();
+    emit wordStarted(player_.fileName());
+}
+
+} // namespace scoreboard

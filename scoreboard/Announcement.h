@@ -1,0 +1,65 @@
+#pragma once
+
+#include "scoreboard/SoundPlayer.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace scoreboard {
+
+// The six words of one announcement: hundreds, tens, units, then "komma", the tenth and
+// "leer" with metres first, or three times "leer" in feet. Each word is a file word + ".wav".
+using Words = std::array<QString, 6>;
+
+// Speaks a distance over the player, one recorded word after the other: each end of play
+// hands over to the next word.
+class Announcement : public QObject {
+    Q_OBJECT
+public:
+    // `soundFolder` gives the folder of the recordings, with a trailing '/'; it is asked
+    // anew at every announcement, so a change of language takes effect at the next one.
+    Announcement(SoundPlayer& player, std::function<QString()> soundFolder,
+                 QObject* parent = nullptr);
+
+    // The recordings of a language: the folder of that name in Language/ of the program folder.
+    static QString soundFolderFor(const QString& languageName);
+
+    // The words for x; x must lie in 0 to below 1000.
+    static Words wordsFor(double x, bool metresFirst);
+
+    bool metresFirst() const { return metresFirst_; }
+    void setMetresFirst(bool metresFirst) { metresFirst_ = metresFirst; }
+
+    // Announces x. Outside 0 to below 1000 nothing is played and nothing changes but the
+    // sound folder. A word file that cannot be opened throws RuntimeError with the media
+    // system's message.
+    void playsound(double x);
+    // The player's notification: plays the next word. Runs on every notification, so the
+    // step counter moves on even after the sixth word.
+    void Sound_PlayNotify();
+
+    const Words& words() const { return words_; }
+    int step() const { return step_; }
+    const QString& soundFolder() const { return folder_; }
+
+signals:
+    void wordStarted(const QString& file);
+    // After the sixth word (complete), or when a word could not be opened (the error has been
+    // shown); no further word follows until the next playsound.
+    void sequenceEnded(bool complete);
+
+private:
+    void start(const QString& word);
+
+    SoundPlayer& player_;
+    std::function<QString()> soundFolderOf_;
+    bool metresFirst_ = true;
+    QString folder_;
+    Words words_;
+    int step_ = 0;
+};
+
+} // namespace scoreboard

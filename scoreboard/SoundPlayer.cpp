@@ -1,0 +1,181 @@
+#include "scoreboard/SoundPlayer.h"
+
+#include "common/RuntimeError.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QUrl>
+
+#include <gst/gst.h>
+
+#include <memory>
+
+namespace scoreboard {
+
+namespace {
+
+struct GstObjectUnref {
+    void operator()(gpointer object) const { gst_object_unref(object); }
+};
+using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
+
+struct GErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+// playbin's flag for the audio stream alone: a sound file never opens a video window.
+constexpr int playAudioOnly = 0x2;
+
+constexpr GstClockTime openTimeout = 10 * GST_SECOND;
+
+} // namespace
+
+QString SoundPlayer::defaultAudioSink()
+{
+    const QString sink = qEnvironmentVariable("TALVORO_AUDIO_SINK");
+    return sink.isEmpty() ? QStringLiteral("autoaudiosink") : sink;
+}
+
+SoundPlayer::SoundPlayer(const QString& audioSink, QObject* parent) : QObject(parent)
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    playbin_ = gst_element_factory_make("playbin", nullptr);
+    if (!playbin_)
+        return;
+    gst_object_ref_sink(playbin_);
+    g_object_set(playbin_, "flags", playAudioOnly, nullptr);
+
+    const QString description = audioSink.isEmpty() ? defaultAudioSink() : audioSink;
+    GError* parseError = nullptr;
+    GstElement* sink =
+        gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &parseError);
+    if (parseError) {
+        sinkError_ = QString::fromUtf8(parseError->message);
+        g_error_free(parseError);
+        if (sink)
+            gst_object_unref(sink);
+        return;
+    }
+    g_object_set(playbin_, "audio-sink", sink, nullptr); // playbin takes the floating ref
+
+    // The handler runs on GStreamer's threads; it only records and posts.
+    BusPtr bus(gst_element_get_bus(playbin_));
+    gst_bus_set_sync_handler(
+        bus.get(),
+        [](GstBus* b, GstMessage* m, gpointer self) {
+            return GstBusSyncReply(onBusMessage(b, m, self));
+        },
+        this, nullptr);
+}
+
+SoundPlayer::~SoundPlayer()
+{
+    if (!playbin_)
+        return;
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    BusPtr bus(gst_element_get_bus(playbin_));
+    gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+    gst_object_unref(playbin_);
+}
+
+int SoundPlayer::onBusMessage(GstBus*, GstMessage* message, void* self)
+{
+    auto* player = static_cast<SoundPlayer*>(self);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        GError* raw = nullptr;
+        gst_message_parse_error(message, &raw, nullptr);
+        ErrorPtr error(raw);
+        {
+            QMutexLocker lock(&player->errorMutex_);
+            if (player->streamError_.isEmpty())
+                player->streamError_ = QString::fromUtf8(error ? error->message : "");
+        }
+        [[fallthrough]];
+    }
+    case GST_MESSAGE_EOS: {
+        const quint64 play = player->play_.load();
+        QMetaObject::invokeMethod(
+            player, [player, play] { player->playEnded(play); }, Qt::QueuedConnection);
+        break;
+    }
+    default:
+        break;
+    }
+    return GST_BUS_DROP;
+}
+
+void SoundPlayer::open()
+{
+    close();
+    if (!playbin_)
+        throw common::RuntimeError(sinkError_.isEmpty() ? tr("GStreamer has no playbin element.")
+                                                        : tr("Audio output: %1").arg(sinkError_));
+    {
+        QMutexLocker lock(&errorMutex_);
+        streamError_.clear();
+    }
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(fileName_).absoluteFilePath()).toEncoded();
+    g_object_set(playbin_, "uri", uri.constData(), nullptr);
+    // Prerolling reads the file far enough to know it can be played.
+    const GstStateChangeReturn result = gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    const GstStateChangeReturn settled =
+        result == GST_STATE_CHANGE_FAILURE
+            ? result
+            : gst_element_get_state(playbin_, nullptr, nullptr, openTimeout);
+    QString error;
+    {
+        QMutexLocker lock(&errorMutex_);
+        error = streamError_;
+    }
+    if (settled == GST_STATE_CHANGE_SUCCESS && error.isEmpty()) {
+        open_ = true;
+        played_ = false;
+        return;
+    }
+    stop();
+    if (error.isEmpty())
+        error = settled == GST_STATE_CHANGE_ASYNC ? tr("The file did not open in time.")
+                                                  : tr("The file cannot be played.");
+    throw common::RuntimeError(QStringLiteral("%1\n%2").arg(error, fileName_));
+}
+
+void SoundPlayer::play()
+{
+    if (!open_)
+        return;
+    ++play_;
+    playing_ = true;
+    if (played_)
+        gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+    played_ = true;
+    gst_element_set_state(playbin_, GST_STATE_PLAYING);
+}
+
+void SoundPlayer::close()
+{
+    if (!open_)
+        return;
+    stop();
+}
+
+void SoundPlayer::stop()
+{
+    ++play_;
+    open_ = false;
+    playing_ = false;
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+}
+
+void SoundPlayer::playEnded(quint64 play)
+{
+    if (play != play_.load() || !playing_)
+        return;
+    playing_ = false;
+    emit notify();
+}
+
+} // namespace scoreboard

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstBus GstBus;
+typedef struct _GstMessage GstMessage;
+
+namespace scoreboard {
+
+// Plays one sound file at a time through GStreamer's playbin, with one end-of-play
+// notification per play, delivered on the GUI thread.
+class SoundPlayer : public QObject {
+    Q_OBJECT
+public:
+    // `audioSink` is a gst-launch description of the audio output ("fakesink sync=true" where
+    // there is no sound card); empty means defaultAudioSink().
+    explicit SoundPlayer(const QString& audioSink = QString(), QObject* parent = nullptr);
+    ~SoundPlayer() override;
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    // TALVORO_AUDIO_SINK, else the system's audio output.
+    static QString defaultAudioSink();
+
+    const QString& fileName() const { return fileName_; }
+    void setFileName(const QString& fileName) { fileName_ = fileName; }
+
+    // Opens the file named; a file that is missing or cannot be played throws RuntimeError
+    // with the media system's message, and the player stays closed.
+    void open();
+    // Starts playing the open file and returns at once; notify() follows when it ends.
+    void play();
+    // Closes the open file; no notification follows for it. Nothing happens when none is open.
+    void close();
+    bool isOpen() const { return open_; }
+
+signals:
+    // A play has ended, at its end or by a failure while playing.
+    void notify();
+
+private:
+    static int onBusMessage(GstBus* bus, GstMessage* message, void* self);
+    void playEnded(quint64 play);
+    void stop();
+
+    GstElement* playbin_ = nullptr;
+    QString sinkError_;
+    QString fileName_;
+    bool open_ = false;
+    bool playing_ = false;
+    bool played_ = false;
+    // Counts plays and closes, so a late end of an earlier play is not taken for this one.
+    std::atomic<quint64> play_{0};
+    QMutex errorMutex_;
+    QString streamError_;
+};
+
+} // namespace scoreboard

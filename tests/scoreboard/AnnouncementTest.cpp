@@ -1,0 +1,261 @@
+#include "scoreboard/Announcement.h"
+#include "scoreboard/SoundPlayer.h"
+
+#include "common/RuntimeError.h"
+#include "tests/support/ScriptedMessages.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using scoreboard::Announcement;
+using scoreboard::SoundPlayer;
+using scoreboard::Words;
+
+namespace {
+
+const char* const testSink = "fakesink sync=true";
+
+// A mono 8 kHz 16-bit PCM file of `ms` milliseconds of silence.
+void writeWav(const QString& path, int ms)
+{
+    const quint32 samples = 8 * ms;
+    const quint32 dataBytes = samples * 2;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    file.write(QByteArray(int(dataBytes), '\0'));
+}
+
+const QStringList allWords = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "komma", "leer"};
+
+// A program folder with the recordings of both languages, as Language/<name>/<word>.wav.
+class RecordedWords : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("TALVORO_PROGRAM_DIR", dir.path().toUtf8());
+        for (const char* language : {"Deutsch", "English"}) {
+            const QString folder = dir.filePath(QStringLiteral("Language/") + language);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            for (const QString& word : allWords)
+                writeWav(folder + '/' + word + ".wav", 40);
+        }
+    }
+    void TearDown() override { qunsetenv("TALVORO_PROGRAM_DIR"); }
+
+    QString file(const char* language, const QString& word) const
+    {
+        return dir.path() + "/Language/" + language + '/' + word + ".wav";
+    }
+    QStringList files(const char* language, const QStringList& words) const
+    {
+        QStringList out;
+        for (const QString& w : words)
+            out << file(language, w);
+        return out;
+    }
+    // Collects the words as they start until the sequence ends.
+    QStringList playUntilEnd(Announcement& a, QSignalSpy& ended)
+    {
+        QStringList started;
+        QObject::connect(&a, &Announcement::wordStarted, &a,
+                         [&](const QString& f) { started << f; });
+        EXPECT_TRUE(ended.wait(10000));
+        return started;
+    }
+
+    QTemporaryDir dir;
+    QString language = "Deutsch";
+    testing_support::ScriptedMessages messages;
+};
+
+TEST(AnnouncementWords, OfThePartsExamples)
+{
+    struct Case {
+        double x;
+        bool metresFirst;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {45.3, true, {"leer", "4", "5", "komma", "3", "leer"}},
+        {9.5, true, {"leer", "0", "9", "komma", "5", "leer"}},
+        {100.0, true, {"1", "0", "0", "komma", "0", "leer"}},
+        {149, false, {"1", "4", "9", "leer", "leer", "leer"}},
+        {52, false, {"leer", "5", "2", "leer", "leer", "leer"}},
+        {0, true, {"leer", "0", "0", "komma", "0", "leer"}},
+        {0, false, {"leer", "0", "0", "leer", "leer", "leer"}},
+        {999.9, true, {"9", "9", "9", "komma", "9", "leer"}},
+        {0.2, true, {"leer", "0", "0", "komma", "2", "leer"}},
+        {310.7, true, {"3", "1", "0", "komma", "7", "leer"}},
+    };
+    for (const Case& c : cases) {
+        const Words w = Announcement::wordsFor(c.x, c.metresFirst);
+        EXPECT_EQ(QStringList(w.begin(), w.end()), c.words) << c.x;
+    }
+}
+
+TEST_F(RecordedWords, PlaysTheSixWordsOneAfterTheOtherFromTheLanguageFolder)
+{
+    SoundPlayer player(testSink);
+    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    QSignalSpy ended(&a, &Announcement::sequenceEnded);
+
+    QStringList started;
+    QObject::connect(&a, &Announcement::wordStarted, [&](const QString& f) { started << f; });
+    QElapsedTimer clock;
+    clock.start();
+    a.playsound(45.3);
+    EXPECT_EQ(a.step(), 1);
+    ASSERT_TRUE(ended.wait(10000));
+    // fakesink sync=true plays in real time: six words of 40 ms each.
+    EXPECT_GE(clock.elapsed(), 6 * 40 - 20);
+    EXPECT_EQ(started, files("Deutsch", {"leer", "4", "5", "komma", "3", "leer"}));
+    EXPECT_EQ(ended.takeFirst().at(0).toBool(), true);
+    EXPECT_EQ(a.step(), 7);
+    EXPECT_TRUE(messages.errors().isEmpty());
+
+    // After the last word further notifications only count.
+    a.Sound_PlayNotify();
+    EXPECT_EQ(a.step(), 8);
+    EXPECT_EQ(started.size(), 6);
+
+    language = "English";
+    a.setMetresFirst(false);
+    started.clear();
+    a.playsound(149);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(started, files("English", {"1", "4", "9", "leer", "leer", "leer"}));
+}
+
+TEST_F(RecordedWords, NumbersOutsideTheRangePlayNothingAndKeepTheState)
+{
+    SoundPlayer player(testSink);
+    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    QSignalSpy started(&a, &Announcement::wordStarted);
+    QSignalSpy ended(&a, &Announcement::sequenceEnded);
+    a.playsound(52);
+    ASSERT_TRUE(ended.wait(10000));
+    const Words before = a.words();
+    started.clear();
+
+    language = "English";
+    for (double x : {1000.0, 1234.5, -0.1, -45.0}) {
+        EXPECT_NO_THROW(a.playsound(x));
+        EXPECT_EQ(a.words(), before);
+        EXPECT_EQ(a.step(), 7);
+    }
+    // Only the folder follows the language.
+    EXPECT_EQ(a.soundFolder(), dir.path() + "/Language/English/");
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started.count(), 0);
+}
+
+TEST_F(RecordedWords, ANewAnnouncementReplacesARunningOne)
+{
+    SoundPlayer player(testSink);
+    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    QSignalSpy ended(&a, &Announcement::sequenceEnded);
+    QStringList started;
+    QObject::connect(&a, &Announcement::wordStarted, [&](const QString& f) {
+        started << f;
+        if (started.size() == 2) // while the second word of 45.3 plays
+            QTimer::singleShot(0, &a, [&] { a.playsound(9.5); });
+    });
+    a.playsound(45.3);
+    ASSERT_TRUE(ended.wait(10000));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(started, files("Deutsch", {"leer", "4", "leer", "0", "9", "komma", "5", "leer"}));
+}
+
+TEST_F(RecordedWords, AWordThatCannotBeOpenedRaisesTheMediaError)
+{
+    SoundPlayer player(testSink);
+    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    QSignalSpy ended(&a, &Announcement::sequenceEnded);
+    QStringList started;
+    QObject::connect(&a, &Announcement::wordStarted, [&](const QString& f) { started << f; });
+
+    // In playsound: the caller's action ends with the error; the counter stays.
+    ASSERT_TRUE(QFile::remove(file("Deutsch", "leer")));
+    try {
+        a.playsound(45.3);
+        FAIL() << "no error";
+    } catch (const common::RuntimeError& e) {
+        EXPECT_TRUE(e.text().contains(file("Deutsch", "leer"))) << qPrintable(e.text());
+        EXPECT_GT(e.text().indexOf('\n'), 0) << "the media system's message comes first";
+    }
+    EXPECT_EQ(a.step(), 0);
+    EXPECT_TRUE(started.isEmpty());
+
+    // In the hand-over: the error is shown and the sequence ends there.
+    QFile unplayable(file("Deutsch", "komma"));
+    ASSERT_TRUE(unplayable.open(QIODevice::WriteOnly));
+    unplayable.write("no sound in here\n");
+    unplayable.close();
+    a.playsound(149.0 + 0.4);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.takeFirst().at(0).toBool(), false);
+    EXPECT_EQ(started, files("Deutsch", {"1", "4", "9"}));
+    EXPECT_EQ(a.step(), 4);
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().front().contains(file("Deutsch", "komma")));
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started.size(), 3);
+}
+
+TEST(SoundPlayerOnFakesink, NotifiesOncePerPlayOnTheGuiThreadAndNotAfterClose)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tone.wav");
+    writeWav(path, 200);
+    SoundPlayer player(testSink);
+    QList<QThread*> threads;
+    QObject::connect(&player, &SoundPlayer::notify, [&] { threads << QThread::currentThread(); });
+    player.setFileName(path);
+    player.open();
+    EXPECT_TRUE(player.isOpen());
+
+    QElapsedTimer clock;
+    clock.start();
+    player.play();
+    QSignalSpy notified(&player, &SoundPlayer::notify);
+    ASSERT_TRUE(notified.wait(5000));
+    EXPECT_GE(clock.elapsed(), 150) << "the sink plays in real time";
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(threads.size(), 1);
+    EXPECT_EQ(threads.front(), QCoreApplication::instance()->thread());
+
+    // Played again from the start, then closed before its end: no notification.
+    player.play();
+    QThread::msleep(50);
+    player.close();
+    EXPECT_FALSE(player.isOpen());
+    QThread::msleep(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(threads.size(), 1);
+    EXPECT_NO_THROW(player.close());
+}
+
+} // namespace
