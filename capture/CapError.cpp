@@ -1,0 +1,25 @@
+#include "capture/CapError.h"
+
+#include "common/MessageService.h"
+
+namespace capture {
+
+QString formatCapError(const QString& text, HResult code)
+{
+    QString out = text;
+    out.replace(QStringLiteral("%x"), QString::number(code, 16).toUpper());
+    return out;
+}
+
+void ShowCapError(const QString& text, HResult code)
+{
+    common::messages().showError(formatCapError(text, code), QString::fromLatin1(kCapErrorCaption));
+}
+
+void RaiseCapError(const QString& text, HResult code)
+{
+    ShowCapError(text, code);
+    throw EVideoCaptureError(formatCapError(text, code));
+}
+
+} // namespace capture

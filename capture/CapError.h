@@ -1,0 +1,27 @@
+#pragma once
+
+#include "capture/MediaTypes.h"
+
+#include "common/RuntimeError.h"
+
+#include <QString>
+
+namespace capture {
+
+// The caption of every box the engine shows.
+inline const char* const kCapErrorCaption = "DirectShow - Capture";
+
+// A failure inside the engine; caught by the engine operation that raised it.
+class EVideoCaptureError : public common::RuntimeError {
+public:
+    using common::RuntimeError::RuntimeError;
+};
+
+// `text` with its "%x" placeholder filled with `code` in hexadecimal.
+QString formatCapError(const QString& text, HResult code);
+// Shows the formatted text in an error box captioned "DirectShow - Capture".
+void ShowCapError(const QString& text, HResult code);
+// Shows it, then throws EVideoCaptureError with the formatted text.
+[[noreturn]] void RaiseCapError(const QString& text, HResult code);
+
+} // namespace capture

@@ -1,0 +1,132 @@
+#include "capture/DeviceLists.h"
+
+#include <array>
+
+namespace capture {
+
+namespace {
+
+std::array<DeviceList, 4>& lists()
+{
+    static std::array<DeviceList, 4> all;
+    return all;
+}
+
+bool isTrimmed(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+QString trimmed(const QString& name)
+{
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && isTrimmed(name[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(name[end - 1]))
+        --end;
+    return name.mid(begin, end - begin);
+}
+
+void enumerate(DeviceCategory category)
+{
+    DeviceList& list = deviceList(category);
+    list.clear();
+    std::vector<MonikerPtr> monikers;
+    if (failed(mediaPlatform().enumerateDevices(category, monikers)))
+        return;
+    for (const MonikerPtr& moniker : monikers) {
+        QString friendlyName;
+        if (!moniker || failed(moniker->friendlyName(friendlyName)))
+            continue;
+        const QString name = trimmed(friendlyName);
+        if (name.isEmpty())
+            continue;
+        int n = 1;
+        for (const TCapDeviceInfo& entry : list) {
+            if (entry.FriendlyName == name)
+                ++n;
+        }
+        QString displayName = name;
+        if (n > 1)
+            displayName += QStringLiteral(" (%1)").arg(n);
+        list.push_back({friendlyName, displayName, moniker});
+    }
+}
+
+QStringList namesOf(DeviceCategory category, bool refresh)
+{
+    if (refresh || deviceList(category).empty())
+        enumerate(category);
+    QStringList names;
+    for (const TCapDeviceInfo& entry : deviceList(category))
+        names << entry.DisplayName;
+    return names;
+}
+
+const TCapDeviceInfo* entryOf(DeviceCategory category, const MonikerPtr& moniker)
+{
+    for (const TCapDeviceInfo& entry : deviceList(category)) {
+        if (entry.Moniker == moniker)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DeviceList& deviceList(DeviceCategory category)
+{
+    return lists()[std::size_t(category)];
+}
+
+void EnumerateAllDevices()
+{
+    for (auto category : {DeviceCategory::VideoInput, DeviceCategory::AudioInput,
+                          DeviceCategory::VideoCompressor, DeviceCategory::AudioCompressor})
+        enumerate(category);
+}
+
+void ClearDeviceLists()
+{
+    for (DeviceList& list : lists())
+        list.clear();
+}
+
+QStringList VideoCaptureDevices(bool refresh)
+{
+    return namesOf(DeviceCategory::VideoInput, refresh);
+}
+QStringList AudioCaptureDevices(bool refresh)
+{
+    return namesOf(DeviceCategory::AudioInput, refresh);
+}
+QStringList VideoCompressors(bool refresh)
+{
+    return namesOf(DeviceCategory::VideoCompressor, refresh);
+}
+QStringList AudioCompressors(bool refresh)
+{
+    return namesOf(DeviceCategory::AudioCompressor, refresh);
+}
+
+MonikerPtr FindDeviceByName(const DeviceList& list, const QString& name)
+{
+    for (const TCapDeviceInfo& entry : list) {
+        if (entry.DisplayName == name)
+            return entry.Moniker;
+    }
+    return nullptr;
+}
+
+QString deviceNameOf(DeviceCategory category, const MonikerPtr& moniker)
+{
+    if (const TCapDeviceInfo* entry = entryOf(category, moniker))
+        return entry->DisplayName;
+    enumerate(category);
+    if (const TCapDeviceInfo* entry = entryOf(category, moniker))
+        return entry->DisplayName;
+    return {};
+}
+
+} // namespace capture

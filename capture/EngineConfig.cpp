@@ -1,0 +1,76 @@
+#include "capture/CaptureEngine.h"
+
+#include "capture/DeviceLists.h"
+#include "capture/GraphConfig.h"
+
+namespace capture {
+
+void CaptureEngine::ApplyConfig(const TGraphConfig* config)
+{
+    if (!config)
+        return;
+    TearDownGraph();
+    ReleaseGraph();
+
+    UseTempFile = config->UseTempFile;
+    WantBitmaps = config->WantBitmaps;
+    DoPreallocFile = config->DoPreallocFile;
+    WantCapture = config->WantCapture;
+    WantPreview = config->WantPreview;
+    WantDVAudio = config->WantDVAudio;
+    WantAudio = config->WantAudio;
+    WantAudioPreview = config->WantAudioPreview;
+    PreallocFileSize = config->PreallocFileSize;
+    SetDVResolution(TDVResolution(config->DVResolution));
+    BitmapPixelFormat = TPixelFormat(config->PixelFormat);
+    if (!config->TempCaptureFileName.isEmpty())
+        SetTempCaptureFileName(config->TempCaptureFileName);
+    if (!config->CaptureFileName.isEmpty())
+        CaptureFileName = config->CaptureFileName;
+
+    EnumerateAllDevices();
+    videoDevice_ = FindDeviceByName(deviceList(DeviceCategory::VideoInput), config->VCapSource);
+    audioDevice_ = FindDeviceByName(deviceList(DeviceCategory::AudioInput), config->ACapSource);
+    audioCompressorDevice_ =
+        FindDeviceByName(deviceList(DeviceCategory::AudioCompressor), config->AComp);
+    videoCompressorDevice_ =
+        FindDeviceByName(deviceList(DeviceCategory::VideoCompressor), config->VComp);
+
+    InitCaptureFilters();
+    MatchAudioMode(config->ACapMode);
+    MatchVideoMode(config->VCapMode);
+    if (BuildGraph() && WantPreview)
+        StartPreview();
+    fire(OnChangeDevice);
+    fire(OnChangeCompressor);
+}
+
+void CaptureEngine::ReadConfig(TGraphConfig* config)
+{
+    if (!config)
+        return;
+    config->Clear();
+    config->WantBitmaps = WantBitmaps;
+    config->WantCapture = WantCapture;
+    config->WantPreview = WantPreview;
+    config->WantAudio = WantAudio;
+    config->WantAudioPreview = WantAudioPreview;
+    config->WantDVAudio = WantDVAudio;
+    config->DoPreallocFile = DoPreallocFile;
+    config->UseTempFile = UseTempFile;
+    config->PreallocFileSize = PreallocFileSize;
+    config->TempCaptureFileName = tempCaptureFileName_;
+    config->CaptureFileName = CaptureFileName;
+    config->DVResolution = std::uint8_t(dvResolution_);
+    config->PixelFormat = std::uint8_t(BitmapPixelFormat);
+    config->ACapMode = GetCurrentAudioMode();
+    config->VCapMode = GetCurrentVideoMode();
+    // Compressors here keep no state of their own to save.
+    config->VCompState.clear();
+    config->VCapSource = VideoDeviceName();
+    config->ACapSource = AudioDeviceName();
+    config->VComp = VideoCompressorName();
+    config->AComp = AudioCompressorName();
+}
+
+} // namespace capture

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "capture/CaptureTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace capture {
+
+// Everything that makes a capture set-up repeatable, with its one-line text form
+// (kept in the programs' settings file).
+class TGraphConfig {
+public:
+    TGraphConfig() { Clear(); }
+
+    QString VCapSource;
+    QString ACapSource;
+    QString VComp;
+    QString AComp;
+    TACapMode ACapMode;
+    TVCapMode VCapMode;
+    QByteArray VCompState;
+    bool WantCapture = false;
+    bool WantPreview = false;
+    bool WantBitmaps = false;
+    bool WantAudio = false;
+    bool WantDVAudio = false;
+    bool WantAudioPreview = true;
+    std::uint8_t PixelFormat = pf24bit;
+    std::uint8_t DVResolution = dvrFull;
+    QString CaptureFileName;
+    bool UseTempFile = false;
+    QString TempCaptureFileName;
+    bool DoPreallocFile = false;
+    std::uint32_t PreallocFileSize = 0;
+
+    // The defaults; VCompState stays as it is.
+    void Clear();
+    QString SaveToText() const;
+    // Never fails: unknown keys are ignored, bad numbers take their defaults.
+    void LoadFromText(const QString& text);
+};
+
+// The comma text of a string list: quoted where an item needs it.
+QString toCommaText(const QStringList& items);
+QStringList fromCommaText(const QString& text);
+
+QString BinToHex(const QByteArray& bytes);
+QByteArray HexToBin(const QString& text);
+QString GuidToHex(const Guid& guid);
+Guid HexToGuid(const QString& text);
+
+} // namespace capture

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "capture/CaptureEngine.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace capture {
+
+// The capture control: the engine as a widget that paints the live picture into its
+// client area, stretched to its size, on its background colour.
+class TVideoCapture : public QWidget, public CaptureEngine {
+    Q_OBJECT
+public:
+    explicit TVideoCapture(QWidget* parent = nullptr);
+
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void repaintControl() override { update(); }
+    QSize clientSize() const override { return size(); }
+
+private:
+    QColor color_ = Qt::blue;
+};
+
+} // namespace capture

@@ -1,0 +1,123 @@
+#include "ScriptedCapture.h"
+
+#include <QThread>
+
+using namespace capture;
+
+using FrameGrabbing = ScriptedCapture;
+
+TEST_F(FrameGrabbing, GrabNeedsARunningGraph)
+{
+    apply(camConfig());
+    engine->StopPreview();
+    EXPECT_FALSE(engine->GrabBitmap());
+    engine->StartPreview();
+    EXPECT_TRUE(engine->GrabBitmap());
+    engine->WantBitmaps = false;
+    EXPECT_FALSE(engine->GrabBitmap());
+}
+
+TEST_F(FrameGrabbing, EveryFrameIsRenderedAndOneRequestGivesOneBitmap)
+{
+    apply(camConfig());
+    const QByteArray frame = platform.frameOfConnectedType(0x80);
+    ASSERT_FALSE(frame.isEmpty());
+    ASSERT_TRUE(platform.deliverFrame(frame));
+    EXPECT_TRUE(engine->GrabBitmap());
+    EXPECT_TRUE(engine->GrabBitmap());
+    // From a streaming thread, as the platform calls it.
+    QThread* streaming = QThread::create([&] {
+        for (int i = 0; i < 3; ++i)
+            platform.deliverFrame(frame);
+    });
+    streaming->start();
+    streaming->wait();
+    delete streaming;
+    processEvents();
+    EXPECT_EQ(framesRendered, 4);
+    ASSERT_EQ(bitmaps.size(), 1u);
+    EXPECT_EQ(bitmaps[0].size(), QSize(640, 480));
+    EXPECT_EQ(formats[0], pf24bit);
+    EXPECT_EQ(bitmaps[0].pixel(10, 10), qRgb(0x80, 0x80, 0x80));
+}
+
+TEST_F(FrameGrabbing, PixelFormatFollowsTheConnectedType)
+{
+    struct Case {
+        TPixelFormat requested;
+        TPixelFormat delivered;
+    };
+    // RGB 555 frames carry a 16-bit header, so they come as 16-bit bitmaps.
+    for (const Case& c : {Case{pf16bit, pf16bit}, Case{pf32bit, pf32bit}, Case{pf15bit, pf16bit},
+                          Case{pfCustom, pf24bit}, Case{pfDevice, pf16bit}}) {
+        bitmaps.clear();
+        formats.clear();
+        TGraphConfig config = camConfig();
+        config.PixelFormat = std::uint8_t(c.requested);
+        apply(config);
+        ASSERT_TRUE(engine->GrabBitmap());
+        ASSERT_TRUE(platform.deliverFrame(platform.frameOfConnectedType(0x10)));
+        processEvents();
+        ASSERT_EQ(formats.size(), 1u) << c.requested;
+        EXPECT_EQ(formats[0], c.delivered) << c.requested;
+    }
+}
+
+TEST_F(FrameGrabbing, RowsBottomUpForPositiveHeights)
+{
+    apply(camConfig());
+    MediaFormat type;
+    type.majorType = mediatype::video;
+    type.subType = subtype::rgb24;
+    type.block = FormatBlock::VideoInfo;
+    type.width = 2;
+    type.height = 2;
+    type.bitCount = 24;
+    platform.overrideConnectedType(type);
+    // Rows of 8 bytes (6 used); the first row in memory is the bottom one.
+    QByteArray frame(16, '\0');
+    frame[0] = char(0xFF);     // bottom-left blue
+    frame[8 + 2] = char(0xFF); // top-left red
+    engine->GrabBitmap();
+    platform.deliverFrame(frame);
+    processEvents();
+    ASSERT_EQ(bitmaps.size(), 1u);
+    EXPECT_EQ(bitmaps[0].pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(bitmaps[0].pixel(0, 1), qRgb(0, 0, 255));
+
+    // A frame shorter than its type says is not drawn.
+    engine->GrabBitmap();
+    platform.deliverFrame(frame.left(10));
+    processEvents();
+    EXPECT_EQ(bitmaps.size(), 1u);
+}
+
+TEST_F(FrameGrabbing, UnknownFormatBlockGivesNoBitmapAndNoBox)
+{
+    apply(camConfig());
+    MediaFormat type;
+    type.block = FormatBlock::WaveFormat;
+    platform.overrideConnectedType(type);
+    engine->GrabBitmap();
+    platform.deliverFrame(QByteArray(100, 'x'));
+    processEvents();
+    EXPECT_TRUE(bitmaps.empty());
+    EXPECT_EQ(framesRendered, 1);
+    EXPECT_TRUE(boxes.shown().empty());
+
+    platform.fail("connectedMediaType", hr::fail);
+    engine->GrabBitmap();
+    platform.deliverFrame(QByteArray(100, 'x'));
+    processEvents();
+    EXPECT_TRUE(bitmaps.empty());
+}
+
+TEST_F(FrameGrabbing, WithoutBitmapsNoFrameEvents)
+{
+    TGraphConfig config = camConfig();
+    config.WantBitmaps = false;
+    apply(config);
+    EXPECT_FALSE(platform.deliverFrame("frame"));
+    processEvents();
+    EXPECT_EQ(framesRendered, 0);
+}

@@ -1,0 +1,232 @@
+// The engine on real GStreamer pipelines with the built-in test pattern.
+#include "capture/CaptureEngine.h"
+#include "capture/DeviceLists.h"
+#include "capture/GraphConfig.h"
+#include "capture/GstMediaPlatform.h"
+
+#include "tests/support/ScriptedMessages.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace capture;
+
+namespace {
+
+// Frames in an AVI file, counted by demuxing it to the end; -1 when it does not play.
+int framesInAvi(const QString& path)
+{
+    const QString description =
+        QStringLiteral("filesrc location=\"%1\" ! avidemux ! fakesink name=sink").arg(path);
+    GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), nullptr);
+    if (!pipeline)
+        return -1;
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    int frames = 0;
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer count) {
+            ++*static_cast<int*>(count);
+            return GST_PAD_PROBE_OK;
+        },
+        &frames, nullptr);
+    gst_object_unref(pad);
+    gst_object_unref(sink);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(
+        bus, 30 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool played = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+    if (end)
+        gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return played ? frames : -1;
+}
+
+} // namespace
+
+class GstCapture : public ::testing::Test {
+protected:
+    GstCapture()
+    {
+        engine.OnStartPreview = [this](auto&) { log << "StartPreview"; };
+        engine.OnStopPreview = [this](auto&) { log << "StopPreview"; };
+        engine.OnStopCapture = [this](auto&) { log << "StopCapture"; };
+        engine.OnAborted = [this](auto&) { log << "Aborted"; };
+        engine.OnDeviceLost = [this](auto&) { log << "DeviceLost"; };
+        engine.OnFrameRendered = [this](auto&) {
+            ++frames;
+            if (onFrame)
+                onFrame();
+        };
+        engine.OnBitmapGrabbed = [this](TCapturedBitmap& bitmap) {
+            bitmaps.push_back(bitmap);
+            formats.push_back(bitmap.PixelFormat());
+        };
+    }
+
+    TGraphConfig testPattern(bool wantCapture)
+    {
+        TGraphConfig config;
+        config.VCapSource = QString::fromLatin1(kTestPatternName);
+        config.WantPreview = true;
+        config.WantBitmaps = true;
+        config.WantCapture = wantCapture;
+        config.UseTempFile = wantCapture;
+        config.WantAudioPreview = false;
+        config.CaptureFileName = dir.filePath("capture.avi");
+        config.TempCaptureFileName = dir.filePath("captemp.avi");
+        return config;
+    }
+
+    // Runs the event loop until `done` holds or the time is up.
+    bool waitFor(const std::function<bool()>& done, int timeout_ms)
+    {
+        QDeadlineTimer deadline(timeout_ms);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return done();
+    }
+    void runFor(int ms)
+    {
+        waitFor([] { return false; }, ms);
+    }
+
+    void postError(GQuark domain, int code)
+    {
+        GstElement* pipeline = GstMediaPlatform::pipelineOf(engine.filterGraph());
+        ASSERT_NE(pipeline, nullptr);
+        GstIterator* it =
+            gst_bin_iterate_all_by_element_factory_name(GST_BIN(pipeline), "videotestsrc");
+        GValue item = G_VALUE_INIT;
+        ASSERT_EQ(gst_iterator_next(it, &item), GST_ITERATOR_OK);
+        auto* source = GST_ELEMENT(g_value_get_object(&item));
+        GError* error = g_error_new_literal(domain, code, "test");
+        gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, "test"));
+        g_error_free(error);
+        g_value_unset(&item);
+        gst_iterator_free(it);
+    }
+
+    QTemporaryDir dir;
+    testing_support::ScriptedMessages boxes;
+    CaptureEngine engine;
+    QStringList log;
+    int frames = 0;
+    std::function<void()> onFrame;
+    std::vector<QImage> bitmaps;
+    std::vector<TPixelFormat> formats;
+};
+
+TEST_F(GstCapture, TestPatternIsListedLastWithItsModes)
+{
+    const QStringList names = VideoCaptureDevices(true);
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.last(), "Test Pattern");
+    TGraphConfig config = testPattern(false);
+    config.WantPreview = false;
+    engine.ApplyConfig(&config);
+    EXPECT_EQ(engine.VideoDeviceName(), "Test Pattern");
+    QStringList modes;
+    for (int i = 0; i < engine.VideoModeCount(); ++i)
+        modes << VideoModeName(engine.GetVideoMode(i));
+    EXPECT_EQ(modes, QStringList({"720x576x16b (YUY2)", "720x576x24b (RGB24)", "352x288x16b (YUY2)",
+                                  "352x288x24b (RGB24)"}));
+    EXPECT_DOUBLE_EQ(engine.GetVideoMode(0).FrameRate, 25);
+    EXPECT_EQ(engine.CurrentVideoModeIndex(), 0);
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
+}
+
+TEST_F(GstCapture, PreviewRendersAbout25FramesASecondAndGrabsOneBitmapPerRequest)
+{
+    TGraphConfig config = testPattern(false);
+    engine.ApplyConfig(&config);
+    ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return frames > 0; }, 10000));
+
+    const int before = frames;
+    runFor(3000);
+    const int perThreeSeconds = frames - before;
+    EXPECT_GE(perThreeSeconds, 45);
+    EXPECT_LE(perThreeSeconds, 110);
+    EXPECT_FALSE(engine.previewFrame().isNull());
+
+    // Two requests between two frames give one bitmap.
+    int requestedAt = -1;
+    onFrame = [&] {
+        if (requestedAt < 0) {
+            requestedAt = frames;
+            EXPECT_TRUE(engine.GrabBitmap());
+            EXPECT_TRUE(engine.GrabBitmap());
+        }
+    };
+    ASSERT_TRUE(waitFor([&] { return requestedAt >= 0 && frames >= requestedAt + 10; }, 10000));
+    onFrame = nullptr;
+    ASSERT_EQ(bitmaps.size(), 1u);
+    EXPECT_EQ(bitmaps[0].size(), QSize(720, 576));
+    EXPECT_EQ(formats[0], pf24bit);
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
+
+    EXPECT_TRUE(engine.StopPreview());
+    EXPECT_TRUE(engine.previewFrame().isNull());
+    EXPECT_FALSE(engine.GrabBitmap());
+}
+
+TEST_F(GstCapture, TimeLimitedCaptureWritesAPlayableAviUnderItsFinalName)
+{
+    TGraphConfig config = testPattern(true);
+    config.VCapMode.SubType = subtype::yuy2;
+    config.VCapMode.Width = 352;
+    config.VCapMode.Height = 288;
+    config.VCapMode.BitCount = 16;
+    engine.ApplyConfig(&config);
+    ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
+    EXPECT_EQ(VideoModeName(engine.GetCurrentVideoMode()), "352x288x16b (YUY2)");
+    runFor(500);
+    engine.UseTimeLimit = true;
+    engine.TimeLimit = 2;
+    ASSERT_TRUE(engine.StartCapture(false)) << boxes.errors().join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return !engine.Capturing(); }, 30000));
+    EXPECT_TRUE(log.contains("StopCapture"));
+    EXPECT_TRUE(engine.Previewing());
+    EXPECT_GE(engine.CaptureTime(), 2000u);
+    EXPECT_GT(engine.FramesCaptured(), 20);
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
+
+    // About two seconds at 25 frames per second, copied from the temporary name.
+    const int recorded = framesInAvi(dir.filePath("capture.avi"));
+    EXPECT_GE(recorded, 30);
+    EXPECT_LE(recorded, 100);
+    engine.TearDownGraph();
+    EXPECT_FALSE(QFile::exists(dir.filePath("captemp.avi")));
+}
+
+TEST_F(GstCapture, DeviceLostAndErrorAbortReachTheStateMachine)
+{
+    TGraphConfig config = testPattern(false);
+    engine.ApplyConfig(&config);
+    ASSERT_TRUE(engine.Previewing());
+    log.clear();
+    postError(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ);
+    ASSERT_TRUE(waitFor([&] { return log.size() >= 3; }, 10000));
+    EXPECT_EQ(log, QStringList({"DeviceLost", "StopPreview", "StartPreview"}));
+    EXPECT_TRUE(engine.Previewing());
+
+    log.clear();
+    postError(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED);
+    ASSERT_TRUE(waitFor([&] { return !log.isEmpty(); }, 10000));
+    EXPECT_EQ(log, QStringList({"Aborted"}));
+}
