@@ -2,8 +2,6 @@
 
 #include "common/LocaleNumbers.h"
 
-#include <QPointer>
-
 namespace scoreboard {
 
 namespace {
@@ -42,11 +40,13 @@ int digitAt(const QString& text, int position)
 
 } // namespace
 
-Scoreboard::Scoreboard(QObject* parent) : QObject(parent)
+Scoreboard::Scoreboard(QObject* parent) : QObject(parent) {}
+
+void Scoreboard::attachDisplayTimer(QTimer& timer1)
 {
-    timer1_.setObjectName(QStringLiteral("Timer1"));
-    timer1_.setSingleShot(true);
-    connect(&timer1_, &QTimer::timeout, this, &Scoreboard::Timer1Timer);
+    timer1_ = &timer1;
+    timer1.setSingleShot(true);
+    connect(&timer1, &QTimer::timeout, this, &Scoreboard::Timer1Timer);
 }
 
 QByteArray Scoreboard::ledPacket(const DigitTriple& d, bool metresFirst)
@@ -171,7 +171,8 @@ void Scoreboard::Timer1Timer()
 {
     // Stopped before the Off sequence, whose pauses run the event loop: a display started
     // meanwhile keeps its own time.
-    timer1_.stop();
+    if (timer1_)
+        timer1_->stop();
     QPointer<Scoreboard> self(this);
     sendOff();
     if (self)

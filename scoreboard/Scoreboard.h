@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -27,8 +28,8 @@ struct Command {
     int pause_ms;
 };
 
-// The board protocol over the serial line, and the display timer that switches a shown
-// distance off again. The main window owns one, sets the display kind and unit from its
+// The board protocol over the serial line, and the end of the display time that switches a
+// shown distance off again. The main window owns one, sets the display kind and unit from its
 // settings before each use, and shows the end of the display time (displayTimeOver).
 //
 // Every send runs the event loop during its pauses, so user actions, timers and the sound
@@ -59,10 +60,9 @@ public:
     void sendZero(); // the invalid jump's packets, whatever the display kind
     void sendBlank();
 
-    // The display timer Timer1: fires once per start.
-    QTimer& displayTimer() { return timer1_; }
-    void setDisplayInterval(int interval_ms) { timer1_.setInterval(interval_ms); }
-    void startDisplayTimer() { timer1_.start(); }
+    // The display timer Timer1 is the main window's; its expiry runs Timer1Timer, once per
+    // start. The window sets its interval and starts it after a distance has been sent.
+    void attachDisplayTimer(QTimer& timer1);
     // The display time is over: the board goes off, then displayTimeOver tells the window.
     void Timer1Timer();
 
@@ -86,7 +86,7 @@ private:
     DisplayKind kind_ = DisplayKind::Mechanical;
     bool metresFirst_ = true;
     DigitTriple digits_;
-    QTimer timer1_;
+    QPointer<QTimer> timer1_;
 };
 
 } // namespace scoreboard

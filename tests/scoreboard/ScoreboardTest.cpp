@@ -186,16 +186,25 @@ TEST_F(ScoreboardOnPty, AStringHandedOverWhileAWriteRunsIsLost)
 TEST_F(ScoreboardOnPty, DisplayTimerSwitchesTheBoardOffOncePerStart)
 {
     board.setDisplayKind(DisplayKind::Led);
+    QTimer timer1;
+    board.attachDisplayTimer(timer1);
     QSignalSpy over(&board, &Scoreboard::displayTimeOver);
-    board.setDisplayInterval(100);
-    board.startDisplayTimer();
-    EXPECT_TRUE(board.displayTimer().isActive());
+    timer1.setInterval(100);
+    timer1.start();
     ASSERT_TRUE(over.wait(5000));
     ASSERT_TRUE(pty.waitForBytes(3));
     PseudoTerminal::runEvents(400);
     EXPECT_EQ(over.count(), 1);
-    EXPECT_FALSE(board.displayTimer().isActive());
+    EXPECT_FALSE(timer1.isActive());
     EXPECT_EQ(pty.received(), QByteArray("?Zj"));
+
+    // Run by hand while the timer runs, the end of the display time stops it.
+    pty.clear();
+    timer1.start();
+    board.Timer1Timer();
+    EXPECT_FALSE(timer1.isActive());
+    ASSERT_TRUE(pty.waitForBytes(3));
+    EXPECT_EQ(over.count(), 2);
 }
 
 TEST_F(ScoreboardOnPty, AVanishedPeerClosesThePortWithoutSpinningAndLaterSendsAreLost)
