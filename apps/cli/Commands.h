@@ -33,4 +33,12 @@ extern const char* const kScoreboardSynopsis;
 int runAnnounce(const QStringList& args);
 extern const char* const kAnnounceSynopsis;
 
+// talvoro-cli devices: capture devices, their modes, and compressors.
+int runDevices(const QStringList& args);
+extern const char* const kDevicesSynopsis;
+
+// talvoro-cli grab: frames of a capture device as bitmap files.
+int runGrab(const QStringList& args);
+extern const char* const kGrabSynopsis;
+
 } // namespace cli

@@ -15,6 +15,8 @@ const Command kCommands[] = {
     {"position", kPositionSynopsis, runPosition},
     {"scoreboard", kScoreboardSynopsis, runScoreboard},
     {"announce", kAnnounceSynopsis, runAnnounce},
+    {"devices", kDevicesSynopsis, runDevices},
+    {"grab", kGrabSynopsis, runGrab},
 };
 } // namespace
 } // namespace cli

@@ -1,0 +1,53 @@
+#include "apps/cli/Commands.h"
+
+#include "apps/cli/Arguments.h"
+#include "capture/CaptureEngine.h"
+#include "capture/DeviceLists.h"
+#include "capture/GraphConfig.h"
+
+namespace cli {
+
+const char* const kDevicesSynopsis = "devices";
+
+namespace {
+
+void printList(const char* title, const QStringList& names)
+{
+    std::printf("%s:\n", title);
+    if (names.isEmpty())
+        std::printf("  (none)\n");
+    for (const QString& name : names)
+        std::printf("  %s\n", name.toUtf8().constData());
+}
+
+} // namespace
+
+// Lists the capture devices and compressors by the names the programs store, and under each
+// video device its modes.
+int runDevices(const QStringList& args)
+{
+    if (!args.isEmpty())
+        return reportUsage("devices", UsageError(QStringLiteral("no arguments expected")),
+                           kDevicesSynopsis);
+    const QStringList videoDevices = capture::VideoCaptureDevices(true);
+    std::printf("Video capture devices:\n");
+    if (videoDevices.isEmpty())
+        std::printf("  (none)\n");
+    capture::CaptureEngine engine;
+    for (const QString& name : videoDevices) {
+        std::printf("  %s\n", name.toUtf8().constData());
+        capture::TGraphConfig config;
+        config.VCapSource = name;
+        config.WantAudioPreview = false;
+        engine.ApplyConfig(&config);
+        for (int i = 0; i < engine.VideoModeCount(); ++i)
+            std::printf("    %s\n",
+                        capture::VideoModeName(engine.GetVideoMode(i)).toUtf8().constData());
+    }
+    printList("Audio capture devices", capture::AudioCaptureDevices(true));
+    printList("Video compressors", capture::VideoCompressors(true));
+    printList("Audio compressors", capture::AudioCompressors(true));
+    return Ok;
+}
+
+} // namespace cli

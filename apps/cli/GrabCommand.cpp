@@ -1,0 +1,107 @@
+#include "apps/cli/Commands.h"
+
+#include "apps/cli/Arguments.h"
+#include "capture/CaptureEngine.h"
+#include "capture/DeviceLists.h"
+#include "capture/GraphConfig.h"
+#include "common/LocaleNumbers.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace cli {
+
+const char* const kGrabSynopsis = "grab --device NAME --frames N --out FOLDER";
+
+namespace {
+
+// Enough for a camera that takes its time to start, and for slow frame rates.
+constexpr int kStartWait_ms = 15000;
+constexpr int kPerFrameWait_ms = 1000;
+
+} // namespace
+
+// Previews the device as the programs do and writes the next N frames as
+// picture1.bmp ... pictureN.bmp into FOLDER.
+int runGrab(const QStringList& args)
+{
+    QString device, folder;
+    int frames = 0;
+    try {
+        const auto options = parseOptions(args, {"--device", "--frames", "--out"});
+        device = required(options, "--device");
+        folder = required(options, "--out");
+        const auto count = common::tryParseInt(required(options, "--frames"));
+        if (!count || *count < 1)
+            throw UsageError(QStringLiteral("--frames must be a whole number of at least 1"));
+        frames = *count;
+    } catch (const UsageError& error) {
+        return reportUsage("grab", error, kGrabSynopsis);
+    }
+
+    if (!capture::VideoCaptureDevices(true).contains(device)) {
+        std::fprintf(stderr, "talvoro-cli grab: no video device '%s' (see talvoro-cli devices)\n",
+                     device.toUtf8().constData());
+        return Failed;
+    }
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "talvoro-cli grab: cannot create the folder '%s'\n",
+                     folder.toUtf8().constData());
+        return Failed;
+    }
+
+    capture::CaptureEngine engine;
+    QEventLoop loop;
+    int requested = 0;
+    int written = 0;
+    bool writeFailed = false;
+    // Like the programs: every rendered frame asks for the next one until enough are asked.
+    engine.OnFrameRendered = [&](capture::CaptureEngine& sender) {
+        if (requested < frames && sender.GrabBitmap())
+            ++requested;
+    };
+    engine.OnBitmapGrabbed = [&](capture::TCapturedBitmap& bitmap) {
+        const QString file =
+            QDir(folder).filePath(QStringLiteral("picture%1.bmp").arg(written + 1));
+        if (!bitmap.save(file, "BMP")) {
+            std::fprintf(stderr, "talvoro-cli grab: cannot write '%s'\n",
+                         file.toUtf8().constData());
+            writeFailed = true;
+            loop.quit();
+            return;
+        }
+        std::printf("%s %dx%d\n", file.toUtf8().constData(), bitmap.width(), bitmap.height());
+        std::fflush(stdout);
+        if (++written == frames)
+            loop.quit();
+    };
+
+    capture::TGraphConfig config;
+    config.VCapSource = device;
+    config.WantPreview = true;
+    config.WantBitmaps = true;
+    config.WantAudioPreview = false;
+    engine.ApplyConfig(&config);
+    if (!engine.Previewing()) {
+        std::fprintf(stderr, "talvoro-cli grab: the preview of '%s' does not run\n",
+                     device.toUtf8().constData());
+        return Failed;
+    }
+
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(kStartWait_ms + frames * kPerFrameWait_ms);
+    loop.exec();
+    engine.StopPreview();
+    if (writeFailed)
+        return Failed;
+    if (written < frames) {
+        std::fprintf(stderr, "talvoro-cli grab: only %d of %d frames arrived\n", written, frames);
+        return Failed;
+    }
+    return Ok;
+}
+
+} // namespace cli
