@@ -42,9 +42,10 @@ void enumerate(DeviceCategory category)
         const QString name = trimmed(friendlyName);
         if (name.isEmpty())
             continue;
+        // Counted on trimmed names, so " Cam" and "Cam" cannot both be shown as "Cam".
         int n = 1;
         for (const TCapDeviceInfo& entry : list) {
-            if (entry.FriendlyName == name)
+            if (trimmed(entry.FriendlyName) == name)
                 ++n;
         }
         QString displayName = name;

@@ -12,8 +12,9 @@ TEST_F(DeviceLists, SameNamesAreNumberedAndBlankNamesSkipped)
     platform.addVideoDevice("   ", {});
     platform.addVideoDevice(" Cam\t", {});
     platform.addVideoDevice("Broken", {}).nameResult = hr::fail;
+    platform.addVideoDevice("Cam", {});
     platform.addDevice(DeviceCategory::AudioInput, "Line In");
-    EXPECT_EQ(VideoCaptureDevices(true), QStringList({"Cam", "Cam (2)", "Cam (3)"}));
+    EXPECT_EQ(VideoCaptureDevices(true), QStringList({"Cam", "Cam (2)", "Cam (3)", "Cam (4)"}));
     EXPECT_EQ(AudioCaptureDevices(false), QStringList({"Line In"}));
     EXPECT_TRUE(VideoCompressors(false).isEmpty());
 

@@ -3,6 +3,7 @@
 #include "capture/DeviceLists.h"
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
+#include "capture/ui/TVideoCapture.h"
 
 #include "tests/support/ScriptedMessages.h"
 
@@ -229,4 +230,30 @@ TEST_F(GstCapture, DeviceLostAndErrorAbortReachTheStateMachine)
     postError(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED);
     ASSERT_TRUE(waitFor([&] { return !log.isEmpty(); }, 10000));
     EXPECT_EQ(log, QStringList({"Aborted"}));
+}
+
+TEST(VideoCaptureControl, PaintsTheLivePictureOverItsColour)
+{
+    testing_support::ScriptedMessages boxes;
+    TVideoCapture cap;
+    EXPECT_EQ(cap.size(), QSize(100, 100));
+    EXPECT_EQ(cap.Color(), QColor(Qt::blue));
+    cap.SetColor(Qt::black);
+    cap.resize(360, 288);
+    EXPECT_EQ(cap.grab().toImage().pixel(180, 144), qRgb(0, 0, 0));
+
+    TGraphConfig config;
+    config.VCapSource = QString::fromLatin1(kTestPatternName);
+    config.WantPreview = true;
+    config.WantAudioPreview = false;
+    cap.ApplyConfig(&config);
+    ASSERT_TRUE(cap.Previewing()) << boxes.errors().join('|').toStdString();
+    QDeadlineTimer deadline(10000);
+    while (cap.previewFrame().isNull() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The first bar of the pattern is white (give or take the colour conversion).
+    const QColor shown = cap.grab().toImage().pixelColor(5, 20);
+    EXPECT_GE(std::min({shown.red(), shown.green(), shown.blue()}), 240);
+    cap.StopPreview();
+    EXPECT_EQ(cap.grab().toImage().pixel(5, 20), qRgb(0, 0, 0));
 }
