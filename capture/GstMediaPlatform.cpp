@@ -1174,6 +1174,7 @@ private:
                 GstElement* sink = makeElement("fakesink");
                 g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
                 gst_bin_add(GST_BIN(pipeline_), sink);
+                gst_element_sync_state_with_parent(sink);
                 GstPad* in = staticPad(sink, "sink");
                 gst_pad_link(pin->pad_, in);
                 gst_object_unref(in);

@@ -257,3 +257,39 @@ TEST(VideoCaptureControl, PaintsTheLivePictureOverItsColour)
     cap.StopPreview();
     EXPECT_EQ(cap.grab().toImage().pixel(5, 20), qRgb(0, 0, 0));
 }
+
+TEST_F(GstCapture, BitmapsComeInTheGrabbersPixelFormat)
+{
+    struct Case {
+        TPixelFormat requested;
+        TPixelFormat delivered;
+    };
+    // The test pattern starts in YUY2, 16 bits a pixel: pfDevice takes it as it is.
+    for (const Case& c :
+         {Case{pf16bit, pf16bit}, Case{pf32bit, pf32bit}, Case{pfDevice, pf16bit}}) {
+        bitmaps.clear();
+        formats.clear();
+        TGraphConfig config = testPattern(false);
+        config.PixelFormat = std::uint8_t(c.requested);
+        engine.ApplyConfig(&config);
+        ASSERT_TRUE(engine.Previewing());
+        ASSERT_TRUE(waitFor([&] { return frames > 0; }, 10000));
+        ASSERT_TRUE(engine.GrabBitmap());
+        ASSERT_TRUE(waitFor([&] { return !bitmaps.empty(); }, 10000)) << c.requested;
+        EXPECT_EQ(formats[0], c.delivered) << c.requested;
+        EXPECT_EQ(bitmaps[0].size(), QSize(720, 576));
+        // The top left of the pattern is white in every format.
+        const QColor corner = bitmaps[0].pixelColor(5, 5);
+        EXPECT_GE(std::min({corner.red(), corner.green(), corner.blue()}), 230) << c.requested;
+    }
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
+
+    // One bit a pixel is no format a converter gives: the preview runs without grabber.
+    TGraphConfig config = testPattern(false);
+    config.PixelFormat = pf1bit;
+    engine.ApplyConfig(&config);
+    EXPECT_EQ(boxes.errors(),
+              QStringList({"Can't install SampleGrabber. Probably wrong color depth used?"}));
+    EXPECT_TRUE(engine.Previewing());
+    EXPECT_FALSE(engine.GrabBitmap());
+}
