@@ -139,4 +139,9 @@ bool printStarterList(const QTextDocument& document, QPrinter& printer)
     return printer.printerState() != QPrinter::Error;
 }
 
+QString printFailed()
+{
+    return QStringLiteral("Die Starterliste konnte nicht gedruckt werden.");
+}
+
 } // namespace lists

@@ -46,4 +46,7 @@ void druckansicht(QTextDocument& document, jump::ProjectTable& table, const QStr
 // False when the printer could not be started.
 bool printStarterList(const QTextDocument& document, QPrinter& printer);
 
+// The message when the printer could not take the list.
+QString printFailed();
+
 } // namespace lists

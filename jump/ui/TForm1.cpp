@@ -90,6 +90,7 @@ void TForm1::connectActions()
     connect(Schlieen1, &QAction::triggered, this, &QWidget::close);
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     connectLineButtons();
+    connectLists();
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] { showLinesForTab(); });
     // Closing a selector's list leaves no control focused, so number-pad keys that follow
     // act on the window and not on the selection.

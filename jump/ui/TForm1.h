@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jump/LinePositions.h"
+#include "jump/ProjectTable.h"
 #include "jump/SiteGeometry.h"
 #include "jump/Triangulation.h"
 #include "settings/AppSettings.h"
@@ -25,6 +26,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTextEdit;
 class QTableView;
 class QTimer;
 class QToolButton;
@@ -69,6 +71,21 @@ public:
     // Applies the language file's texts (Menu, Sheet, Box, Table, Label, Button, Strings).
     void setlanguage();
 
+    // The jumper list ("Übersicht"): add, delete the current jumper, export, import.
+    void Button3Click();
+    void Button4Click();
+    void Button7Click();
+    void Button9Click();
+    // The jumper selector follows the row picked in the grid when "Allgemein" is shown.
+    void TabSheet2Show();
+    // Rebuilds the top-ten list on the "Kamera" tab.
+    void top10();
+    // Rebuilds the starter list on "Druckansicht"; the table goes to its first row and the
+    // jump selector to "1" without its change action.
+    void druckansicht();
+    // Prints the starter list as it stands.
+    void Button2Click();
+
     // The ten coordinate edits in take-over order (see kSiteFields).
     std::array<QLineEdit*, kSiteFields.size()> coordinateEdits() const;
     // The line's panel ("Panel_" + id) and label ("Label_" + id).
@@ -81,6 +98,8 @@ public:
     SiteGeometry site;
     LinePositions lines;
     Triangulation calculation; // the last run's intermediates and results
+    ProjectTable projectTable; // the open project's table
+    QString ProjectName;
 
     // --- Menu.
     QMenu* Datei1 = nullptr;
@@ -186,8 +205,8 @@ public:
     QPlainTextEdit* Memo1 = nullptr; // export line buffer, never shown
 
     // "Druckansicht".
-    QPlainTextEdit* RichEdit1 = nullptr; // starter list
-    QPushButton* Button2 = nullptr;      // "Drucken"
+    QTextEdit* RichEdit1 = nullptr; // starter list
+    QPushButton* Button2 = nullptr; // "Drucken"
 
 signals:
     // Number pad + (1) and − (−1): move to the next or previous jumper of the project.
@@ -217,6 +236,7 @@ private:
     void buildLinePanels();
     void connectActions();
     void connectLineButtons();
+    void connectLists();
     // Puts every line panel and label where `lines` says.
     void showLinePositions();
     void showLinesForTab();

@@ -2,6 +2,8 @@
 
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm1.h"
+#include "lists/JumperList.h"
+#include "lists/JumperTableModel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -417,6 +420,12 @@ QWidget* TForm1::buildOverviewPage()
     DBGrid1 = named(new QTableView, QStringLiteral("DBGrid1"));
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
     DBGrid1->verticalHeader()->hide();
+    DBGrid1->setModel(new lists::JumperTableModel(projectTable, DBGrid1));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setColumnWidth(0, 44);
+    DBGrid1->setColumnWidth(1, 135);
+    DBGrid1->setColumnWidth(2, 103);
     layout->addWidget(DBGrid1, 1);
 
     auto* tools = new QGridLayout;
@@ -426,11 +435,7 @@ QWidget* TForm1::buildOverviewPage()
     ComboBox1 = named(new QComboBox, QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::InsertAlphabetically);
-    ComboBox1->addItems(
-        {QStringLiteral("Dänemark"), QStringLiteral("Deutschland"), QStringLiteral("England"),
-         QStringLiteral("Finnland"), QStringLiteral("Frankreich"), QStringLiteral("Griechenland"),
-         QStringLiteral("Italien"), QStringLiteral("Norwegen"), QStringLiteral("Polen"),
-         QStringLiteral("Schweden"), QStringLiteral("Spanien"), QStringLiteral("Tschechien")});
+    ComboBox1->addItems(lists::countries());
     ComboBox1->setCurrentText(QStringLiteral("Deutschland"));
     tools->addWidget(label(QStringLiteral("Label_Startnummer2"), QStringLiteral("Startnummer:")), 0,
                      0);
@@ -453,6 +458,11 @@ QWidget* TForm1::buildOverviewPage()
     Memo1->hide();
     tools->addWidget(Memo1, row, 0, 1, 2);
     layout->addLayout(tools);
+    // The grid, Button4 and Button7 take no Tab stop.
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, ComboBox1);
+    setTabOrder(ComboBox1, Button3);
+    setTabOrder(Button3, Button9);
     return TabSheet3;
 }
 
@@ -460,7 +470,9 @@ QWidget* TForm1::buildPrintPage()
 {
     TabSheet1 = named(new QWidget, QStringLiteral("TabSheet1"));
     auto* layout = new QVBoxLayout(TabSheet1);
-    RichEdit1 = textView(QStringLiteral("RichEdit1"), 13);
+    // Rich text: the starter list has its bold, centred and underlined lines.
+    RichEdit1 = named(new QTextEdit, QStringLiteral("RichEdit1"));
+    RichEdit1->setReadOnly(true);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Button2 = button(QStringLiteral("Button2"), QStringLiteral("Drucken"));
     layout->addWidget(RichEdit1, 1);

@@ -1,0 +1,118 @@
+// The jumper list, the top ten and the starter list.
+
+#include "jump/ui/TForm1.h"
+
+#include "common/ActionGuard.h"
+#include "common/MessageService.h"
+#include "common/RuntimeError.h"
+#include "jump/ui/DropDownComboBox.h"
+#include "lists/JumperList.h"
+#include "lists/StarterList.h"
+#include "lists/TopTen.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace jump {
+
+void TForm1::connectLists()
+{
+    onClick(Button3, [this] { Button3Click(); });
+    onClick(Button4, [this] { Button4Click(); });
+    onClick(Button7, [this] { Button7Click(); });
+    onClick(Button9, [this] { Button9Click(); });
+    onClick(Button2, [this] { Button2Click(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheet2)
+            common::guarded([this] { TabSheet2Show(); });
+        else if (PageControl1->currentWidget() == TabSheet1)
+            common::guarded([this] { druckansicht(); });
+    });
+
+    // The row picked in the grid is the table's current row, and the other way round.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    common::guarded([&] { projectTable.moveTo(current.row()); });
+            });
+    const auto showCurrentRow = [this] {
+        if (!projectTable.isOpen())
+            return;
+        const int row = projectTable.position();
+        const int column = std::max(DBGrid1->currentIndex().column(), 0);
+        if (row >= 0 && row < DBGrid1->model()->rowCount())
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, column));
+    };
+    connect(&projectTable, &ProjectTable::currentRowChanged, this, showCurrentRow);
+    connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, showCurrentRow);
+}
+
+void TForm1::Button3Click()
+{
+    lists::addJumper(projectTable, Edit2->text(), Edit3->text(), ComboBox1->currentText());
+    Edit2->clear();
+    Edit3->clear();
+}
+
+void TForm1::Button4Click()
+{
+    lists::deleteJumper(projectTable);
+}
+
+void TForm1::Button7Click()
+{
+    const auto chosen = common::messages().chooseSaveFile(
+        QString(), appSettings.DatabaseFolder, QStringLiteral("Textfile (*.txt);;all Files (*.*)"));
+    if (!chosen)
+        return;
+    lists::exportJumpers(projectTable, site, lines, appSettings.DatabaseFolder, *chosen);
+}
+
+void TForm1::Button9Click()
+{
+    const auto chosen =
+        common::messages().chooseOpenFile(QString(), appSettings.DatabaseFolder, QString());
+    if (!chosen)
+        return;
+    lists::importJumpers(projectTable, *chosen);
+}
+
+void TForm1::TabSheet2Show()
+{
+    const QString number = projectTable.field(QStringLiteral("Nummer")).text();
+    DBLookupComboBox1->setCurrentIndex(DBLookupComboBox1->findText(number));
+}
+
+void TForm1::top10()
+{
+    RichEdit3->setPlainText(lists::top10(projectTable).join(QLatin1Char('\n')));
+}
+
+void TForm1::druckansicht()
+{
+    lists::druckansicht(*RichEdit1->document(), projectTable, ProjectName, QDate::currentDate());
+    const QSignalBlocker noChangeAction(ComboBox2);
+    ComboBox2->setCurrentIndex(ComboBox2->findText(QStringLiteral("1")));
+}
+
+void TForm1::Button2Click()
+{
+    QPrinter printer;
+    if (!common::messages().choosePrinter(printer))
+        return;
+    if (!lists::printStarterList(*RichEdit1->document(), printer))
+        throw common::RuntimeError(lists::printFailed());
+}
+
+} // namespace jump

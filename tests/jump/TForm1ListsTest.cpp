@@ -1,0 +1,227 @@
+#include "jump/ui/DropDownComboBox.h"
+#include "jump/ui/TForm1.h"
+#include "lists/JumperList.h"
+#include "lists/StarterList.h"
+#include "settings/Language.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using jump::TForm1;
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A main window in a program folder of its own, with the project Cup open.
+class TForm1Lists : public ::testing::Test {
+protected:
+    TForm1Lists()
+    {
+        for (const char* folder : {"temp", "Save", "Language"})
+            QDir(programDir.path()).mkpath(QLatin1String(folder));
+        qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
+    }
+    ~TForm1Lists() override
+    {
+        qunsetenv("TALVORO_PROGRAM_DIR");
+        settings::resetMessageTexts(); // a language file may have set them
+    }
+
+    void openProject()
+    {
+        form = std::make_unique<TForm1>();
+        form->projectTable.create(programDir.filePath("Save/Cup.db"));
+        form->ProjectName = "Cup";
+        form->showPageControl();
+    }
+    QString saveFolder() const { return programDir.filePath("Save") + '/'; }
+    QStringList column(const char* field) const
+    {
+        QStringList texts;
+        for (int i = 0; i < form->projectTable.rowCount(); ++i)
+            texts << form->projectTable.textAt(i, field);
+        return texts;
+    }
+
+    QTemporaryDir programDir;
+    testing_support::ScriptedMessages messages;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
+{
+    openProject();
+    EXPECT_EQ(form->Edit2->maxLength(), 4);
+    EXPECT_TRUE(form->ComboBox1->isEditable());
+    EXPECT_EQ(form->ComboBox1->currentText(), "Deutschland");
+    EXPECT_EQ(form->ComboBox1->count(), 12);
+    EXPECT_EQ(form->DBGrid1->columnWidth(0), 44);
+    EXPECT_EQ(form->DBGrid1->columnWidth(1), 135);
+    EXPECT_EQ(form->DBGrid1->columnWidth(2), 103);
+
+    form->Edit2->setText("7");
+    form->Edit3->setText("Huber");
+    form->ComboBox1->setCurrentText("Italien");
+    form->Button3->click();
+    EXPECT_EQ(column("Name"), QStringList{"Huber"});
+    EXPECT_EQ(column("Land"), QStringList{"Italien"});
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(form->Edit2->text(), "");
+    EXPECT_EQ(form->Edit3->text(), "");
+    EXPECT_EQ(form->ComboBox1->currentText(), "Italien");
+
+    writeBytes(programDir.filePath("names.txt"), "Maier\nSchmidt\n");
+    messages.answerFile(programDir.filePath("names.txt"));
+    form->Button9->click();
+    EXPECT_EQ(column("Nummer"), QStringList({"7", "01", "02"}));
+
+    // The row picked in the grid is the one deleted.
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
+    EXPECT_EQ(form->projectTable.position(), 1);
+    form->Button4->click();
+    EXPECT_EQ(column("Name"), QStringList({"Huber", "Schmidt"}));
+
+    messages.answerFile(std::nullopt);
+    form->Button7->click();
+    messages.answerFile(programDir.filePath("elsewhere/list.txt"));
+    form->Button7->click();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(QDir(saveFolder()).entryList({"*.txt"}), QStringList{"list.txt"});
+    const QList<QByteArray> lines = readBytes(saveFolder() + "list.txt").split('\n');
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[7], "7;Huber;Italien;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(lines[8], "02;Schmidt;;;;;;;;;;;;;;;;;\r");
+}
+
+TEST_F(TForm1Lists, TabSkipsTheGridAndTheDeleteAndExportButtons)
+{
+    openProject();
+    QStringList stops;
+    QWidget* widget = form->Edit2;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus && form->TabSheet3->isAncestorOf(widget) &&
+            widget->isVisibleTo(form->TabSheet3) &&
+            !qobject_cast<QComboBox*>(widget->parentWidget()))
+            stops << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != form->Edit2);
+    EXPECT_EQ(stops, QStringList({"Edit2", "Edit3", "ComboBox1", "Button3", "Button9"}));
+}
+
+TEST_F(TForm1Lists, FailuresOfTheListToolsAreShown)
+{
+    openProject();
+    form->Button4->click();
+    EXPECT_EQ(messages.errors(), QStringList{"Operation bei leerer Datenmenge nicht ausführbar"});
+    messages.answerFile(programDir.filePath("missing.txt"));
+    form->Button9->click();
+    EXPECT_EQ(messages.errors().size(), 2);
+    EXPECT_EQ(form->projectTable.rowCount(), 0);
+}
+
+TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
+{
+    openProject();
+    lists::addJumper(form->projectTable, "1", "Huber", "Deutschland");
+    lists::addJumper(form->projectTable, "2", "Maier", "Polen");
+    form->projectTable.moveTo(1);
+    form->ComboBox2->setCurrentText("3");
+
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    const QStringList preview = form->RichEdit1->toPlainText().split('\n');
+    ASSERT_GE(preview.size(), 8);
+    EXPECT_EQ(preview[2], QString::fromUtf8("• Cup •"));
+    EXPECT_EQ(preview[5], lists::starterListHeader());
+    EXPECT_EQ(preview[7], lists::starterListLine({"2", "Maier", "Polen", {}}));
+    EXPECT_EQ(form->projectTable.position(), 0);
+    EXPECT_EQ(form->ComboBox2->currentText(), "1");
+
+    const QString pdf = programDir.filePath("starterlist.pdf");
+    messages.answerPrinter(std::nullopt);
+    form->Button2->click();
+    EXPECT_FALSE(QFile::exists(pdf));
+    messages.answerPrinter(pdf);
+    form->Button2->click();
+    EXPECT_TRUE(readBytes(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(messages.errors().isEmpty());
+}
+
+TEST_F(TForm1Lists, TopTenOnTheCameraTab)
+{
+    testing_support::ScopedLocale locale("de_DE");
+    openProject();
+    for (const char* name : {"Huber", "Maier"})
+        lists::addJumper(form->projectTable, "", name, "");
+    const char* best[] = {"9,5", "47,1"};
+    for (int i = 0; i < 2; ++i) {
+        form->projectTable.moveTo(i);
+        form->projectTable.edit();
+        form->projectTable.field("WeiteMax").setText(best[i]);
+        form->projectTable.post();
+    }
+    form->top10();
+    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
+    EXPECT_EQ(form->projectTable.position(), 1);
+}
+
+TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
+{
+    openProject();
+    for (const char* number : {"7", "8"}) {
+        lists::addJumper(form->projectTable, number, "", "");
+        form->DBLookupComboBox1->addItem(number);
+    }
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), "8");
+}
+
+TEST_F(TForm1Lists, StartsInEnglishAndKeepsItWhenTheNewLanguageHasNoFile)
+{
+    testing_support::ScopedLocale locale("de_DE"); // the coordinate edits' default texts
+    QFile::copy(testing_support::binaryDir() + "/Talvoro/Language/English.lf",
+                programDir.filePath("Language/English.lf"));
+    writeBytes(programDir.filePath("settings.ini"), "[Sprache]\nSprache=English\n");
+    openProject();
+    EXPECT_EQ(form->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "Number");
+    EXPECT_EQ(form->Button3->text(), "Add");
+    EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->indexOf(form->TabSheet3)),
+              "Overview");
+
+    form->appSettings.LanguageName = "Klingonisch";
+    form->BitBtn1->click();
+    EXPECT_TRUE(messages.errors().isEmpty());
+    EXPECT_EQ(form->Button3->text(), "Add");
+    EXPECT_EQ(form->DBGrid1->model()->headerData(8, Qt::Horizontal).toString(), "max Dist.");
+}
