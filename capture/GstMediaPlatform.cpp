@@ -1580,7 +1580,9 @@ MediaPlatform& mediaPlatform()
 {
     if (g_installed)
         return *g_installed;
-    static GstMediaPlatform platform;
+    // Audio previews play where the programs' other sounds go.
+    static GstMediaPlatform platform(
+        qEnvironmentVariable("TALVORO_AUDIO_SINK", QStringLiteral("autoaudiosink")));
     return platform;
 }
 

@@ -1,5 +1,6 @@
 #include "capture/ui/TVideoCapture.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace capture {
@@ -25,6 +26,21 @@ void TVideoCapture::paintEvent(QPaintEvent*)
         return;
     }
     painter.drawImage(rect(), frame);
+}
+
+void TVideoCapture::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (OnClick && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
+        OnClick(*this);
+}
+
+void TVideoCapture::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    if (OnDblClick && event->button() == Qt::LeftButton)
+        OnDblClick(*this);
 }
 
 void TVideoCapture::resizeEvent(QResizeEvent* event)

@@ -17,9 +17,15 @@ public:
     QColor Color() const { return color_; }
     void SetColor(const QColor& color);
 
+    // Clicks on the live picture (sender = the control).
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void repaintControl() override { update(); }
     QSize clientSize() const override { return size(); }
 

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gst/gst.h>
@@ -240,6 +241,13 @@ TEST(VideoCaptureControl, PaintsTheLivePictureOverItsColour)
     EXPECT_EQ(cap.Color(), QColor(Qt::blue));
     cap.SetColor(Qt::black);
     cap.resize(360, 288);
+    int clicks = 0, doubleClicks = 0;
+    cap.OnClick = [&](CaptureEngine&) { ++clicks; };
+    cap.OnDblClick = [&](CaptureEngine&) { ++doubleClicks; };
+    QTest::mouseClick(&cap, Qt::LeftButton);
+    QTest::mouseDClick(&cap, Qt::LeftButton);
+    EXPECT_GE(clicks, 1);
+    EXPECT_EQ(doubleClicks, 1);
     EXPECT_EQ(cap.grab().toImage().pixel(180, 144), qRgb(0, 0, 0));
 
     TGraphConfig config;
