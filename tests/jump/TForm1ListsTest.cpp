@@ -25,20 +25,10 @@
 
 namespace {
 
+using testing_support::readBytes;
+using testing_support::writeBytes;
+
 using jump::TForm1;
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A main window in a program folder of its own, with the project Cup open.
 class TForm1Lists : public ::testing::Test {

@@ -20,6 +20,9 @@ using jump::ProjectTable;
 
 namespace {
 
+using testing_support::readBytes;
+using testing_support::writeBytes;
+
 QString errorOf(const std::function<void()>& action)
 {
     try {
@@ -28,19 +31,6 @@ QString errorOf(const std::function<void()>& action)
         return error.text();
     }
     return {};
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // A project in a folder of its own, with an export folder beside it.
@@ -107,7 +97,7 @@ TEST_F(JumperList, ExportOfASmallProjectInBothLocales)
         const auto local = [&c](const char* text) {
             return QString(text).replace(',', c.separator);
         };
-        lists::addJumper(table, "01", "Huber", "Deutschland");
+        lists::addJumper(table, "01", QString::fromUtf8("Müller"), "Deutschland");
         lists::addJumper(table, "02", "Mai;er", "");
         lists::addJumper(table, "", "", "");
         table.first();
@@ -129,6 +119,7 @@ TEST_F(JumperList, ExportOfASmallProjectInBothLocales)
 
 TEST_F(JumperList, ExportOfAProjectWithoutJumpersHasSevenLines)
 {
+    writeBytes(exportFolder() + "empty", "an older export, replaced");
     lists::exportJumpers(table, {}, {}, exportFolder(), "empty");
     const QList<QByteArray> lines = readBytes(exportFolder() + "empty").split('\n');
     ASSERT_EQ(lines.size(), 8); // seven lines, each ended by CR LF

@@ -1,13 +1,29 @@
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
 QString sourceDir() { return qEnvironmentVariable("TALVORO_SOURCE_DIR", QStringLiteral(".")); }
 QString binaryDir() { return qEnvironmentVariable("TALVORO_BINARY_DIR", QStringLiteral(".")); }
 QString dataFile(const QString& name) { return QDir(sourceDir()).filePath("tests/data/" + name); }
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
 
 ScopedLocale::ScopedLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace testing_support {
@@ -9,6 +10,10 @@ QString sourceDir();
 QString binaryDir();
 // tests/data/<name> in the source tree.
 QString dataFile(const QString& name);
+
+// A file's bytes (empty when it cannot be read); writing fails the test when it cannot.
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
 
 // Makes `name` ("de_DE", "en_US") the locale the programs read numbers in, for the
 // lifetime of the object.
