@@ -27,15 +27,6 @@ QString shortened(const QString& text, int keep)
     return text.size() > keep + 1 ? text.left(keep) + kEllipsis : text;
 }
 
-QFont listFont()
-{
-    // "Courier New" resolves to Liberation Mono; the hint keeps the pitch fixed elsewhere.
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
-    return font;
-}
-
 void addLine(QTextCursor& cursor, bool first, Qt::Alignment alignment,
              const QTextCharFormat& format, const QString& text)
 {
@@ -51,6 +42,15 @@ void addLine(QTextCursor& cursor, bool first, Qt::Alignment alignment,
 }
 
 } // namespace
+
+QFont starterListFont()
+{
+    // "Courier New" resolves to Liberation Mono; the hint keeps the pitch fixed elsewhere.
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(13);
+    return font;
+}
 
 QString starterListHeader()
 {
@@ -71,7 +71,7 @@ void buildStarterList(QTextDocument& document, const QString& projectName, const
                       const std::vector<StarterRow>& rows)
 {
     document.clear();
-    document.setDefaultFont(listFont());
+    document.setDefaultFont(starterListFont());
     QTextFrameFormat frame = document.rootFrame()->frameFormat();
     frame.setLeftMargin(20);
     frame.setRightMargin(20);

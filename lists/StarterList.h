@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+class QFont;
 class QPrinter;
 class QTextDocument;
 
@@ -23,6 +24,9 @@ struct StarterRow {
     QString country;
     std::array<QString, 6> distances; // Weite1 .. Weite5, WeiteMax
 };
+
+// "Courier New" at 13 pixels: the fixed-pitch font of the list and of its preview.
+QFont starterListFont();
 
 // The 89-character column header.
 QString starterListHeader();

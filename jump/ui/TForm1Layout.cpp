@@ -4,6 +4,7 @@
 #include "jump/ui/TForm1.h"
 #include "lists/JumperList.h"
 #include "lists/JumperTableModel.h"
+#include "lists/StarterList.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -473,6 +474,7 @@ QWidget* TForm1::buildPrintPage()
     // Rich text: the starter list has its bold, centred and underlined lines.
     RichEdit1 = named(new QTextEdit, QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
+    RichEdit1->setFont(lists::starterListFont());
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Button2 = button(QStringLiteral("Button2"), QStringLiteral("Drucken"));
     layout->addWidget(RichEdit1, 1);

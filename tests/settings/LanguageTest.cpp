@@ -1,6 +1,7 @@
 #include "settings/Language.h"
 #include "common/IniFile.h"
 #include "settings/ui/LanguageApplier.h"
+#include "settings/ui/TForm_Settings.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 
@@ -225,4 +226,11 @@ TEST_F(Language, DialogsTakeTheirOwnKeysOnly)
     EXPECT_EQ(newCancel->text(), "Cancel");
     EXPECT_TRUE(
         settings::missingLanguageControls(&newProject, LanguageWindow::NewProject).isEmpty());
+}
+
+TEST_F(Language, TheSettingsDialogHasEveryControlItsTextsGoTo)
+{
+    settings::AppSettings appSettings;
+    settings::TForm_Settings dialog(appSettings, folder.programDir(), {});
+    EXPECT_EQ(settings::missingLanguageControls(&dialog, LanguageWindow::Settings), QStringList());
 }
