@@ -126,9 +126,9 @@ bool printStarterList(const QTextDocument& document, QPrinter& printer)
     printer.setFromTo(0, 0);
     if (!printer.isValid())
         return false;
-    // Laid out for the screen as previewed, one page the size of the printable area; a
-    // document with a page size also prints no page numbers of its own (the closing line
-    // carries the only one).
+    // Laid out as previewed on screen, on pages the size of the printable area; a document
+    // with a page size prints no page numbers of its own (the closing line carries the only
+    // one).
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
     const int screenDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
