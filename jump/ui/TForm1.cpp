@@ -19,7 +19,11 @@
 
 namespace jump {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), Sound_Play(scoreboard::SoundPlayer::defaultAudioSink()),
+      announcement_(Sound_Play, [this] {
+          return scoreboard::Announcement::soundFolderFor(appSettings.LanguageName);
+      })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));
@@ -38,6 +42,7 @@ void TForm1::startUp()
     loadSettings();
     lines = LinePositions{};
     showLinePositions();
+    applySerialSettings();
     setlanguage();
 }
 
@@ -91,6 +96,7 @@ void TForm1::connectActions()
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     connectLineButtons();
     connectLists();
+    connectScoreboard();
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] { showLinesForTab(); });
     // Closing a selector's list leaves no control focused, so number-pad keys that follow
     // act on the window and not on the selection.

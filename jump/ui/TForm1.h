@@ -4,6 +4,9 @@
 #include "jump/ProjectTable.h"
 #include "jump/SiteGeometry.h"
 #include "jump/Triangulation.h"
+#include "scoreboard/Announcement.h"
+#include "scoreboard/Scoreboard.h"
+#include "scoreboard/SoundPlayer.h"
 #include "settings/AppSettings.h"
 
 #include <QMainWindow>
@@ -43,7 +46,8 @@ class DropDownComboBox;
 //
 // The class is split by concern: TForm1.cpp (start-up, closing, focus), TForm1Layout.cpp
 // (the controls), TForm1Lines.cpp (reference lines), TForm1Keys.cpp (keyboard table),
-// TForm1Measure.cpp (take-over and triangulation), TForm1Settings.cpp (settings, language).
+// TForm1Measure.cpp (take-over and triangulation), TForm1Settings.cpp (settings, language),
+// TForm1Scoreboard.cpp (scoreboard and spoken distance).
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -85,6 +89,27 @@ public:
     void druckansicht();
     // Prints the starter list as it stands.
     void Button2Click();
+
+    // --- Scoreboard and spoken distance. Each use takes the display kind and the unit from
+    // `appSettings` as they stand at that moment.
+    scoreboard::Scoreboard& scoreboard() { return scoreboard_; }
+    scoreboard::Announcement& announcement() { return announcement_; }
+    // Sets the scoreboard's serial line to the settings' line and opens it; a port that does
+    // not open stays closed without a report. Runs at start-up and after the settings dialog.
+    void applySerialSettings();
+    // Shows a distance text on the board (WeiteM with metres first, else WeiteFt).
+    void SendDistance(const QString& text);
+    // Speaks x from the recordings of the current language; a missing word file throws
+    // RuntimeError.
+    void playsound(double x);
+    // A stored distance is on display: Box_Weite bright green and Timer1 started. When the
+    // display time is over the board goes off and displayTimeOver runs.
+    void startDisplayTime();
+    // Box_Weite gets its normal colour back and "Berechnen" is enabled again.
+    void displayTimeOver();
+    void test1Click();          // "Test Anzeige"
+    void Anzeigeaus1Click();    // "Anzeige aus"
+    void WeiteAnzeigen1Click(); // "Weite Anzeigen": the last calculated distance again
 
     // The ten coordinate edits in take-over order (see kSiteFields).
     std::array<QLineEdit*, kSiteFields.size()> coordinateEdits() const;
@@ -237,6 +262,8 @@ private:
     void connectActions();
     void connectLineButtons();
     void connectLists();
+    void connectScoreboard();
+    void applyDisplaySettings();
     // Puts every line panel and label where `lines` says.
     void showLinePositions();
     void showLinesForTab();
@@ -256,6 +283,10 @@ private:
 
     // The window whose keys the keyboard table sees first.
     QPointer<QWindow> keyWindow_;
+
+    scoreboard::Scoreboard scoreboard_;
+    scoreboard::SoundPlayer Sound_Play;
+    scoreboard::Announcement announcement_;
 };
 
 } // namespace jump

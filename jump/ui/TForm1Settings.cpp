@@ -11,7 +11,7 @@ namespace jump {
 
 void TForm1::loadSettings()
 {
-    appSettings = settings::loadini(ProgramDir);
+    appSettings = settings::loadini(ProgramDir, scoreboard_.line().settings());
     AnzTime->setText(appSettings.DisplaySeconds);
     Timer1->setInterval(appSettings.DisplayTimerInterval_ms);
 }

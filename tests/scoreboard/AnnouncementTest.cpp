@@ -3,9 +3,8 @@
 
 #include "common/RuntimeError.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/SoundFiles.h"
 
-#include <QDataStream>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -18,31 +17,12 @@
 using scoreboard::Announcement;
 using scoreboard::SoundPlayer;
 using scoreboard::Words;
+using testing_support::writeRecordings;
+using testing_support::writeWav;
 
 namespace {
 
 const char* const testSink = "fakesink sync=true";
-
-// A mono 8 kHz 16-bit PCM file of `ms` milliseconds of silence.
-void writeWav(const QString& path, int ms)
-{
-    const quint32 samples = 8 * ms;
-    const quint32 dataBytes = samples * 2;
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    file.write(QByteArray(int(dataBytes), '\0'));
-}
-
-const QStringList allWords = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "komma", "leer"};
 
 // A program folder with the recordings of both languages, as Language/<name>/<word>.wav.
 class RecordedWords : public ::testing::Test {
@@ -51,12 +31,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         qputenv("TALVORO_PROGRAM_DIR", dir.path().toUtf8());
-        for (const char* language : {"Deutsch", "English"}) {
-            const QString folder = dir.filePath(QStringLiteral("Language/") + language);
-            ASSERT_TRUE(QDir().mkpath(folder));
-            for (const QString& word : allWords)
-                writeWav(folder + '/' + word + ".wav", 40);
-        }
+        for (const char* language : {"Deutsch", "English"})
+            writeRecordings(dir.path(), QLatin1String(language), 40);
     }
     void TearDown() override { qunsetenv("TALVORO_PROGRAM_DIR"); }
 
