@@ -1,6 +1,7 @@
 #include "ScriptedCapture.h"
 
 #include "capture/CapError.h"
+#include "capture/GraphText.h"
 
 #include <QFile>
 
@@ -265,4 +266,18 @@ TEST_F(CaptureGraph, MasterStreamFailureIsShown)
     EXPECT_EQ(boxes.errors(), QStringList({"SetMasterStream failed!"}));
     EXPECT_EQ(engine->MasterStream(), -1);
     EXPECT_TRUE(engine->Previewing());
+}
+
+TEST_F(CaptureGraph, GraphToTextListsFiltersPinsAndConnections)
+{
+    EXPECT_EQ(GraphToText(engine->filterGraph()), "");
+    TGraphConfig config = camConfig();
+    config.WantBitmaps = false;
+    apply(config);
+    const QString line = "\r\n\r\n--------------------------------------\r\n Filter : ";
+    EXPECT_EQ(GraphToText(engine->filterGraph()),
+              line + "Cam\r\n\r\n-->\tMySmartTee.Input" + //
+                  line +
+                  "MySmartTee\r\n\r\n<--\tCam.Capture\r\n-->\t\r\n-->\tVideo Renderer.Input" +
+                  line + "Video Renderer\r\n\r\n<--\tMySmartTee.Preview");
 }

@@ -2,6 +2,7 @@
 #include "capture/CaptureEngine.h"
 #include "capture/DeviceLists.h"
 #include "capture/GraphConfig.h"
+#include "capture/GraphText.h"
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
 
@@ -158,6 +159,10 @@ TEST_F(GstCapture, PreviewRendersAbout25FramesASecondAndGrabsOneBitmapPerRequest
     engine.ApplyConfig(&config);
     ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return frames > 0; }, 10000));
+    const QString listing = GraphToText(engine.filterGraph());
+    EXPECT_TRUE(listing.contains(" Filter : Test Pattern\r\n\r\n-->\tMySmartTee.Input"))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains("<--\tMySmartTee.Preview\r\n-->\tVideo Renderer.Input"));
 
     const int before = frames;
     runFor(3000);
