@@ -12,7 +12,6 @@ namespace fp = common::fp;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMetresPerFoot = 0.3048;
 
 double distance(double x1, double y1, double x2, double y2)
 {

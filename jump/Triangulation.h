@@ -9,6 +9,8 @@
 
 namespace jump {
 
+inline constexpr double kMetresPerFoot = 0.3048;
+
 // The landing point from the surveyed site and the reference lines. Every named quantity
 // is a 32-bit float, stored before the next step reads it; the names are the labels of
 // the calculation listing. A run that fails keeps what it computed up to the failing step
