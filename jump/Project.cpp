@@ -32,8 +32,8 @@ std::optional<QString> projectNameProblem(const QString& name)
 {
     // Both separators: project folders travel between Linux and Windows installations.
     const bool leavesSaveFolder = name.contains(QLatin1Char('/')) ||
-                                  name.contains(QLatin1Char('\\')) ||
-                                  name == QLatin1String(".") || name == QLatin1String("..");
+                                  name.contains(QLatin1Char('\\')) || name == QLatin1String(".") ||
+                                  name == QLatin1String("..");
     if (leavesSaveFolder || name.contains(QChar(0)))
         return projectMsg::invalidName(name);
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "common/Files.h"
 #include "common/MessageService.h"
 #include "jump/ui/DropDownComboBox.h"
+#include "jump/ui/TForm_Neu.h"
 #include "settings/Language.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@ TForm1::TForm1(QWidget* parent)
     buildPages();
     connectActions();
     startUp();
+    Form_Neu = new TForm_Neu(*this);
 }
 
 TForm1::~TForm1() = default;
@@ -40,6 +42,7 @@ void TForm1::startUp()
 {
     ProgramDir = common::programDir();
     loadSettings();
+    OpenDialog1Folder = appSettings.DatabaseFolder;
     lines = LinePositions{};
     showLinePositions();
     applySerialSettings();
@@ -97,6 +100,8 @@ void TForm1::connectActions()
     connectLineButtons();
     connectLists();
     connectScoreboard();
+    connectProjectActions();
+    connectRecordingActions();
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] { showLinesForTab(); });
     // Closing a selector's list leaves no control focused, so number-pad keys that follow
     // act on the window and not on the selection.

@@ -38,6 +38,7 @@ class QWindow;
 namespace jump {
 
 class DropDownComboBox;
+class TForm_Neu;
 
 // Talvoro's main window. It owns all measuring state for the whole run and hosts every
 // feature as a tab, a menu item, a button or a key. Controls keep their designed names as
@@ -47,7 +48,8 @@ class DropDownComboBox;
 // The class is split by concern: TForm1.cpp (start-up, closing, focus), TForm1Layout.cpp
 // (the controls), TForm1Lines.cpp (reference lines), TForm1Keys.cpp (keyboard table),
 // TForm1Measure.cpp (take-over and triangulation), TForm1Settings.cpp (settings, language),
-// TForm1Scoreboard.cpp (scoreboard and spoken distance).
+// TForm1Scoreboard.cpp (scoreboard and spoken distance), TForm1Project.cpp (new and open
+// project), TForm1Recording.cpp (jump recording).
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -82,7 +84,8 @@ public:
     void Button9Click();
     // The jumper selector follows the row picked in the grid when "Allgemein" is shown.
     void TabSheet2Show();
-    // Rebuilds the top-ten list on the "Kamera" tab.
+    // Rebuilds the top-ten list on the "Kamera" tab, then shows the selected jump of the
+    // jumper then current.
     void top10();
     // Rebuilds the starter list on "Druckansicht"; the table goes to its first row and the
     // jump selector to "1" without its change action.
@@ -117,14 +120,38 @@ public:
     QFrame* linePanel(const QString& lineId) const;
     QLabel* lineLabel(const QString& lineId) const;
 
+    // Menu "Neu": shows the new-project dialog without blocking the window.
+    void Neu1Click();
+    // Menu "Öffnen": opens a project table chosen in the open dialog.
+    void ffnen1Click();
+
+    // Closing the jumper selector's list: selects and shows jump 1 of the chosen jumper.
+    void DBLookupComboBox1Enter();
+    // A change of the jump selector: shows the stored distance of the selected jump.
+    void ComboBox2Change();
+    // The jumper selector's value: the start number it shows, kept while the table is
+    // closed and reopened.
+    QString jumperSelectorValue() const { return jumperNumber_; }
+    // Sets the jumper selector to `number` without moving the table.
+    void setJumperSelector(const QString& number);
+    // Number pad + (1) and − (−1): the next or previous jumper, on his first jump without a
+    // distance.
+    void stepJumper(int direction);
+    // Restores the buoy geometry of the most recent measured first jump of the project.
+    void SettingsfromDB();
+
     // --- State owned by the window for the whole run.
     QString ProgramDir; // with a trailing '/'
     settings::AppSettings appSettings;
     SiteGeometry site;
     LinePositions lines;
     Triangulation calculation; // the last run's intermediates and results
-    ProjectTable projectTable; // the open project's table
+    ProjectTable projectTable; // the open project, closed until one is created or opened
     QString ProjectName;
+    QString OpenDialog1Folder; // the open dialog's start folder, set at start-up
+    TForm_Neu* Form_Neu = nullptr;
+    int CurrentJump = 1; // the jump selector's number when an action started
+    QString PictureKey;  // "Nummer-Name-jump" of the selected jumper and jump
 
     // --- Menu.
     QMenu* Datei1 = nullptr;
@@ -271,6 +298,11 @@ private:
     void startUp();
     void loadSettings();
     void saveSettings();
+    void connectProjectActions();
+    void connectRecordingActions();
+    void showJumperName();
+    // The display rule for the stored distance of the selected jump, Label14 and PictureKey.
+    void showSelectedJump();
 
     // Runs `action` as one user action when `button` is clicked (or its key is pressed).
     void onClick(QAbstractButton* button, std::function<void()> action);
@@ -283,6 +315,7 @@ private:
 
     // The window whose keys the keyboard table sees first.
     QPointer<QWindow> keyWindow_;
+    QString jumperNumber_; // the jumper selector's value
 
     scoreboard::Scoreboard scoreboard_;
     scoreboard::SoundPlayer Sound_Play;

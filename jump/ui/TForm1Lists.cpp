@@ -90,13 +90,13 @@ void TForm1::Button9Click()
 
 void TForm1::TabSheet2Show()
 {
-    const QString number = projectTable.field(QStringLiteral("Nummer")).text();
-    DBLookupComboBox1->setCurrentIndex(DBLookupComboBox1->findText(number));
+    setJumperSelector(projectTable.field(QStringLiteral("Nummer")).text());
 }
 
 void TForm1::top10()
 {
     RichEdit3->setPlainText(lists::top10(projectTable).join(QLatin1Char('\n')));
+    ComboBox2Change();
 }
 
 void TForm1::druckansicht()

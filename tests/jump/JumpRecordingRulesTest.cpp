@@ -57,13 +57,13 @@ TEST(BestDistance, HighestNumberedOfTheLargestCountedValues)
         const char* best;
     };
     const Case cases[] = {
-        {{"45,3", "47,1", "47,1", "", ""}, "47,1"},    // jump 3 wins the tie
-        {{"45,3", "47,1", "47,1 T", "", ""}, "47,1"},  // jump 2: a time fault never counts
+        {{"45,3", "47,1", "47,1", "", ""}, "47,1"},   // jump 3 wins the tie
+        {{"45,3", "47,1", "47,1 T", "", ""}, "47,1"}, // jump 2: a time fault never counts
         {{"47,1", "45,3", "0,0", "", ""}, "47,1"},
-        {{"0,0", "", "", "", ""}, ""},                 // all 0: the text of jump 5
+        {{"0,0", "", "", "", ""}, ""}, // all 0: the text of jump 5
         {{"0,0", "", "", "", "0,0"}, "0,0"},
         {{"", "", "", "", ""}, ""},
-        {{"9,5", "10,0", "", "", ""}, "10,0"},         // compared as numbers, not texts
+        {{"9,5", "10,0", "", "", ""}, "10,0"}, // compared as numbers, not texts
         {{"12,0 T", "", "", "", " T"}, " T"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,48 @@
+// Creating and opening a project.
+
+#include "jump/ui/TForm1.h"
+
+#include "common/ActionGuard.h"
+#include "common/MessageService.h"
+#include "jump/Project.h"
+#include "jump/ui/TForm_Neu.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace jump {
+
+void TForm1::connectProjectActions()
+{
+    connect(Neu1, &QAction::triggered, this, [this] { common::guarded([this] { Neu1Click(); }); });
+    connect(ffnen1, &QAction::triggered, this,
+            [this] { common::guarded([this] { ffnen1Click(); }); });
+}
+
+void TForm1::Neu1Click()
+{
+    Form_Neu->show();
+    Form_Neu->raise();
+    Form_Neu->activateWindow();
+    Form_Neu->Edit1->clear();
+}
+
+void TForm1::ffnen1Click()
+{
+    const auto chosen =
+        common::messages().chooseOpenFile(QString(), OpenDialog1Folder, projectFileFilter());
+    if (!chosen || !QFileInfo::exists(*chosen))
+        return;
+    projectTable.close();
+    projectTable.open(*chosen);
+    setJumperSelector(projectTable.field(QStringLiteral("Nummer")).text());
+    SettingsfromDB();
+    showPageControl();
+    ProjectName = projectNameOfFile(*chosen);
+    setWindowTitle(QStringLiteral("Talvoro - ") + ProjectName);
+    druckansicht();
+    top10();
+}
+
+} // namespace jump

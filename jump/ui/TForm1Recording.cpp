@@ -1,0 +1,127 @@
+// Recording jumps in the open project: the jumper and jump selectors, "Berechnen",
+// "Ungültig (0m)", "Zeitfehler (T)" and the display time of a shown distance.
+
+#include "jump/ui/TForm1.h"
+
+#include "common/ActionGuard.h"
+#include "common/LocaleNumbers.h"
+#include "common/MessageService.h"
+#include "jump/JumpRecording.h"
+#include "jump/ui/DropDownComboBox.h"
+#include "jump/ui/JumperNumberModel.h"
+#include "settings/Language.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace jump {
+
+namespace {
+
+const QString kNummer = QStringLiteral("Nummer");
+
+} // namespace
+
+void TForm1::connectRecordingActions()
+{
+    DBLookupComboBox1->setModel(new JumperNumberModel(projectTable, DBLookupComboBox1));
+    // After the combo's own handling of the reset: the chosen number stays chosen.
+    connect(DBLookupComboBox1->model(), &QAbstractItemModel::modelReset, this,
+            [this] { setJumperSelector(jumperNumber_); });
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int index) {
+        common::guarded([this, index] {
+            jumperNumber_ = DBLookupComboBox1->itemText(index);
+            projectTable.locate(kNummer, jumperNumber_);
+        });
+    });
+    // Queued, so that the entry chosen by the click that closes the list is current.
+    connect(
+        DBLookupComboBox1, &DropDownComboBox::popupClosed, this,
+        [this] { common::guarded([this] { DBLookupComboBox1Enter(); }); }, Qt::QueuedConnection);
+    connect(ComboBox2, &QComboBox::activated, this,
+            [this] { common::guarded([this] { ComboBox2Change(); }); });
+
+    connect(&projectTable, &ProjectTable::currentRowChanged, this, &TForm1::showJumperName);
+    connect(&projectTable, &ProjectTable::rowChanged, this, &TForm1::showJumperName);
+    connect(&projectTable, &ProjectTable::rowsReset, this, &TForm1::showJumperName);
+
+    connect(this, &TForm1::jumperStepRequested, this, [this](int direction) {
+        common::guarded([this, direction] { stepJumper(direction); });
+    });
+}
+
+void TForm1::setJumperSelector(const QString& number)
+{
+    jumperNumber_ = number;
+    DBLookupComboBox1->setCurrentIndex(
+        DBLookupComboBox1->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void TForm1::showJumperName()
+{
+    DBText1->setText(projectTable.isOpen() ? projectTable.field(QStringLiteral("Name")).text() : QString());
+}
+
+void TForm1::showSelectedJump()
+{
+    const QString stored =
+        projectTable.field(JumperRecord::jumpField(QStringLiteral("Weite"), ComboBox2->currentIndex() + 1))
+            .text();
+    Label_Weite->setText(storedDistanceDisplay(stored, appSettings.MetresFirst));
+    Label14->setText(QStringLiteral("-"));
+    PictureKey = pictureKey(projectTable, ComboBox2->currentText());
+}
+
+void TForm1::DBLookupComboBox1Enter()
+{
+    ComboBox2->setCurrentIndex(0);
+    takeFocusAway();
+    showSelectedJump();
+}
+
+void TForm1::ComboBox2Change()
+{
+    showSelectedJump();
+}
+
+void TForm1::stepJumper(int direction)
+{
+    if (direction > 0)
+        projectTable.next();
+    else
+        projectTable.previous();
+    setJumperSelector(projectTable.field(kNummer).text());
+    ComboBox2->setCurrentIndex(firstJumpWithoutDistance(projectTable, ComboBox2->currentIndex() + 1) - 1);
+    ComboBox2Change();
+}
+
+void TForm1::SettingsfromDB()
+{
+    const auto stored = findStoredGeometry(projectTable);
+    if (!stored)
+        return;
+    const auto edits = coordinateEdits();
+    for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i) {
+        const QLatin1String name(kRestoredSiteFields[i]);
+        for (std::size_t f = 0; f < kSiteFields.size(); ++f) {
+            if (name == QLatin1String(kSiteFields[f].name)) {
+                edits[f]->setText(common::formatGeneral(stored->site[i]));
+                site.*kSiteFields[f].value = static_cast<float>(stored->site[i]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < kRestoredLines.size(); ++i) {
+        const QString id = QLatin1String(kRestoredLines[i]);
+        const int value = stored->lines[i];
+        QFrame* panel = linePanel(id);
+        panel->move(kPictureWidth - value, panel->y());
+        lines.*findLine(id)->value = static_cast<float>(value);
+        lineLabel(id)->setText(common::formatGeneral(value));
+    }
+}
+
+} // namespace jump

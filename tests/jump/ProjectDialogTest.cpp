@@ -1,0 +1,175 @@
+#include "jump/Project.h"
+#include "jump/ui/DropDownComboBox.h"
+#include "jump/ui/TForm_Neu.h"
+#include "tests/jump/MainWindowFixture.h"
+#include "tests/support/TestPaths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+using jump::ProjectTable;
+
+class ProjectDialogTest : public testing_support::MainWindowFixture {};
+
+TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
+{
+    form->show();
+    form->Form_Neu->Edit1->setText("left over");
+    form->Neu1->trigger();
+    jump::TForm_Neu* dialog = form->Form_Neu;
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // the main window stays usable
+    EXPECT_EQ(dialog->windowTitle(), "Neues Projekt erstellen");
+    EXPECT_TRUE(dialog->Edit1->text().isEmpty());
+
+    dialog->BitBtn1->click(); // no name: nothing happens
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(form->projectTable.isOpen());
+
+    dialog->Edit1->setText("Test");
+    dialog->BitBtn1->click();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(QFileInfo(savePath("Test.db")).isFile());
+    EXPECT_TRUE(QFileInfo(savePath("Test")).isDir());
+    EXPECT_EQ(form->windowTitle(), "Talvoro - Test");
+    EXPECT_EQ(form->ProjectName, "Test");
+    EXPECT_TRUE(form->PageControl1->isVisible());
+    ASSERT_TRUE(form->projectTable.isOpen());
+    EXPECT_EQ(form->projectTable.rowCount(), 0);
+    EXPECT_EQ(form->projectTable.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
+    EXPECT_EQ(form->DBLookupComboBox1->count(), 0);
+
+    // The same name again is refused; the open project stays as it is.
+    form->Neu1->trigger();
+    dialog->Edit1->setText("Test");
+    dialog->BitBtn1->click();
+    EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::alreadyExists()});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(form->projectTable.isOpen());
+
+    dialog->BitBtn2->click(); // Cancel
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Talvoro - Test");
+}
+
+TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderAreRefused)
+{
+    QDir(programDir.path()).mkpath("Save/sub");
+    for (const char* name : {"..", ".", "../Cup", "sub/Cup", "Cup\\Cup"}) {
+        messages.clear();
+        createProject(QString::fromUtf8(name));
+        EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::invalidName(name)}) << name;
+        EXPECT_TRUE(form->Form_Neu->isVisible());
+        EXPECT_FALSE(form->projectTable.isOpen());
+        EXPECT_EQ(form->windowTitle(), "Talvoro 1");
+    }
+    EXPECT_FALSE(QFile::exists(programDir.filePath("Cup.db")));
+    EXPECT_FALSE(QFile::exists(savePath("sub/Cup.db")));
+    EXPECT_FALSE(QFile::exists(savePath("...db")));
+}
+
+TEST_F(ProjectDialogTest, ACreationThatFailsShowsTheEngineMessageAndKeepsTheDialogOpen)
+{
+    createProject("Cup");
+    ASSERT_TRUE(form->projectTable.isOpen());
+    QDir(savePath("")).removeRecursively(); // the Save folder is gone
+    messages.clear();
+    createProject("Open");
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].contains("Open.db")) << messages.errors()[0].toStdString();
+    EXPECT_TRUE(form->Form_Neu->isVisible());
+    EXPECT_FALSE(form->projectTable.isOpen()); // the previous project was closed first
+    EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
+    EXPECT_EQ(form->ProjectName, "Cup");
+}
+
+// Cup.db outside the Save folder: three jumpers, only the second with a measured first jump.
+QString writeCup(const QString& folder)
+{
+    const QString path = folder + "/Cup.db";
+    ProjectTable table;
+    table.create(path);
+    const char* rows[][4] = {
+        {"7", "Huber", "47,1", ""}, {"9", "Meier", "45,3", "61,5"}, {"12", "Kurz", "", ""}};
+    for (const auto& row : rows) {
+        table.append();
+        table.field("Nummer").setText(row[0]);
+        table.field("Name").setText(row[1]);
+        table.field("WeiteMax").setText(row[2]);
+        table.field("Weite1").setText(row[2]);
+        if (*row[3]) {
+            table.field("XCA1").setText(row[3]);
+            table.field("YB61").setFloat(-2.5);
+            table.field("AB31").setInteger(171);
+            table.field("BB61").setInteger(533);
+        }
+    }
+    table.post();
+    table.close();
+    return path;
+}
+
+TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
+{
+    const testing_support::ScopedLocale locale("de_DE");
+    QTemporaryDir elsewhere;
+    const QString cup = writeCup(elsewhere.path());
+
+    messages.answerFile(std::nullopt); // Cancel
+    form->ffnen1->trigger();
+    messages.answerFile(elsewhere.filePath("Gone.db"));
+    form->ffnen1->trigger();
+    EXPECT_FALSE(form->projectTable.isOpen());
+    EXPECT_TRUE(form->PageControl1->isHidden());
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, savePath("")); // the open dialog starts in Save/
+
+    messages.answerFile(cup);
+    form->ffnen1->trigger();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(form->ProjectName, "Cup");
+    EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
+    EXPECT_FALSE(form->PageControl1->isHidden());
+    // The first row is current, with jump 1 shown.
+    EXPECT_EQ(form->projectTable.position(), 0);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), "7");
+    EXPECT_EQ(form->DBLookupComboBox1->count(), 3);
+    EXPECT_EQ(form->DBText1->text(), "Huber");
+    EXPECT_EQ(form->ComboBox2->currentText(), "1");
+    EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
+    EXPECT_EQ(form->PictureKey, "7-Huber-1");
+    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  47,1m  Huber\n#02  45,3m  Meier");
+    EXPECT_TRUE(form->RichEdit1->toPlainText().contains("Meier"));
+    // The geometry of Meier's first jump, the last measured one.
+    EXPECT_EQ(form->Edit_XCA->text(), "61,5");
+    EXPECT_EQ(form->site.XCA, 61.5f);
+    EXPECT_EQ(form->Edit_YB6->text(), "-2,5");
+    EXPECT_EQ(form->Edit_YCA->text(), "0");
+    EXPECT_EQ(form->lines.AB3, 171.0f);
+    EXPECT_EQ(form->linePanel("AB3")->x(), 720 - 171);
+    EXPECT_EQ(form->lineLabel("AB3")->text(), "171");
+    EXPECT_EQ(form->lines.BB6, 533.0f);
+    EXPECT_EQ(form->lines.AF0, 360.0f); // landing lines and buoy 4 untouched
+    EXPECT_EQ(form->lines.AB4, 360.0f);
+
+    // A file that is no project table: the engine's message, nothing else changes.
+    QFile junk(elsewhere.filePath("Junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    messages.answerFile(junk.fileName());
+    form->ffnen1->trigger();
+    EXPECT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(form->ProjectName, "Cup");
+}
+
+} // namespace
