@@ -63,13 +63,15 @@ void TForm1::setJumperSelector(const QString& number)
 
 void TForm1::showJumperName()
 {
-    DBText1->setText(projectTable.isOpen() ? projectTable.field(QStringLiteral("Name")).text() : QString());
+    DBText1->setText(projectTable.isOpen() ? projectTable.field(QStringLiteral("Name")).text()
+                                           : QString());
 }
 
 void TForm1::showSelectedJump()
 {
     const QString stored =
-        projectTable.field(JumperRecord::jumpField(QStringLiteral("Weite"), ComboBox2->currentIndex() + 1))
+        projectTable
+            .field(JumperRecord::jumpField(QStringLiteral("Weite"), ComboBox2->currentIndex() + 1))
             .text();
     Label_Weite->setText(storedDistanceDisplay(stored, appSettings.MetresFirst));
     Label14->setText(QStringLiteral("-"));
@@ -95,7 +97,8 @@ void TForm1::stepJumper(int direction)
     else
         projectTable.previous();
     setJumperSelector(projectTable.field(kNummer).text());
-    ComboBox2->setCurrentIndex(firstJumpWithoutDistance(projectTable, ComboBox2->currentIndex() + 1) - 1);
+    ComboBox2->setCurrentIndex(
+        firstJumpWithoutDistance(projectTable, ComboBox2->currentIndex() + 1) - 1);
     ComboBox2Change();
 }
 
