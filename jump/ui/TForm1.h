@@ -139,6 +139,17 @@ public:
     void stepJumper(int direction);
     // Restores the buoy geometry of the most recent measured first jump of the project.
     void SettingsfromDB();
+    // "Berechnen": measures the jump, stores it (asking before a stored one is overwritten),
+    // shows, announces and sends the distance and starts the display time.
+    void Button1Click();
+    // "Ungültig (0m)": stores the selected jump as invalid with 0 m and blanks or zeroes
+    // the board.
+    void Button5Click();
+    // "Zeitfehler (T)": marks the selected jump's stored text as a time fault.
+    void Button10Click();
+    // Stores the last calculation as jump CurrentJump of the current row, then finds the
+    // selected jumper again and rebuilds the top ten.
+    void SavetoDB();
 
     // --- State owned by the window for the whole run.
     QString ProgramDir; // with a trailing '/'
@@ -303,6 +314,11 @@ private:
     void showJumperName();
     // The display rule for the stored distance of the selected jump, Label14 and PictureKey.
     void showSelectedJump();
+    // Timer1's interval from the display-time edit.
+    void setDisplayTime();
+    bool selectedJumpIsMade();
+    // The last calculation's distance in the first unit on Label_Weite, the other on Label14.
+    void showCalculatedDistance();
 
     // Runs `action` as one user action when `button` is clicked (or its key is pressed).
     void onClick(QAbstractButton* button, std::function<void()> action);

@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace jump {
 
 namespace {
@@ -42,6 +45,9 @@ void TForm1::connectRecordingActions()
     connect(
         DBLookupComboBox1, &DropDownComboBox::popupClosed, this,
         [this] { common::guarded([this] { DBLookupComboBox1Enter(); }); }, Qt::QueuedConnection);
+    onClick(Button1, [this] { Button1Click(); });
+    onClick(Button5, [this] { Button5Click(); });
+    onClick(Button10, [this] { Button10Click(); });
     connect(ComboBox2, &QComboBox::activated, this,
             [this] { common::guarded([this] { ComboBox2Change(); }); });
 
@@ -100,6 +106,93 @@ void TForm1::stepJumper(int direction)
     ComboBox2->setCurrentIndex(
         firstJumpWithoutDistance(projectTable, ComboBox2->currentIndex() + 1) - 1);
     ComboBox2Change();
+}
+
+void TForm1::setDisplayTime()
+{
+    // Kept within the timer's range: a display time of thousands of hours is no wrap-around.
+    const qint64 interval_ms = qint64(common::parseInt(AnzTime->text())) * 1000;
+    Timer1->setInterval(int(std::clamp<qint64>(interval_ms, 0, std::numeric_limits<int>::max())));
+}
+
+bool TForm1::selectedJumpIsMade()
+{
+    return !projectTable.field(JumperRecord::jumpField(QStringLiteral("Weite"), CurrentJump))
+                .isEmpty();
+}
+
+void TForm1::showCalculatedDistance()
+{
+    const QString metres = calculation.WeiteM + QStringLiteral(" m");
+    const QString feet = calculation.WeiteFt + QStringLiteral(" ft");
+    Label_Weite->setText(appSettings.MetresFirst ? metres : feet);
+    Label14->setText(appSettings.MetresFirst ? feet : metres);
+}
+
+void TForm1::Button1Click()
+{
+    setDisplayTime();
+    rechnen();
+    CurrentJump = ComboBox2->currentText().toInt();
+    if (selectedJumpIsMade() &&
+        !common::messages().askYesNo(settings::overwriteJumpQuestion(CurrentJump, true)))
+        return;
+    SavetoDB();
+    Timer1->stop();
+    showCalculatedDistance();
+    if (appSettings.MetresFirst) {
+        // The spoken number is the distance as shown, to one decimal.
+        playsound(common::parseFloat(common::formatFixed(calculation.S_SF, 1)));
+        SendDistance(calculation.WeiteM);
+    } else {
+        playsound(common::parseFloat(calculation.WeiteFt));
+        SendDistance(calculation.WeiteFt);
+    }
+    startDisplayTime();
+}
+
+void TForm1::Button5Click()
+{
+    setDisplayTime();
+    rechnen();
+    // Only the listing and the intermediates of the calculation remain.
+    calculation.S_SF = 0;
+    calculation.WeiteFt = QStringLiteral("0");
+    calculation.WeiteM = QStringLiteral("0");
+    calculation.XF = 0;
+    calculation.YF = 0;
+    CurrentJump = ComboBox2->currentText().toInt();
+    const bool overwritten = selectedJumpIsMade();
+    if (overwritten &&
+        !common::messages().askYesNo(settings::overwriteJumpQuestion(CurrentJump, false)))
+        return;
+    Timer1->stop();
+    SavetoDB();
+    showCalculatedDistance();
+    playsound(0);
+    // Whatever the display kind: a zero over a distance that was shown, else a blank board.
+    if (overwritten)
+        scoreboard_.sendZero();
+    else
+        scoreboard_.sendBlank();
+    startDisplayTime();
+    Button1->setEnabled(false);
+}
+
+void TForm1::Button10Click()
+{
+    CurrentJump = ComboBox2->currentText().toInt();
+    markTimeFault(projectTable, CurrentJump);
+    postAndReopen(projectTable, jumperNumber_);
+    Label_Weite->setText(Label_Weite->text() + QStringLiteral(" T"));
+}
+
+void TForm1::SavetoDB()
+{
+    writeJump(projectTable, CurrentJump, {calculation.S_SF, calculation.XF, calculation.YF}, site,
+              lines);
+    postAndReopen(projectTable, jumperNumber_);
+    top10();
 }
 
 void TForm1::SettingsfromDB()

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,6 +33,17 @@ protected:
     {
         form.reset();
         qunsetenv("TALVORO_PROGRAM_DIR");
+    }
+
+    // A new window started with this settings.ini.
+    void restart(const QString& settingsIni)
+    {
+        form.reset(); // lets go of the serial port before the next window opens it
+        QFile ini(programDir.filePath("settings.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(settingsIni.toUtf8());
+        ini.close();
+        form = std::make_unique<jump::TForm1>();
     }
 
     QString savePath(const QString& name) const { return programDir.filePath("Save/" + name); }

@@ -1,0 +1,377 @@
+#include "common/RuntimeError.h"
+#include "jump/JumpRecording.h"
+#include "jump/ProjectTable.h"
+#include "jump/ui/DropDownComboBox.h"
+#include "lists/JumperList.h"
+#include "tests/jump/MainWindowFixture.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/SoundFiles.h"
+#include "tests/support/TestPaths.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using testing_support::PseudoTerminal;
+
+const QColor kLime(0, 255, 0);
+
+// A window with the LED board (or the mechanical one) on a pseudo-terminal, the spoken
+// words as short silent recordings on a clocked fake output, and a new project "Cup" on
+// the default site, under a comma locale.
+class RecordingTest : public testing_support::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(board.isValid());
+        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
+        testing_support::writeRecordings(programDir.path(), "Deutsch", 20);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        qunsetenv("TALVORO_AUDIO_SINK");
+    }
+
+    void startProject(bool metresFirst = true, bool mechanical = false)
+    {
+        restart(QStringLiteral("[Anzeige]\nPort=%1\nArt=%2\nMeter=%3\n")
+                    .arg(board.slavePath(), mechanical ? "1" : "0", metresFirst ? "1" : "0"));
+        createProject("Cup");
+        ASSERT_TRUE(form->projectTable.isOpen());
+        form->BitBtn1->click(); // the default coordinates: 55,3 m with the initial lines
+        ASSERT_EQ(form->site.XCA, 66.6f);
+    }
+
+    // Adds jumpers as the jumper list does, then stores the given distance texts.
+    void addJumper(const QString& number, const QString& name,
+                   std::initializer_list<const char*> distances = {})
+    {
+        lists::addJumper(form->projectTable, number, name, QString());
+        jump::ProjectTable& table = form->projectTable;
+        table.last();
+        table.edit();
+        int n = 1;
+        for (const char* distance : distances)
+            table.field(QStringLiteral("Weite%1").arg(n++)).setText(distance);
+        jump::recomputeWeiteMax(table);
+        table.refresh();
+    }
+
+    // Picks a jumper in the selector's list and closes it, as a click does.
+    void chooseJumper(const QString& number)
+    {
+        jump::DropDownComboBox* selector = form->DBLookupComboBox1;
+        const int index = selector->findText(number);
+        ASSERT_GE(index, 0) << number.toStdString();
+        selector->setCurrentIndex(index);
+        emit selector->activated(index);
+        selector->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    void chooseJump(int jump)
+    {
+        form->ComboBox2->setCurrentIndex(jump - 1);
+        emit form->ComboBox2->activated(jump - 1);
+    }
+
+    QString stored(const QString& number, const QString& field)
+    {
+        jump::ProjectTable& table = form->projectTable;
+        for (int i = 0; i < table.rowCount(); ++i) {
+            if (table.textAt(i, "Nummer") == number)
+                return table.textAt(i, field);
+        }
+        ADD_FAILURE() << "no jumper " << number.toStdString();
+        return {};
+    }
+
+    QByteArray boardBytes(int count)
+    {
+        board.waitForBytes(std::size_t(count));
+        PseudoTerminal::runEvents(50); // nothing more follows
+        const QByteArray bytes = board.received();
+        board.clear();
+        return bytes;
+    }
+
+    QColor distanceColour() const { return form->Box_Weite->palette().color(QPalette::Window); }
+
+    testing_support::ScopedLocale locale{"de_DE"};
+    PseudoTerminal board;
+};
+
+TEST_F(RecordingTest, BerechnenStoresShowsAnnouncesSendsAndEndsTheDisplayTime)
+{
+    startProject();
+    const QColor normal = distanceColour();
+    form->AnzTime->setText("1");
+    form->Button1->click(); // no jumper yet: the jump lands in a new row
+    EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
+
+    jump::ProjectTable& table = form->projectTable;
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.textAt(0, "Weite1"), "55,3");
+    EXPECT_EQ(table.textAt(0, "WeiteMax"), "55,3");
+    EXPECT_EQ(table.textAt(0, "Nummer"), "");
+    table.first();
+    EXPECT_EQ(table.field("XCA1").asFloat(), double(66.6f));
+    EXPECT_EQ(table.field("XB61").asFloat(), 70.0);
+    EXPECT_EQ(table.field("AF1").asInteger(), 360);
+    EXPECT_EQ(table.field("AB31").asInteger(), 180);
+    EXPECT_EQ(table.field("BB61").asInteger(), 540);
+    EXPECT_EQ(table.field("XF1").asFloat(), double(form->calculation.XF));
+    EXPECT_NEAR(table.field("YF1").asFloat(), -5.10, 0.01);
+    EXPECT_TRUE(table.field("Bild1").isNull());
+    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  55,3m  ");
+
+    EXPECT_EQ(form->Label_Weite->text(), "55.3 m");
+    EXPECT_EQ(form->Label14->text(), "181 ft");
+    EXPECT_EQ(form->announcement().words(),
+              (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
+    EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
+    EXPECT_EQ(distanceColour(), kLime);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 1000);
+
+    // The display time ends in the board's off sequence and the normal colour.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return distanceColour() != kLime; }, 20000));
+    EXPECT_EQ(boardBytes(3), "?Zj");
+    EXPECT_EQ(distanceColour(), normal);
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_FALSE(form->Timer1->isActive());
+}
+
+TEST_F(RecordingTest, BerechnenOnAStoredJumpAsksBeforeOverwriting)
+{
+    startProject();
+    addJumper("7", "Huber", {"45,3"});
+    addJumper("9", "Meier", {"47,1"});
+    chooseJumper("9");
+    EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
+
+    messages.answerNo();
+    form->Button1->click();
+    EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 1  existiert bereits, überschreiben?"});
+    EXPECT_EQ(stored("9", "Weite1"), "47,1");
+    EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
+    EXPECT_EQ(form->Label14->text(), "-");
+    EXPECT_EQ(form->calculation.WeiteM, "55.3"); // the new calculation is there
+    EXPECT_TRUE(form->RichEdit2->toPlainText().startsWith("S_B3B6: 30"));
+    EXPECT_EQ(boardBytes(0), "");
+    EXPECT_NE(distanceColour(), kLime);
+
+    messages.answerYes();
+    form->Button1->click();
+    EXPECT_EQ(messages.questions().size(), 2);
+    EXPECT_EQ(stored("9", "Weite1"), "55,3");
+    EXPECT_EQ(stored("9", "WeiteMax"), "55,3");
+    EXPECT_EQ(stored("7", "Weite1"), "45,3");
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), "9"); // found again after the reopen
+    EXPECT_EQ(form->DBText1->text(), "Meier");
+    EXPECT_EQ(form->Label_Weite->text(), "55.3 m");
+    EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
+    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  55,3m  Meier\n#02  45,3m  Huber");
+}
+
+TEST_F(RecordingTest, UngueltigSendsBlankForANewJumpAndZeroForAnOverwrittenOne)
+{
+    startProject(true, true); // the packets go out whatever the board
+    addJumper("7", "Huber", {"45,3"});
+    chooseJumper("7");
+    chooseJump(2);
+
+    form->Button5->click();
+    EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(stored("7", "Weite2"), "0,0");
+    EXPECT_EQ(stored("7", "XF2"), "0");
+    EXPECT_EQ(stored("7", "XCA2"), "66,5999984741211");
+    EXPECT_EQ(stored("7", "WeiteMax"), "45,3");
+    EXPECT_EQ(form->Label_Weite->text(), "0 m");
+    EXPECT_EQ(form->Label14->text(), "0 ft");
+    EXPECT_EQ(form->announcement().words(),
+              (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
+    EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
+    EXPECT_EQ(distanceColour(), kLime);
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    messages.answerYes();
+    form->Button5->click();
+    EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 2 existiert bereits, überschreiben?"});
+    EXPECT_EQ(boardBytes(3).toHex(' '), "30 50 60");
+    EXPECT_EQ(stored("7", "Weite2"), "0,0");
+
+    messages.answerNo(); // No: nothing stored, shown or sent
+    chooseJump(1);
+    form->Button5->click();
+    EXPECT_EQ(stored("7", "Weite1"), "45,3");
+    EXPECT_EQ(form->Label_Weite->text(), "45,3 m");
+    EXPECT_EQ(boardBytes(0), "");
+}
+
+TEST_F(RecordingTest, ZeitfehlerMarksTheStoredTextAndTheBestDistanceSkipsIt)
+{
+    startProject();
+    addJumper("7", "Huber");
+    addJumper("9", "Meier");
+    chooseJumper("9");
+    // Jump 1 a little shorter, jumps 2 and 3 the same distance.
+    form->lines.AF0 = 350;
+    form->Button1->click();
+    EXPECT_EQ(boardBytes(3).toHex(' '), "65 a4 c7");
+    const QString shorter = stored("9", "Weite1");
+    form->lines.AF0 = 360;
+    for (int jump : {2, 3}) {
+        chooseJump(jump);
+        form->Button1->click();
+        EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
+    }
+    ASSERT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(shorter, "54,7");
+    EXPECT_EQ(stored("9", "WeiteMax"), "55,3");
+
+    form->Button10->click();
+    EXPECT_EQ(stored("9", "Weite3"), "55,3 T");
+    EXPECT_EQ(stored("9", "WeiteMax"), "55,3"); // jump 2 now
+    EXPECT_EQ(form->Label_Weite->text(), "55.3 m T");
+    form->Button10->click(); // again: appended again
+    EXPECT_EQ(stored("9", "Weite3"), "55,3 T T");
+    chooseJump(2);
+    form->Button10->click();
+    EXPECT_EQ(stored("9", "WeiteMax"), shorter); // only jump 1 still counts
+    form->Button10->click();
+    form->Button10->click();
+    form->Button10->click(); // cut to the field's 10 characters
+    EXPECT_EQ(stored("9", "Weite2"), "55,3 T T T");
+
+    EXPECT_TRUE(messages.questions().isEmpty());
+    EXPECT_EQ(boardBytes(0), "");
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), "9");
+    EXPECT_EQ(form->DBText1->text(), "Meier");
+    EXPECT_EQ(stored("7", "Weite2"), "");
+}
+
+TEST_F(RecordingTest, FeetFirstShowsSendsAndAnnouncesFeet)
+{
+    startProject(false);
+    addJumper("7", "Huber", {"45,3", "105,2", "5,0"});
+    chooseJumper("7");
+    EXPECT_EQ(form->Label_Weite->text(), "149 ft");
+    EXPECT_EQ(form->PictureKey, "7-Huber-1");
+    chooseJump(2);
+    EXPECT_EQ(form->Label_Weite->text(), "344 ft");
+    chooseJump(3);
+    EXPECT_EQ(form->Label_Weite->text(), " 16 ft");
+    EXPECT_EQ(form->PictureKey, "7-Huber-3");
+    chooseJump(4);
+    EXPECT_EQ(form->Label_Weite->text(), "-");
+
+    form->Button1->click();
+    EXPECT_EQ(stored("7", "Weite4"), "55,3"); // stored in metres all the same
+    EXPECT_EQ(stored("7", "WeiteMax"), "105,2");
+    EXPECT_EQ(form->Label_Weite->text(), "181 ft");
+    EXPECT_EQ(form->Label14->text(), "55.3 m");
+    EXPECT_EQ(form->announcement().words(),
+              (scoreboard::Words{"1", "8", "1", "leer", "leer", "leer"}));
+    EXPECT_EQ(boardBytes(3).toHex(' '), "61 b8 c1");
+
+    // A stored text that is no number in feet: the label keeps its text.
+    form->projectTable.edit();
+    form->projectTable.field("Weite5").setText(" T");
+    form->projectTable.refresh();
+    chooseJump(5);
+    EXPECT_EQ(messages.errors(), QStringList{"' T' ist kein gültiger Gleitkommawert"});
+    EXPECT_EQ(form->Label_Weite->text(), "181 ft");
+}
+
+TEST_F(RecordingTest, NumberPadPlusAndMinusGoToTheFirstJumpWithoutADistance)
+{
+    startProject();
+    addJumper("1", "A", {"40,0", "41,0", "42,0", "43,0", "44,0"});
+    addJumper("2", "B", {"40,0", "41,0"});
+    addJumper("3", "C");
+    chooseJumper("1");
+    chooseJump(4);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(form->windowHandle(), key, Qt::KeypadModifier);
+    };
+    struct Step {
+        Qt::Key key;
+        const char* number;
+        const char* jump;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {Qt::Key_Plus, "2", "3", "-"},  {Qt::Key_Plus, "3", "1", "-"},
+        {Qt::Key_Plus, "3", "1", "-"}, // the last jumper stays
+        {Qt::Key_Minus, "2", "3", "-"}, {Qt::Key_Minus, "1", "3", "42,0 m"}, // all five made
+    };
+    for (const Step& step : steps) {
+        press(step.key);
+        EXPECT_EQ(form->DBLookupComboBox1->currentText(), step.number);
+        EXPECT_EQ(form->projectTable.field("Nummer").text(), step.number);
+        EXPECT_EQ(form->ComboBox2->currentText(), step.jump) << step.number;
+        EXPECT_EQ(form->Label_Weite->text(), step.shown) << step.number;
+    }
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Choosing a jumper always selects jump 1; a number held twice finds the first row.
+    addJumper("2", "B2", {"50,0"});
+    chooseJump(5);
+    chooseJumper("2");
+    EXPECT_EQ(form->ComboBox2->currentText(), "1");
+    EXPECT_EQ(form->DBText1->text(), "B");
+    EXPECT_EQ(form->Label_Weite->text(), "40,0 m");
+    EXPECT_EQ(form->PictureKey, "2-B-1");
+}
+
+TEST_F(RecordingTest, OpeningAProjectWithoutMeasuredFirstJumpsRestoresNothing)
+{
+    startProject();
+    addJumper("7", "Huber", {"", "45,3"});
+    form->projectTable.edit();
+    form->projectTable.field("XCA2").setFloat(12.5); // a later jump does not count
+    form->projectTable.refresh();
+    const QString path = form->projectTable.filePath();
+    restart(QString());
+    messages.answerFile(path);
+    form->ffnen1->trigger();
+    EXPECT_TRUE(messages.errors().isEmpty());
+    EXPECT_EQ(form->ProjectName, "Cup");
+    EXPECT_EQ(form->Edit_XCA->text(), "66,6");
+    EXPECT_EQ(form->site.XCA, 0.0f);
+    EXPECT_EQ(form->lines.AB3, 180.0f);
+}
+
+TEST_F(RecordingTest, KeysBeforeAProjectIsOpenFailAtTheTable)
+{
+    restart(QString());
+    form->BitBtn1->click(); // the default site, so the calculation itself succeeds
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->PageControl2->setCurrentWidget(form->TabSheet5);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Plus, Qt::KeypadModifier}, {Qt::Key_Minus, Qt::KeypadModifier},
+        {Qt::Key_T, Qt::ControlModifier},   {Qt::Key_F, Qt::ControlModifier},
+        {Qt::Key_P, Qt::ControlModifier},   {Qt::Key_0, Qt::KeypadModifier},
+    };
+    for (const auto& [key, modifiers] : keys)
+        QTest::keyClick(form->windowHandle(), key, modifiers);
+    EXPECT_EQ(messages.errors(),
+              QStringList(6, "Operation bei geschlossener Datenmenge nicht ausführbar"));
+    EXPECT_EQ(form->Label_Weite->text(), "-");
+}
+
+} // namespace
