@@ -187,10 +187,8 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
 TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
 {
     openProject();
-    for (const char* number : {"7", "8"}) {
+    for (const char* number : {"7", "8"})
         lists::addJumper(form->projectTable, number, "", "");
-        form->DBLookupComboBox1->addItem(number);
-    }
     form->PageControl1->setCurrentWidget(form->TabSheet3);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
     form->PageControl1->setCurrentWidget(form->TabSheet2);
