@@ -10,8 +10,7 @@ namespace common {
 
 // Runs one user action. A failure ends the action with its message in an error box;
 // whatever the action changed before the failure stays changed. Returns false on failure.
-template <typename Action>
-bool guarded(Action&& action)
+template <typename Action> bool guarded(Action&& action)
 {
     try {
         std::forward<Action>(action)();

@@ -28,7 +28,8 @@ int deleteFiles(const QString& folder, const QString& pattern)
             ++deleted;
             continue;
         }
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::WriteUser);
+        QFile::setPermissions(path,
+                              QFile::permissions(path) | QFile::WriteOwner | QFile::WriteUser);
         if (QFile::remove(path))
             ++deleted;
     }

@@ -8,7 +8,10 @@
 namespace common::fp {
 
 namespace {
-[[noreturn]] void invalid() { throw RuntimeError(msg::invalidFloatOperation()); }
+[[noreturn]] void invalid()
+{
+    throw RuntimeError(msg::invalidFloatOperation());
+}
 } // namespace
 
 double checked(double x)
@@ -49,9 +52,15 @@ double sqrt(double x)
     return std::sqrt(x);
 }
 
-double tan(double x) { return checked(std::tan(checked(x))); }
+double tan(double x)
+{
+    return checked(std::tan(checked(x)));
+}
 
-double atan(double x) { return checked(std::atan(checked(x))); }
+double atan(double x)
+{
+    return checked(std::atan(checked(x)));
+}
 
 float store(double x)
 {

@@ -14,7 +14,10 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 QString trimBlanks(const QString& s)
 {
@@ -59,7 +62,10 @@ std::optional<KeyLine> keyLine(const QString& line)
     return KeyLine{key, value};
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Index range [begin, end) of the lines of the first section with that name; begin is
 // the header line. nullopt when there is no such section.
@@ -125,7 +131,8 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     return std::nullopt;
 }
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& fallback) const
 {
     return value(section, key).value_or(fallback);
 }

@@ -67,7 +67,8 @@ QString formatGeneral(double value, int precision, QChar separator)
         return out;
     }
     if (d.exponent <= 0) {
-        out += QLatin1Char('0') + QString(separator) + QString(-d.exponent, QLatin1Char('0')) + d.digits;
+        out += QLatin1Char('0') + QString(separator) + QString(-d.exponent, QLatin1Char('0')) +
+               d.digits;
         return out;
     }
     if (d.digits.size() <= d.exponent) {

@@ -18,8 +18,14 @@ MessageService& messages()
     throw std::logic_error("no message service installed");
 }
 
-void setMessageService(MessageService* service) { g_installed = service; }
+void setMessageService(MessageService* service)
+{
+    g_installed = service;
+}
 
-void setDefaultMessageService(MessageService* service) { g_default = service; }
+void setDefaultMessageService(MessageService* service)
+{
+    g_default = service;
+}
 
 } // namespace common

@@ -13,8 +13,14 @@ QString invalidInteger(const QString& input)
 {
     return QStringLiteral("'%1' ist kein gültiger Integerwert").arg(input);
 }
-QString floatDivisionByZero() { return QStringLiteral("Gleitkommadivision durch Null"); }
-QString invalidFloatOperation() { return QStringLiteral("Ungültige Gleitkommaoperation"); }
+QString floatDivisionByZero()
+{
+    return QStringLiteral("Gleitkommadivision durch Null");
+}
+QString invalidFloatOperation()
+{
+    return QStringLiteral("Ungültige Gleitkommaoperation");
+}
 QString cannotCreateFile(const QString& path)
 {
     return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);

@@ -22,10 +22,10 @@ private:
 
 // The runtime's own message texts, in one place.
 namespace msg {
-QString invalidFloat(const QString& input);   // "'%s' ist kein gültiger Gleitkommawert"
-QString invalidInteger(const QString& input); // "'%s' ist kein gültiger Integerwert"
-QString floatDivisionByZero();                // "Gleitkommadivision durch Null"
-QString invalidFloatOperation();              // "Ungültige Gleitkommaoperation"
+QString invalidFloat(const QString& input);    // "'%s' ist kein gültiger Gleitkommawert"
+QString invalidInteger(const QString& input);  // "'%s' ist kein gültiger Integerwert"
+QString floatDivisionByZero();                 // "Gleitkommadivision durch Null"
+QString invalidFloatOperation();               // "Ungültige Gleitkommaoperation"
 QString cannotCreateFile(const QString& path); // "Datei %s kann nicht erstellt werden"
 QString cannotOpenFile(const QString& path);   // "Datei %s kann nicht geöffnet werden"
 } // namespace msg

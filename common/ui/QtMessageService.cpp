@@ -9,7 +9,10 @@
 namespace common {
 
 namespace {
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow()
+{
+    return QApplication::activeWindow();
+}
 QString titleOr(const QString& caption)
 {
     return caption.isEmpty() ? QApplication::applicationName() : caption;

@@ -1,5 +1,5 @@
-#include "common/Files.h"
 #include "common/IniFile.h"
+#include "common/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +31,10 @@ TEST(IniFile, ReadsWithProfileSemantics)
     writeBytes(path, "; comment\r\n[Anzeige]\r\n  Dauer = 12 \r\nDAUER=99\r\n"
                      "Text=\"  quoted  \"\r\nSingle='x'\r\nBad=12a\r\n[anzeige]\r\nOther=1\r\n");
     IniFile ini(path);
-    EXPECT_EQ(ini.readInteger("anzeige", "dauer", 5), 12);  // first match, any case
+    EXPECT_EQ(ini.readInteger("anzeige", "dauer", 5), 12); // first match, any case
     EXPECT_EQ(ini.readString("Anzeige", "Text", ""), "  quoted  ");
     EXPECT_EQ(ini.readString("Anzeige", "Single", ""), "x");
-    EXPECT_EQ(ini.readInteger("Anzeige", "Bad", 7), 7);    // not a number: missing
+    EXPECT_EQ(ini.readInteger("Anzeige", "Bad", 7), 7);            // not a number: missing
     EXPECT_EQ(ini.readString("Anzeige", "Other", "none"), "none"); // second section ignored
     EXPECT_EQ(ini.readString("Missing", "Key", "def"), "def");
     EXPECT_EQ(IniFile(dir.filePath("nofile.ini")).readString("A", "B", "def"), "def");
@@ -44,15 +44,18 @@ TEST(IniFile, WritingKeepsEveryOtherLineAndFallsBackToWindows1252)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.ini");
-    writeBytes(path, "[Graph]\nConfig=abc,def\n\n[Anzeige]\nDauer=10\n; keep me\n\n[Unknown]\nx=\xe4\x80\n");
+    writeBytes(
+        path,
+        "[Graph]\nConfig=abc,def\n\n[Anzeige]\nDauer=10\n; keep me\n\n[Unknown]\nx=\xe4\x80\n");
     IniFile ini(path);
     EXPECT_EQ(ini.readString("Unknown", "x", ""), QString::fromUtf8("ä€"));
     ASSERT_TRUE(ini.writeInteger("anzeige", "Dauer", 12));
     ASSERT_TRUE(ini.writeString("Anzeige", "Kind", "LED"));
     ASSERT_TRUE(ini.writeString("Sprache", "Name", "Deutsch"));
-    EXPECT_EQ(readBytes(path), QByteArray("[Graph]\nConfig=abc,def\n\n[Anzeige]\nDauer=12\n; keep me\n"
-                                          "Kind=LED\n\n[Unknown]\nx=\xc3\xa4\xe2\x82\xac\n"
-                                          "[Sprache]\nName=Deutsch\n"));
+    EXPECT_EQ(readBytes(path),
+              QByteArray("[Graph]\nConfig=abc,def\n\n[Anzeige]\nDauer=12\n; keep me\n"
+                         "Kind=LED\n\n[Unknown]\nx=\xc3\xa4\xe2\x82\xac\n"
+                         "[Sprache]\nName=Deutsch\n"));
     EXPECT_EQ(ini.sections(), QStringList({"Graph", "Anzeige", "Unknown", "Sprache"}));
     EXPECT_EQ(ini.keys("anzeige"), QStringList({"Dauer", "Kind"}));
 }

@@ -1,5 +1,5 @@
-#include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
+#include "common/FloatOps.h"
 #include "common/RuntimeError.h"
 #include "tests/support/TestPaths.h"
 

@@ -62,7 +62,7 @@ protected:
     testing_support::ScriptedMessages messages;
 };
 
-TEST(AnnouncementWords, OfThePartsExamples)
+TEST(AnnouncementWords, WordSequencesForMetresFeetAndInvalidJumps)
 {
     struct Case {
         double x;

@@ -17,9 +17,15 @@ std::optional<QString> takeFront(std::deque<std::optional<QString>>& script)
 }
 } // namespace
 
-ScriptedMessages::ScriptedMessages() { common::setMessageService(this); }
+ScriptedMessages::ScriptedMessages()
+{
+    common::setMessageService(this);
+}
 
-ScriptedMessages::~ScriptedMessages() { common::setMessageService(nullptr); }
+ScriptedMessages::~ScriptedMessages()
+{
+    common::setMessageService(nullptr);
+}
 
 QStringList ScriptedMessages::textsOf(Shown::Kind kind) const
 {
@@ -31,12 +37,18 @@ QStringList ScriptedMessages::textsOf(Shown::Kind kind) const
     return result;
 }
 
-QStringList ScriptedMessages::errors() const { return textsOf(Shown::Kind::Error); }
+QStringList ScriptedMessages::errors() const
+{
+    return textsOf(Shown::Kind::Error);
+}
 QStringList ScriptedMessages::questions() const
 {
     return textsOf(Shown::Kind::YesNo) + textsOf(Shown::Kind::OkCancel);
 }
-QStringList ScriptedMessages::informations() const { return textsOf(Shown::Kind::Information); }
+QStringList ScriptedMessages::informations() const
+{
+    return textsOf(Shown::Kind::Information);
+}
 
 void ScriptedMessages::showError(const QString& text, const QString& caption)
 {
@@ -75,17 +87,20 @@ std::optional<QString> ScriptedMessages::askText(const QString& caption, const Q
     return takeFront(texts_);
 }
 
-std::optional<QString> ScriptedMessages::nextFile() { return takeFront(files_); }
+std::optional<QString> ScriptedMessages::nextFile()
+{
+    return takeFront(files_);
+}
 
-std::optional<QString> ScriptedMessages::chooseOpenFile(const QString& caption, const QString& folder,
-                                                        const QString&)
+std::optional<QString> ScriptedMessages::chooseOpenFile(const QString& caption,
+                                                        const QString& folder, const QString&)
 {
     shown_.push_back({Shown::Kind::OpenFile, folder, caption});
     return nextFile();
 }
 
-std::optional<QString> ScriptedMessages::chooseSaveFile(const QString& caption, const QString& folder,
-                                                        const QString&)
+std::optional<QString> ScriptedMessages::chooseSaveFile(const QString& caption,
+                                                        const QString& folder, const QString&)
 {
     shown_.push_back({Shown::Kind::SaveFile, folder, caption});
     return nextFile();

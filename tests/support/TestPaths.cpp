@@ -8,9 +8,18 @@
 
 namespace testing_support {
 
-QString sourceDir() { return qEnvironmentVariable("TALVORO_SOURCE_DIR", QStringLiteral(".")); }
-QString binaryDir() { return qEnvironmentVariable("TALVORO_BINARY_DIR", QStringLiteral(".")); }
-QString dataFile(const QString& name) { return QDir(sourceDir()).filePath("tests/data/" + name); }
+QString sourceDir()
+{
+    return qEnvironmentVariable("TALVORO_SOURCE_DIR", QStringLiteral("."));
+}
+QString binaryDir()
+{
+    return qEnvironmentVariable("TALVORO_BINARY_DIR", QStringLiteral("."));
+}
+QString dataFile(const QString& name)
+{
+    return QDir(sourceDir()).filePath("tests/data/" + name);
+}
 
 QByteArray readBytes(const QString& path)
 {
@@ -25,8 +34,14 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-ScopedLocale::ScopedLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+ScopedLocale::ScopedLocale(const char* name)
+{
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+}
 
-ScopedLocale::~ScopedLocale() { QLocale::setDefault(QLocale::system()); }
+ScopedLocale::~ScopedLocale()
+{
+    QLocale::setDefault(QLocale::system());
+}
 
 } // namespace testing_support
