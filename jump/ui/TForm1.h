@@ -129,9 +129,6 @@ public:
     void DBLookupComboBox1Enter();
     // A change of the jump selector: shows the stored distance of the selected jump.
     void ComboBox2Change();
-    // The jumper selector's value: the start number it shows, kept while the table is
-    // closed and reopened.
-    QString jumperSelectorValue() const { return jumperNumber_; }
     // Sets the jumper selector to `number` without moving the table.
     void setJumperSelector(const QString& number);
     // Number pad + (1) and − (−1): the next or previous jumper, on his first jump without a
@@ -331,7 +328,9 @@ private:
 
     // The window whose keys the keyboard table sees first.
     QPointer<QWindow> keyWindow_;
-    QString jumperNumber_; // the jumper selector's value
+    // The jumper selector's value: the start number chosen, kept while the table is closed
+    // and reopened.
+    QString jumperNumber_;
 
     scoreboard::Scoreboard scoreboard_;
     scoreboard::SoundPlayer Sound_Play;

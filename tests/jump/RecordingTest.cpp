@@ -183,6 +183,36 @@ TEST_F(RecordingTest, BerechnenOnAStoredJumpAsksBeforeOverwriting)
     EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  55,3m  Meier\n#02  45,3m  Huber");
 }
 
+TEST_F(RecordingTest, AFailureEndsTheActionBeforeAnythingIsStoredOrShown)
+{
+    startProject();
+    addJumper("7", "Huber");
+    chooseJumper("7");
+    form->AnzTime->setText("2,5");
+    form->Button1->click();
+    form->AnzTime->setText("30");
+    form->lines.AB6 = form->lines.AB3; // no scale for camera A
+    form->Button5->click();
+    EXPECT_EQ(messages.errors(), (QStringList{"'2,5' ist kein gültiger Integerwert",
+                                              "Gleitkommadivision durch Null"}));
+    EXPECT_EQ(stored("7", "Weite1"), "");
+    EXPECT_EQ(form->Label_Weite->text(), "-");
+    EXPECT_NE(distanceColour(), kLime);
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_EQ(boardBytes(0), "");
+
+    // A missing recording ends the action after the jump is stored and shown: the board
+    // keeps what it shows.
+    form->lines.AB6 = 540;
+    ASSERT_TRUE(QFile::remove(programDir.filePath("Language/Deutsch/leer.wav")));
+    form->Button1->click();
+    EXPECT_EQ(messages.errors().size(), 3);
+    EXPECT_EQ(stored("7", "Weite1"), "55,3");
+    EXPECT_EQ(form->Label_Weite->text(), "55.3 m");
+    EXPECT_EQ(boardBytes(0), "");
+    EXPECT_NE(distanceColour(), kLime);
+}
+
 TEST_F(RecordingTest, UngueltigSendsBlankForANewJumpAndZeroForAnOverwrittenOne)
 {
     startProject(true, true); // the packets go out whatever the board
