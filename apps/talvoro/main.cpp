@@ -3,7 +3,6 @@
 #include "jump/ui/TForm1.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -13,8 +12,6 @@ int main(int argc, char** argv)
     common::setDefaultMessageService(&messageService);
 
     jump::TForm1 form;
-    // Fills the screen also where no window manager maximises it.
-    form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    form.showMaximized();
+    form.showAtStart();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm_Neu.h"
 #include "settings/Language.h"
+#include "settings/ui/TForm_Settings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,6 +35,12 @@ TForm1::TForm1(QWidget* parent)
     connectActions();
     startUp();
     Form_Neu = new TForm_Neu(*this);
+    settings::TForm_Settings::MainWindowHooks settingsHooks;
+    settingsHooks.configureLine = [this](const settings::SerialSettings&) {
+        applySerialSettings();
+    };
+    settingsHooks.applyLanguage = [this] { setlanguage(); };
+    Form_Settings = new settings::TForm_Settings(appSettings, ProgramDir, settingsHooks, this);
 }
 
 TForm1::~TForm1() = default;
@@ -97,6 +104,9 @@ void TForm1::connectActions()
 {
     connect(Schlieen1, &QAction::triggered, this, &QWidget::close);
     onClick(BitBtn1, [this] { BitBtn1Click(); });
+    onClick(Btn_calc_Cam, [this] { Btn_calc_CamClick(); });
+    connect(Einstellungen1, &QAction::triggered, this,
+            [this] { common::guarded([this] { Einstellungen1Click(); }); });
     connectLineButtons();
     connectLists();
     connectScoreboard();
@@ -156,6 +166,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     saveSettings();
+    settings::saveWindowPlacement(ProgramDir, saveGeometry());
     common::deleteFiles(ProgramDir + QStringLiteral("temp/"), QStringLiteral("*.bmp"));
     event->accept();
 }

@@ -35,6 +35,10 @@ class QTimer;
 class QToolButton;
 class QWindow;
 
+namespace settings {
+class TForm_Settings;
+}
+
 namespace jump {
 
 class DropDownComboBox;
@@ -72,6 +76,13 @@ public:
     // The "Info" tab's landing-line buttons: move `lineId` ("AF0" or "BF0") by `step`
     // pixels of its left edge, recalculate and show distance, X and Y.
     void moveLandingLineAndMeasure(const char* lineId, int step);
+    // "Position": computes both camera positions from the buoys and the buoy lines, after
+    // the Overwritemsg question, and takes them over.
+    void Btn_calc_CamClick();
+    // "Optionen" -> "Einstellungen".
+    void Einstellungen1Click();
+    // Shows the window where it was last closed, or maximised the first time.
+    void showAtStart();
     // The keyboard table; runs before the focused control sees the key, which still gets it.
     void FormKeyDown(const QKeyEvent& event);
     // Applies the language file's texts (Menu, Sheet, Box, Table, Label, Button, Strings).
@@ -160,6 +171,9 @@ public:
     TForm_Neu* Form_Neu = nullptr;
     int CurrentJump = 1; // the jump selector's number when an action started
     QString PictureKey;  // "Nummer-Name-jump" of the selected jumper and jump
+
+    // The settings dialog, created with the window and shown modally each time.
+    settings::TForm_Settings* Form_Settings = nullptr;
 
     // --- Menu.
     QMenu* Datei1 = nullptr;

@@ -2,6 +2,12 @@
 
 #include "jump/ui/TForm1.h"
 
+#include "common/FloatOps.h"
+#include "common/LocaleNumbers.h"
+#include "common/MessageService.h"
+#include "jump/Calibration.h"
+#include "settings/Language.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -16,6 +22,22 @@ void TForm1::BitBtn1Click()
         texts[i] = edits[i]->text();
     takeOver(site, texts);
     setlanguage();
+}
+
+void TForm1::Btn_calc_CamClick()
+{
+    if (!common::messages().askYesNo(
+            settings::messageText(settings::MessageText::OverwriteCameras)))
+        return;
+    // The buoy coordinates typed so far count.
+    BitBtn1Click();
+    const float radiansPerPixel = common::fp::store(common::parseFloat(Edit_WDA->text()));
+    const CameraPositions cameras = calibrateCameras(site, lines, radiansPerPixel);
+    Edit_XCA->setText(common::formatGeneral(cameras.cameraA.x));
+    Edit_YCA->setText(common::formatGeneral(cameras.cameraA.y));
+    Edit_XCB->setText(common::formatGeneral(cameras.cameraB.x));
+    Edit_YCB->setText(common::formatGeneral(cameras.cameraB.y));
+    BitBtn1Click();
 }
 
 void TForm1::rechnen()

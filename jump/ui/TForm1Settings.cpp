@@ -3,8 +3,11 @@
 #include "jump/ui/TForm1.h"
 
 #include "settings/ui/LanguageApplier.h"
+#include "settings/ui/TForm_Settings.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 
 namespace jump {
@@ -20,6 +23,21 @@ void TForm1::saveSettings()
 {
     appSettings.DisplaySeconds = AnzTime->text();
     settings::saveini(ProgramDir, appSettings);
+}
+
+void TForm1::Einstellungen1Click()
+{
+    Form_Settings->execute();
+}
+
+void TForm1::showAtStart()
+{
+    if (!restoreGeometry(settings::loadWindowPlacement(ProgramDir))) {
+        // Fills the screen also where no window manager maximises it.
+        setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        setWindowState(Qt::WindowMaximized);
+    }
+    show();
 }
 
 void TForm1::setlanguage()

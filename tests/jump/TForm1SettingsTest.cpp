@@ -1,0 +1,216 @@
+#include "common/LocaleNumbers.h"
+#include "jump/ui/TForm1.h"
+#include "settings/AppSettings.h"
+#include "settings/ui/TForm_Settings.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using jump::TForm1;
+
+// A main window in a program folder of its own with the installed language files.
+class MainWindowSettings : public ::testing::Test {
+protected:
+    MainWindowSettings()
+    {
+        for (const char* folder : {"temp", "Save", "Language"})
+            QDir(folder_.path()).mkpath(QLatin1String(folder));
+        for (const char* language : {"Deutsch", "English"}) {
+            const QString name = QString("Language/%1.lf").arg(language);
+            QFile::copy(testing_support::binaryDir() + "/Talvoro/" + name, folder_.filePath(name));
+        }
+        qputenv("TALVORO_PROGRAM_DIR", folder_.path().toUtf8());
+    }
+    ~MainWindowSettings() override { qunsetenv("TALVORO_PROGRAM_DIR"); }
+
+    QString programDir() const { return folder_.path() + '/'; }
+    void start() { form = std::make_unique<TForm1>(); }
+    void closeWithYes()
+    {
+        messages.answerYes();
+        EXPECT_TRUE(form->close());
+    }
+    // "Einstellungen" from the menu; `during` acts on the shown dialog and closes it.
+    void openSettings(const std::function<void(settings::TForm_Settings&)>& during)
+    {
+        QTimer::singleShot(0, form.get(), [&] { during(*form->Form_Settings); });
+        form->Einstellungen1->trigger();
+    }
+    template <typename Widget> static Widget* control(QObject* parent, const char* name)
+    {
+        auto* widget = parent->findChild<Widget*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void setBuoys(const QStringList& texts) const
+    {
+        QLineEdit* edits[] = {form->Edit_XB3, form->Edit_YB3, form->Edit_XB4,
+                              form->Edit_YB4, form->Edit_XB6, form->Edit_YB6};
+        for (int i = 0; i < 6; ++i)
+            edits[i]->setText(texts[i]);
+    }
+    QStringList cameraTexts() const
+    {
+        return {form->Edit_XCA->text(), form->Edit_YCA->text(), form->Edit_XCB->text(),
+                form->Edit_YCB->text()};
+    }
+
+    testing_support::ScriptedMessages messages;
+    std::unique_ptr<TForm1> form;
+
+private:
+    QTemporaryDir folder_;
+};
+
+TEST_F(MainWindowSettings, StartUpReadsTheFileAndClosingWritesIt)
+{
+    {
+        QFile file(settings::settingsPath(programDir()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Graph]\nConfig=keep\n[Anzeige]\nZeit=45\nSkilength=350\n[Sprache]\nSprache="
+                   "English\n");
+    }
+    start();
+    EXPECT_EQ(form->AnzTime->text(), "45");
+    EXPECT_EQ(form->Timer1->interval(), 45000);
+    EXPECT_FLOAT_EQ(form->appSettings.SkiLength, 0.35f);
+    EXPECT_EQ(form->Optionen1->title(), "Options");
+
+    form->setGeometry(120, 90, 800, 600);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->AnzTime->setText("20");
+    closeWithYes();
+    form.reset();
+
+    const settings::AppSettings saved = settings::loadini(programDir());
+    EXPECT_EQ(saved.DisplaySeconds, "20");
+    EXPECT_FLOAT_EQ(saved.SkiLength, 0.35f);
+    EXPECT_EQ(saved.LanguageName, "English");
+
+    start();
+    form->showAtStart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->geometry(), QRect(120, 90, 800, 600));
+    closeWithYes();
+    QFile file(settings::settingsPath(programDir()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("[Graph]\nConfig=keep\n[Anzeige]\n"));
+}
+
+TEST_F(MainWindowSettings, CancelAfterALanguageChangeKeepsTheWindowsLanguageUntilTheNextStart)
+{
+    start();
+    openSettings([&](settings::TForm_Settings& dialog) {
+        QLineEdit* language = control<QComboBox>(&dialog, "ComboBox1")->lineEdit();
+        language->selectAll();
+        QTest::keyClicks(language, "English");
+        control<QPushButton>(&dialog, "BitBtn2")->click();
+    });
+    EXPECT_EQ(form->appSettings.LanguageName, "English");
+    EXPECT_EQ(form->Optionen1->title(), "Optionen");
+    closeWithYes();
+    form.reset();
+    start();
+    EXPECT_EQ(form->Optionen1->title(), "Options");
+}
+
+TEST_F(MainWindowSettings, TheSkiLengthOfTheDialogEntersTheNextCalculation)
+{
+    testing_support::ScopedLocale german("de_DE");
+    start();
+    form->BitBtn1->click(); // the default coordinates
+    form->rechnen();
+    const float bare = form->calculation.S_SF;
+    openSettings([&](settings::TForm_Settings& dialog) {
+        control<QLineEdit>(&dialog, "Edit2")->setText("0,5");
+        control<QPushButton>(&dialog, "BitBtn1")->click();
+    });
+    EXPECT_EQ(form->appSettings.SkiLength, 0.5f);
+    form->rechnen();
+    EXPECT_NEAR(form->calculation.S_SF, bare + 0.5f, 1e-4);
+    EXPECT_TRUE(messages.errors().isEmpty());
+}
+
+class CameraPosition : public MainWindowSettings,
+                       public ::testing::WithParamInterface<const char*> {
+protected:
+    testing_support::ScopedLocale locale{GetParam()};
+    QString number(const char* text) const
+    {
+        return QString(text).replace('.', common::decimalSeparator());
+    }
+};
+
+TEST_P(CameraPosition, SurveyExampleOverwritesTheCameraCoordinates)
+{
+    start();
+    form->Edit_XCA->setText(number("66.6"));
+    setBuoys({"40", "0", "55", "0", "70", "0"});
+    form->Edit_WDA->setText(number("0.001"));
+    form->lines.AB4 = 380;
+    form->lines.AB6 = 480;
+    messages.answerYes();
+    form->Btn_calc_Cam->click();
+    EXPECT_EQ(messages.questions(),
+              QStringList{"Dies berechnet ihnen die Kamerakoordinaten und überschreibt diese!"});
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(' ').toStdString();
+    EXPECT_EQ(form->Edit_XCA->text(), number("16.6522598266602"));
+    EXPECT_EQ(form->Edit_YCA->text(), number("15.2370204925537"));
+    EXPECT_NEAR(form->site.XCA, 16.65, 0.01);
+    EXPECT_NEAR(form->site.YCA, 15.24, 0.01);
+    EXPECT_EQ(form->site.XB4, 55.0f);
+    // Camera B from the start-up lower lines.
+    EXPECT_EQ(form->Edit_XCB->text(), number("85.0000228881836"));
+    EXPECT_EQ(form->site.YCB, float(common::parseFloat(form->Edit_YCB->text())));
+}
+
+TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
+{
+    start();
+    const QStringList before = cameraTexts();
+    messages.answerNo();
+    form->Btn_calc_Cam->click();
+    EXPECT_EQ(cameraTexts(), before);
+    EXPECT_EQ(form->site.XCA, 0.0f);
+    EXPECT_EQ(form->site.XB6, 0.0f);
+
+    // The default texts put buoy 4 on buoy 3.
+    form->Edit_XCA->setText(number("66.6"));
+    form->Edit_WDA->setText(number("0.001"));
+    messages.answerYes();
+    form->Btn_calc_Cam->click();
+    EXPECT_EQ(messages.errors(), QStringList{"Ungültige Gleitkommaoperation"});
+    EXPECT_EQ(cameraTexts(), QStringList({number("66.6"), "40", "40", "40"}));
+    EXPECT_FLOAT_EQ(form->site.XCA, 66.6f);
+    EXPECT_EQ(form->site.XB6, 70.0f);
+
+    form->Edit_WDA->setText("x");
+    setBuoys({"40", "0", "55", "0", "70", "0"});
+    messages.answerYes();
+    form->Btn_calc_Cam->click();
+    EXPECT_EQ(messages.errors().last(), "'x' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(form->site.XB4, 55.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CameraPosition, ::testing::Values("en_US", "de_DE"));
+
+} // namespace
