@@ -1,5 +1,6 @@
 #include "common/LocaleNumbers.h"
 #include "jump/ui/TForm1.h"
+#include "scoreboard/SerialLine.h"
 #include "settings/AppSettings.h"
 #include "settings/ui/TForm_Settings.h"
 #include "tests/support/QtPrinters.h"
@@ -133,7 +134,7 @@ TEST_F(MainWindowSettings, CancelAfterALanguageChangeKeepsTheWindowsLanguageUnti
     EXPECT_EQ(form->Optionen1->title(), "Options");
 }
 
-TEST_F(MainWindowSettings, TheSkiLengthOfTheDialogEntersTheNextCalculation)
+TEST_F(MainWindowSettings, OkSetsTheSerialLineAndTheSkiLengthEntersTheNextCalculation)
 {
     testing_support::ScopedLocale german("de_DE");
     start();
@@ -142,8 +143,11 @@ TEST_F(MainWindowSettings, TheSkiLengthOfTheDialogEntersTheNextCalculation)
     const float bare = form->calculation.S_SF;
     openSettings([&](settings::TForm_Settings& dialog) {
         control<QLineEdit>(&dialog, "Edit2")->setText("0,5");
+        control<QComboBox>(&dialog, "CBBaud")->setCurrentText("19200");
         control<QPushButton>(&dialog, "BitBtn1")->click();
     });
+    EXPECT_EQ(form->appSettings.SerialLine.BaudRate, 19200u);
+    EXPECT_EQ(form->scoreboard().line().settings(), form->appSettings.SerialLine);
     EXPECT_EQ(form->appSettings.SkiLength, 0.5f);
     form->rechnen();
     EXPECT_NEAR(form->calculation.S_SF, bare + 0.5f, 1e-4);
