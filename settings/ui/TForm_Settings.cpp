@@ -62,6 +62,9 @@ TForm_Settings::TForm_Settings(AppSettings& settings, QString programDir, MainWi
     RadioButton1 = named("RadioButton1", new QRadioButton(QStringLiteral("mechanisch")));
     RadioButton2 = named("RadioButton2", new QRadioButton(QStringLiteral("LED")));
     Edit2 = named("Edit2", new QLineEdit);
+    // Room for a ski length in full: "0,349999994039536".
+    Edit2->setMinimumWidth(
+        Edit2->fontMetrics().horizontalAdvance(QStringLiteral("0,0000000000000000")));
     cb_Meter = named("cb_Meter", new QCheckBox(QStringLiteral("Meter")));
     Edit1 = named("Edit1", new QLineEdit);
     ComboBox1 = named("ComboBox1", new QComboBox);
