@@ -4,13 +4,12 @@
 #include "jump/ui/TForm1.h"
 #include "jump/ui/TForm_Neu.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,22 +17,12 @@
 
 namespace testing_support {
 
-// A main window in a program folder of its own (Save/ and temp/), with every box
+// A main window in a program folder of its own, with every box
 // answered by a script.
 class MainWindowFixture : public ::testing::Test {
 protected:
-    MainWindowFixture()
-    {
-        for (const char* folder : {"temp", "Save"})
-            QDir(programDir.path()).mkpath(QLatin1String(folder));
-        qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
-        form = std::make_unique<jump::TForm1>();
-    }
-    ~MainWindowFixture() override
-    {
-        form.reset();
-        qunsetenv("TALVORO_PROGRAM_DIR");
-    }
+    MainWindowFixture() { form = std::make_unique<jump::TForm1>(); }
+    ~MainWindowFixture() override { form.reset(); }
 
     // A new window started with this settings.ini.
     void restart(const QString& settingsIni)
@@ -56,7 +45,7 @@ protected:
         form->Form_Neu->BitBtn1->click();
     }
 
-    QTemporaryDir programDir;
+    TemporaryProgramDir programDir;
     ScriptedMessages messages;
     std::unique_ptr<jump::TForm1> form;
 };

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -33,15 +32,8 @@ using jump::TForm1;
 // A main window in a program folder of its own, with the project Cup open.
 class TForm1Lists : public ::testing::Test {
 protected:
-    TForm1Lists()
-    {
-        for (const char* folder : {"temp", "Save", "Language"})
-            QDir(programDir.path()).mkpath(QLatin1String(folder));
-        qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
-    }
     ~TForm1Lists() override
     {
-        qunsetenv("TALVORO_PROGRAM_DIR");
         settings::resetMessageTexts(); // a language file may have set them
     }
 
@@ -61,7 +53,7 @@ protected:
         return texts;
     }
 
-    QTemporaryDir programDir;
+    testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages messages;
     std::unique_ptr<TForm1> form;
 };

@@ -4,16 +4,15 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/SoundFiles.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -49,16 +48,12 @@ protected:
     {
         ASSERT_TRUE(programDir.isValid());
         ASSERT_TRUE(board.isValid());
-        for (const char* folder : {"temp", "Save"})
-            QDir(programDir.path()).mkpath(QLatin1String(folder));
-        qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
         qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
     }
     void TearDown() override
     {
         form.reset();
         qunsetenv("TALVORO_AUDIO_SINK");
-        qunsetenv("TALVORO_PROGRAM_DIR");
     }
 
     void start(const QString& port, bool mechanical, bool metresFirst = true)
@@ -73,7 +68,7 @@ protected:
         form = std::make_unique<TForm1>();
     }
 
-    QTemporaryDir programDir;
+    testing_support::TemporaryProgramDir programDir;
     PseudoTerminal board;
     testing_support::ScriptedMessages messages;
     std::unique_ptr<TForm1> form;

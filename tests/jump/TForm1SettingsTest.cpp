@@ -9,12 +9,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -32,15 +30,11 @@ class MainWindowSettings : public ::testing::Test {
 protected:
     MainWindowSettings()
     {
-        for (const char* folder : {"temp", "Save", "Language"})
-            QDir(folder_.path()).mkpath(QLatin1String(folder));
         for (const char* language : {"Deutsch", "English"}) {
             const QString name = QString("Language/%1.lf").arg(language);
             QFile::copy(testing_support::binaryDir() + "/Talvoro/" + name, folder_.filePath(name));
         }
-        qputenv("TALVORO_PROGRAM_DIR", folder_.path().toUtf8());
     }
-    ~MainWindowSettings() override { qunsetenv("TALVORO_PROGRAM_DIR"); }
 
     QString programDir() const { return folder_.path() + '/'; }
     void start() { form = std::make_unique<TForm1>(); }
@@ -78,7 +72,7 @@ protected:
     std::unique_ptr<TForm1> form;
 
 private:
-    QTemporaryDir folder_;
+    testing_support::TemporaryProgramDir folder_;
 };
 
 TEST_F(MainWindowSettings, StartUpReadsTheFileAndClosingWritesIt)

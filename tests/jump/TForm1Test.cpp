@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -20,7 +19,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -36,14 +34,7 @@ using jump::TForm1;
 // A main window in a program folder of its own, with the boxes answered by a script.
 class TForm1Test : public ::testing::Test {
 protected:
-    TForm1Test()
-    {
-        for (const char* folder : {"temp", "Save", "Language"})
-            QDir(programDir.path()).mkpath(QLatin1String(folder));
-        qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
-        form = std::make_unique<TForm1>();
-    }
-    ~TForm1Test() override { qunsetenv("TALVORO_PROGRAM_DIR"); }
+    TForm1Test() { form = std::make_unique<TForm1>(); }
 
     template <typename Widget = QWidget> Widget* child(const QString& name) const
     {
@@ -81,7 +72,7 @@ protected:
         QTest::keyClick(form->windowHandle(), key, modifiers);
     }
 
-    QTemporaryDir programDir;
+    testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages messages;
     std::unique_ptr<TForm1> form;
 };

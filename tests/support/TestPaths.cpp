@@ -34,6 +34,18 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+TemporaryProgramDir::TemporaryProgramDir()
+{
+    for (const char* folder : {"temp", "Save", "Language"})
+        QDir(dir_.path()).mkpath(QLatin1String(folder));
+    qputenv("TALVORO_PROGRAM_DIR", dir_.path().toUtf8());
+}
+
+TemporaryProgramDir::~TemporaryProgramDir()
+{
+    qunsetenv("TALVORO_PROGRAM_DIR");
+}
+
 ScopedLocale::ScopedLocale(const char* name)
 {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace testing_support {
 
@@ -14,6 +15,20 @@ QString dataFile(const QString& name);
 // A file's bytes (empty when it cannot be read); writing fails the test when it cannot.
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// A program folder of its own (temp/, Save/, Language/), which the programs use while
+// the object lives.
+class TemporaryProgramDir {
+public:
+    TemporaryProgramDir();
+    ~TemporaryProgramDir();
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
 
 // Makes `name` ("de_DE", "en_US") the locale the programs read numbers in, for the
 // lifetime of the object.
