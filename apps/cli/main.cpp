@@ -26,10 +26,8 @@ namespace {
 void printHelp(std::FILE* out)
 {
     std::fprintf(out, "Usage: talvoro-cli COMMAND [OPTIONS]\n\nCommands:\n");
-    for (const auto& c : cli::kCommands) {
-        if (c.run)
-            std::fprintf(out, "  %s\n", c.synopsis);
-    }
+    for (const auto& c : cli::kCommands)
+        std::fprintf(out, "  %s\n", c.synopsis);
 }
 
 } // namespace
@@ -47,7 +45,7 @@ int main(int argc, char** argv)
     }
     const QString name = args.takeFirst();
     for (const auto& c : cli::kCommands) {
-        if (c.run && name == QLatin1String(c.name))
+        if (name == QLatin1String(c.name))
             return c.run(args);
     }
     std::fprintf(stderr, "talvoro-cli: unknown command '%s'\n\n", qPrintable(name));
