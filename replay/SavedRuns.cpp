@@ -1,0 +1,54 @@
+#include "replay/SavedRuns.h"
+
+#include <cmath>
+
+namespace replay {
+
+QString saveFolder(const QString& programDir)
+{
+    return programDir + QStringLiteral("save/");
+}
+
+QString runFolder(const QString& programDir, const QString& name)
+{
+    return saveFolder(programDir) + name + QLatin1Char('/');
+}
+
+QString savedPictureName(int picture)
+{
+    return QStringLiteral("picture") + QString::number(picture) + QLatin1String(kSavedPictureExt);
+}
+
+int slalomLastSavedPicture(double courseFrames)
+{
+    return static_cast<int>(std::ceil(courseFrames + 50.0));
+}
+
+std::optional<QString> runNameProblem(const QString& name)
+{
+    const QString refused =
+        QStringLiteral("\"%1\" cannot be used as a name. A name must not be \".\" or \"..\" "
+                       "and must not contain / or \\ or control characters. Nothing was saved.");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return refused.arg(name);
+    bool bad = false;
+    QString shown = name;
+    for (QChar& c : shown) {
+        // Backslash too: it separates folders where saved runs may be copied to.
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char('?');
+            bad = true;
+        }
+        bad = bad || c == QLatin1Char('/') || c == QLatin1Char('\\');
+    }
+    if (bad)
+        return refused.arg(shown);
+    return std::nullopt;
+}
+
+QString nameExistsMessage()
+{
+    return QStringLiteral("This name allready exist.");
+}
+
+} // namespace replay
