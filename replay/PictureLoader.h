@@ -1,0 +1,23 @@
+#pragma once
+
+#include "replay/JpegCodec.h"
+
+#include <QImage>
+#include <QString>
+
+namespace replay {
+
+// Reads the pictures stepping, playing and saving show: saved runs' JPEGs through TurboJPEG,
+// frame store bitmaps through the image reader. Reuses the target's pixels where it can.
+// One loader per thread.
+class PictureLoader {
+public:
+    bool load(const QString& path, QImage& into);
+    const QString& errorText() const { return error_; }
+
+private:
+    JpegCodec jpeg_;
+    QString error_;
+};
+
+} // namespace replay

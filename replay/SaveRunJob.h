@@ -1,0 +1,80 @@
+#pragma once
+
+#include "replay/PictureLoader.h"
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace replay {
+
+// What to save: the frames FirstFrame - 20 ... FirstFrame + lastPicture of a frame folder,
+// as picture-20.jpg ... pictureM.jpg in a new run folder.
+struct SaveRunRequest {
+    QString runFolder;   // ProgramDir/save/name/, created by the job
+    QString frameFolder; // with a trailing '/'
+    QString frameExt;    // ".bmp" for the frame store
+    int firstFrame = 0;
+    int lastPicture = 0; // M
+    QImage shownPicture; // written for the pictures before the first existing frame
+};
+
+// Saving a run, one picture per step, so it can run on the GUI thread between events or on
+// worker threads (step() may be called from several threads at once, each with its own
+// Worker). A missing frame repeats the picture before it.
+class SaveRunJob {
+public:
+    // What one thread needs to load and encode pictures.
+    struct Worker {
+        PictureLoader loader;
+        JpegCodec jpeg;
+        QImage picture;
+    };
+
+    explicit SaveRunJob(SaveRunRequest request);
+
+    // Creates the run folder. False with errorText() when it cannot be created (also when it
+    // exists): then nothing was written.
+    bool begin();
+    // Writes the next picture not yet claimed. False when no more work is left for the
+    // caller: all claimed, failed or cancelled.
+    bool step(Worker& worker);
+    // Runs step() on `threads` threads until the job is done; returns when they are.
+    void run(int threads);
+
+    int total() const { return static_cast<int>(sources_.size()); }
+    int written() const { return written_.load(); }
+    bool complete() const { return written() == total(); }
+    bool failed() const { return failed_.load(); }
+    QString errorText() const;
+
+    // Stops handing out pictures; pictures being written finish.
+    void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_.load(); }
+    // Removes the pictures written and the run folder; only once no step() is running.
+    void discard();
+
+    // The highest picture written, as Image1 shows it after saving (null when none was).
+    QImage lastPicture();
+
+private:
+    QString framePath(int frame) const;
+    bool loadSource(Worker& worker, int index);
+
+    SaveRunRequest request_;
+    // Frame number each picture shows, or -1 for the picture shown when saving began.
+    std::vector<int> sources_;
+    bool created_ = false;
+    std::atomic<int> next_{0};
+    std::atomic<int> written_{0};
+    std::atomic<int> highestWritten_{-1};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> cancelled_{false};
+    mutable std::mutex errorMutex_;
+    QString error_;
+};
+
+} // namespace replay

@@ -1,0 +1,182 @@
+#include "replay/SaveRunJob.h"
+
+#include "replay/JpegCodec.h"
+#include "replay/SavedRuns.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace replay;
+
+namespace {
+
+// Frame n of the store is a small flat picture of grey level gray(n), so every saved picture
+// tells which frame it came from.
+int gray(int frame)
+{
+    return (frame * 3) % 240 + 8;
+}
+
+class SaveRunJobTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("temp"));
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("save"));
+    }
+
+    QString programDir() const { return dir_.path() + '/'; }
+    QString frameStore() const { return programDir() + "temp/"; }
+
+    void recordFrames(int first, int last)
+    {
+        for (int n = first; n <= last; ++n) {
+            QImage frame(16, 12, QImage::Format_RGB888);
+            frame.fill(QColor(gray(n), gray(n), gray(n)));
+            ASSERT_TRUE(frame.save(frameStore() + QString("picture%1.bmp").arg(n)));
+        }
+    }
+
+    SaveRunRequest request(const QString& name, int firstFrame, int lastPicture)
+    {
+        SaveRunRequest r;
+        r.runFolder = runFolder(programDir(), name);
+        r.frameFolder = frameStore();
+        r.frameExt = ".bmp";
+        r.firstFrame = firstFrame;
+        r.lastPicture = lastPicture;
+        r.shownPicture = QImage(16, 12, QImage::Format_RGB32);
+        r.shownPicture.fill(QColor(250, 0, 0));
+        return r;
+    }
+
+    // Grey level of a saved picture, -1 when it is red (the picture shown when saving began).
+    int savedGray(const QString& name, int picture)
+    {
+        QImage read;
+        EXPECT_TRUE(jpeg_.readFile(runFolder(programDir(), name) + savedPictureName(picture), read))
+            << picture;
+        const QRgb p = read.pixel(8, 6);
+        if (qRed(p) > 200 && qGreen(p) < 60)
+            return -1;
+        return qGreen(p);
+    }
+
+    QStringList savedFiles(const QString& name) const
+    {
+        return QDir(runFolder(programDir(), name)).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir dir_;
+    JpegCodec jpeg_;
+};
+
+} // namespace
+
+TEST_F(SaveRunJobTest, SavesPicturesMinus20ToMOfBothTools)
+{
+    const struct {
+        int lastPicture;
+        int files;
+        int threads;
+    } cases[] = {{slalomLastSavedPicture(0.259 / 58 * 3600 * 25), 473, 1},
+                 {kShowToolLastSavedPicture, 570, 2}};
+    recordFrames(1, 900);
+    for (const auto& c : cases) {
+        const QString name = QString("run%1").arg(c.files);
+        SaveRunJob job(request(name, 243, c.lastPicture));
+        ASSERT_TRUE(job.begin());
+        EXPECT_EQ(job.total(), c.files);
+        job.run(c.threads);
+        EXPECT_TRUE(job.complete());
+        EXPECT_FALSE(job.failed());
+
+        QStringList expected;
+        for (int i = -20; i <= c.lastPicture; ++i)
+            expected << savedPictureName(i);
+        QStringList files = savedFiles(name);
+        expected.sort();
+        files.sort();
+        EXPECT_EQ(files, expected);
+        for (int i : {-20, -1, 0, 1, c.lastPicture})
+            EXPECT_NEAR(savedGray(name, i), gray(243 + i), 3) << i;
+        EXPECT_NEAR(qGreen(job.lastPicture().pixel(1, 1)), gray(243 + c.lastPicture), 3);
+    }
+}
+
+TEST_F(SaveRunJobTest, AMissingFrameRepeatsThePictureBeforeIt)
+{
+    // Frames exist from 1 on: pictures before it show what was on screen; frame 10 is
+    // missing in the middle; the store ends at 30.
+    recordFrames(1, 30);
+    QFile::remove(frameStore() + "picture10.bmp");
+    SaveRunJob job(request("gaps", 5, 30));
+    ASSERT_TRUE(job.begin());
+    SaveRunJob::Worker worker;
+    while (job.step(worker)) {
+    }
+    ASSERT_TRUE(job.complete());
+    EXPECT_EQ(savedGray("gaps", -20), -1);
+    EXPECT_EQ(savedGray("gaps", -5), -1); // frame 0
+    EXPECT_NEAR(savedGray("gaps", -4), gray(1), 3);
+    EXPECT_NEAR(savedGray("gaps", 5), gray(9), 3); // frame 10 is missing
+    EXPECT_NEAR(savedGray("gaps", 6), gray(11), 3);
+    EXPECT_NEAR(savedGray("gaps", 30), gray(30), 3); // frame 35 is past the store's end
+}
+
+TEST_F(SaveRunJobTest, AFolderThatCannotBeCreatedWritesNothing)
+{
+    recordFrames(1, 5);
+    ASSERT_TRUE(QDir(programDir() + "save").mkdir("taken"));
+    SaveRunJob existing(request("taken", 1, 5));
+    EXPECT_FALSE(existing.begin());
+    existing.discard();
+    EXPECT_TRUE(QDir(programDir() + "save/taken").exists()) << "someone else's folder stays";
+
+    ASSERT_TRUE(QDir(programDir() + "save").removeRecursively());
+    SaveRunJob noSaveFolder(request("x", 1, 5));
+    EXPECT_FALSE(noSaveFolder.begin());
+    EXPECT_TRUE(noSaveFolder.errorText().contains("save/x"))
+        << noSaveFolder.errorText().toStdString();
+    EXPECT_FALSE(QDir(programDir() + "save").exists());
+}
+
+TEST_F(SaveRunJobTest, AFailedWriteStopsAndSaysWhichPictureAndThatTheRunIsIncomplete)
+{
+    recordFrames(1, 60);
+    SaveRunJob job(request("lost", 30, 20));
+    ASSERT_TRUE(job.begin());
+    SaveRunJob::Worker worker;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(job.step(worker));
+    ASSERT_TRUE(QDir(runFolder(programDir(), "lost")).removeRecursively()); // folder removed
+
+    EXPECT_FALSE(job.step(worker));
+    EXPECT_FALSE(job.step(worker)) << "no picture after the failure";
+    EXPECT_TRUE(job.failed());
+    EXPECT_FALSE(job.complete());
+    EXPECT_EQ(job.written(), 3);
+    const QString error = job.errorText();
+    EXPECT_TRUE(error.contains("picture-17.jpg")) << error.toStdString();
+    EXPECT_TRUE(error.contains("incomplete")) << error.toStdString();
+}
+
+TEST_F(SaveRunJobTest, CancelRemovesThePicturesWrittenAndTheFolder)
+{
+    recordFrames(1, 60);
+    ASSERT_TRUE(QDir(programDir() + "save").mkdir("kept"));
+    SaveRunJob job(request("cancelled", 30, 20));
+    ASSERT_TRUE(job.begin());
+    SaveRunJob::Worker worker;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(job.step(worker));
+    job.cancel();
+    EXPECT_FALSE(job.step(worker));
+    job.discard();
+    EXPECT_EQ(QDir(programDir() + "save").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"kept"});
+}
