@@ -1,0 +1,139 @@
+#include "pictures/JumpPicture.h"
+
+#include "common/LocaleNumbers.h"
+#include "common/RuntimeError.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <turbojpeg.h>
+
+#include <cmath>
+
+namespace pictures {
+
+namespace {
+
+// libjpeg's default quality.
+constexpr int kJpegQuality = 75;
+// 10 points on the 96-dpi screen the picture is drawn for.
+constexpr int kOverlayPixels = 13;
+
+// Fixed with two decimals; numbers past ten significant digits fall back to the general form.
+QString landingCoordinate(float value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e10f)
+        return common::formatGeneral(value, 10);
+    return common::formatFixed(value, 2);
+}
+
+int tjFormatOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+        return TJPF_BGRX;
+    case QImage::Format_ARGB32:
+        return TJPF_BGRA;
+    case QImage::Format_BGR888:
+        return TJPF_BGR;
+    case QImage::Format_RGB888:
+        return TJPF_RGB;
+    default:
+        return -1;
+    }
+}
+
+[[noreturn]] void cannotCreate(const QString& path, const QString& reason)
+{
+    throw common::RuntimeError(common::msg::cannotCreateFile(QDir::toNativeSeparators(path)) +
+                               QStringLiteral(" (") + reason + QStringLiteral(")"));
+}
+
+} // namespace
+
+QString overlayText(const JumpPictureText& text)
+{
+    return QStringLiteral(" ") + text.pictureKey + QStringLiteral("  Distance: ") + text.weiteM +
+           QStringLiteral(" m ") + QStringLiteral("  X: ") + landingCoordinate(text.xf) +
+           QStringLiteral("  Y: ") + landingCoordinate(text.yf);
+}
+
+QString jumpPictureFileName(const QString& pictureKey)
+{
+    QString name = pictureKey;
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    return name + QLatin1String(kJumpPictureSuffix);
+}
+
+void drawOverlay(QImage& picture, const QString& overlay)
+{
+    if (picture.isNull()) {
+        picture = QImage(kJumpPictureWidth, kJumpPictureHeight, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+    }
+    // Any picture that was loaded takes the overlay; indexed or packed ones become 32-bit.
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
+        picture.convertTo(QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(kOverlayPixels);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QRect box(0, 0, metrics.horizontalAdvance(overlay), metrics.height());
+    painter.fillRect(box, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, overlay);
+}
+
+JpegWriter::JpegWriter() : handle_(tjInitCompress()) {}
+
+JpegWriter::~JpegWriter()
+{
+    if (handle_)
+        tjDestroy(handle_);
+}
+
+void JpegWriter::write(const QImage& picture, const QString& path)
+{
+    int pixelFormat = tjFormatOf(picture.format());
+    const QImage converted =
+        pixelFormat < 0 ? picture.convertToFormat(QImage::Format_RGB32) : QImage();
+    const QImage& pixels = pixelFormat < 0 ? converted : picture;
+    if (pixelFormat < 0)
+        pixelFormat = TJPF_BGRX;
+
+    const unsigned long capacity = tjBufSize(pixels.width(), pixels.height(), TJSAMP_420);
+    if (buffer_.size() < capacity)
+        buffer_.resize(capacity);
+    unsigned char* out = buffer_.data();
+    unsigned long size = capacity;
+    if (!handle_ || pixels.isNull() ||
+        tjCompress2(handle_, pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
+                    pixels.height(), pixelFormat, &out, &size, TJSAMP_420, kJpegQuality,
+                    TJFLAG_NOREALLOC) != 0)
+        cannotCreate(path,
+                     handle_ ? QString::fromUtf8(tjGetErrorStr2(handle_)) : QStringLiteral("JPEG"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(out), qint64(size)) != qint64(size) ||
+        !file.commit())
+        cannotCreate(path, file.errorString());
+}
+
+QString saveJumpPicture(QImage& picture, const QString& folder, const JumpPictureText& text,
+                        JpegWriter& writer)
+{
+    const QString path = QDir(folder).filePath(jumpPictureFileName(text.pictureKey));
+    drawOverlay(picture, overlayText(text));
+    writer.write(picture, path);
+    return path;
+}
+
+} // namespace pictures

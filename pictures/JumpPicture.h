@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace pictures {
+
+// The size of the picture a jump is measured on; an empty still picture is saved at it.
+inline constexpr int kJumpPictureWidth = 720;
+inline constexpr int kJumpPictureHeight = 576;
+inline constexpr char kJumpPictureSuffix[] = ".jpg";
+
+// The values written onto a jump picture.
+struct JumpPictureText {
+    QString pictureKey; // "Nummer-Name-jump"
+    QString weiteM;     // the distance, always with a point
+    float xf = 0;       // the landing point, in the locale
+    float yf = 0;
+};
+
+// " 12-Miller-3  Distance: 45.3 m   X: 40,12  Y: -3,50" (X and Y in the locale).
+QString overlayText(const JumpPictureText& text);
+
+// The jump picture's file name: the key with path separators and control characters
+// replaced, so that a typed name stays a name inside the picture folder, plus ".jpg".
+QString jumpPictureFileName(const QString& pictureKey);
+
+// Draws the overlay into the picture itself at its top left: "Arial" 10 pt, black on a
+// white box. A null picture first becomes an empty 720 x 576 one.
+void drawOverlay(QImage& picture, const QString& overlay);
+
+// A JPEG encoder with the codec's default quality that keeps its handle and output buffer
+// from one picture to the next.
+class JpegWriter {
+public:
+    JpegWriter();
+    ~JpegWriter();
+    JpegWriter(const JpegWriter&) = delete;
+    JpegWriter& operator=(const JpegWriter&) = delete;
+
+    // Writes `picture` to `path`, replacing an existing file only once the new one is
+    // complete. Throws common::RuntimeError with the file-creation message and the system's
+    // reason when it cannot.
+    void write(const QImage& picture, const QString& path);
+
+private:
+    void* handle_ = nullptr;
+    std::vector<unsigned char> buffer_;
+};
+
+// savepicture: draws the overlay of `text` into `picture` and writes it as
+// `folder`/<key>.jpg. Returns the file written.
+QString saveJumpPicture(QImage& picture, const QString& folder, const JumpPictureText& text,
+                        JpegWriter& writer);
+
+} // namespace pictures
