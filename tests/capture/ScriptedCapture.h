@@ -2,7 +2,7 @@
 
 #include "capture/CaptureEngine.h"
 #include "capture/GraphConfig.h"
-#include "capture/ScriptedMediaPlatform.h"
+#include "tests/support/ScriptedMediaPlatform.h"
 
 #include "tests/support/ScriptedMessages.h"
 

@@ -1,4 +1,4 @@
-#include "capture/ScriptedMediaPlatform.h"
+#include "tests/support/ScriptedMediaPlatform.h"
 
 #include <QFile>
 

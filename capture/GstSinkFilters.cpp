@@ -1,0 +1,133 @@
+#include "capture/GstSinkFilters.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <QImage>
+
+namespace capture::gst {
+
+namespace {
+
+// paints them itself.
+class VideoRendererFilter final : public GstFilter, public VideoWindow {
+public:
+    VideoRendererFilter() : GstFilter(QStringLiteral("Video Renderer")) {}
+    void createPins()
+    {
+        GstElement* convert = makeElement("videoconvert");
+        GstElement* caps = makeElement("capsfilter");
+        GstElement* sink = makeElement("appsink");
+        CapsPtr rgb(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
+        g_object_set(caps, "caps", rgb.get(), nullptr);
+        g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, "async", FALSE,
+                     "enable-last-sample", FALSE, nullptr);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = &VideoRendererFilter::newSample;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        add({convert, caps, sink});
+        gst_element_link_many(convert, caps, sink, nullptr);
+        GstPad* in = staticPad(convert, "sink");
+        addPin(in, QStringLiteral("Input"), PinDirection::Input, MediaKind::Video);
+        gst_object_unref(in);
+    }
+    VideoWindow* videoWindow() override { return this; }
+
+    HResult setOwner(VideoWindowOwner* owner) override
+    {
+        std::lock_guard guard(lock_);
+        owner_ = owner;
+        return hr::ok;
+    }
+    HResult setPosition(const QRect&) override { return hr::ok; }
+    HResult setVisible(bool) override { return hr::ok; }
+
+private:
+    struct MappedFrame {
+        GstSample* sample;
+        GstVideoFrame frame;
+    };
+
+    static void release(void* data)
+    {
+        auto* mapped = static_cast<MappedFrame*>(data);
+        gst_video_frame_unmap(&mapped->frame);
+        gst_sample_unref(mapped->sample);
+        delete mapped;
+    }
+
+    static GstFlowReturn newSample(GstAppSink* sink, gpointer self)
+    {
+        auto* filter = static_cast<VideoRendererFilter*>(self);
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample)
+            return GST_FLOW_OK;
+        GstVideoInfo info;
+        auto* mapped = new MappedFrame{sample, {}};
+        if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
+            !gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(sample),
+                                 GST_MAP_READ)) {
+            gst_sample_unref(sample);
+            delete mapped;
+            return GST_FLOW_OK;
+        }
+        // The picture maps the frame until the last copy of it is dropped.
+        const QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+                           GST_VIDEO_FRAME_WIDTH(&mapped->frame),
+                           GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+                           GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
+                           &VideoRendererFilter::release, mapped);
+        std::lock_guard guard(filter->lock_);
+        if (filter->owner_)
+            filter->owner_->presentFrame(image);
+        return GST_FLOW_OK;
+    }
+
+    std::mutex lock_;
+    VideoWindowOwner* owner_ = nullptr;
+};
+
+class AudioRendererFilter final : public GstFilter {
+public:
+    explicit AudioRendererFilter(const QString& sinkDescription)
+        : GstFilter(QStringLiteral("Audio Renderer")), description_(sinkDescription)
+    {
+    }
+    void createPins()
+    {
+        GstElement* convert = makeElement("audioconvert");
+        GstElement* resample = makeElement("audioresample");
+        GError* error = nullptr;
+        GstElement* sink =
+            gst_parse_bin_from_description(description_.toUtf8().constData(), TRUE, &error);
+        if (error)
+            g_error_free(error);
+        if (!sink)
+            sink = makeElement("fakesink");
+        add({convert, resample, sink});
+        gst_element_link_many(convert, resample, sink, nullptr);
+        GstPad* in = staticPad(convert, "sink");
+        addPin(in, QStringLiteral("Audio Input pin (rendered)"), PinDirection::Input,
+               MediaKind::Audio);
+        gst_object_unref(in);
+    }
+
+private:
+    QString description_;
+};
+
+// The AVI multiplexer: every input sits behind a valve (its stream control); the data it
+
+} // namespace
+
+std::shared_ptr<GstFilter> makeVideoRendererFilter()
+{
+    return makeFilter<VideoRendererFilter>();
+}
+
+std::shared_ptr<GstFilter> makeAudioRendererFilter(const QString& sinkDescription)
+{
+    return makeFilter<AudioRendererFilter>(sinkDescription);
+}
+
+} // namespace capture::gst

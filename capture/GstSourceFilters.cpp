@@ -1,0 +1,309 @@
+#include "capture/GstSourceFilters.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace capture::gst {
+
+namespace {
+
+// Stream format over a capsfilter, with the capabilities the device reported.
+class CapsStreamConfig final : public StreamConfig {
+public:
+    CapsStreamConfig(std::shared_ptr<Filter> owner, GstElement* capsFilter,
+                     std::vector<Capability>& capabilities, MediaFormat& current)
+        : owner_(std::move(owner)), capsFilter_(capsFilter), capabilities_(capabilities),
+          current_(current)
+    {
+    }
+
+    HResult getFormat(MediaFormat& format) override
+    {
+        if (capabilities_.empty())
+            return hr::fail;
+        format = current_;
+        return hr::ok;
+    }
+    HResult setFormat(const MediaFormat& format) override
+    {
+        for (const Capability& cap : capabilities_) {
+            const MediaFormat& f = cap.format;
+            const bool same =
+                f.majorType == format.majorType && f.subType == format.subType &&
+                f.width == format.width && std::abs(f.height) == std::abs(format.height) &&
+                f.bitCount == format.bitCount && f.channels == format.channels &&
+                f.samplesPerSec == format.samplesPerSec && f.bitsPerSample == format.bitsPerSample;
+            if (!same)
+                continue;
+            const std::int64_t avg = format.avgTimePerFrame;
+            if (avg > 0 && cap.intervals.minFrameInterval > 0 &&
+                (avg < cap.intervals.minFrameInterval || avg > cap.intervals.maxFrameInterval))
+                return hr::invalidMediaType;
+            CapsPtr caps = capsOf(format, &cap);
+            if (!caps)
+                return hr::invalidMediaType;
+            g_object_set(capsFilter_, "caps", caps.get(), nullptr);
+            current_ = format;
+            if (current_.avgTimePerFrame <= 0)
+                current_.avgTimePerFrame = f.avgTimePerFrame;
+            return hr::ok;
+        }
+        return hr::invalidMediaType;
+    }
+    HResult capabilityCount(int& count) override
+    {
+        count = int(capabilities_.size());
+        return hr::ok;
+    }
+    HResult capability(int index, MediaFormat& format, FrameIntervals& intervals) override
+    {
+        if (index < 0 || index >= int(capabilities_.size()))
+            return hr::invalidArg;
+        format = capabilities_[std::size_t(index)].format;
+        intervals = capabilities_[std::size_t(index)].intervals;
+        return hr::ok;
+    }
+
+private:
+    std::shared_ptr<Filter> owner_; // keeps the capsfilter and the lists alive
+    GstElement* capsFilter_;
+    std::vector<Capability>& capabilities_;
+    MediaFormat& current_;
+};
+
+// A video capture device: its element, a capsfilter with the chosen format and, for
+// MJPEG formats, a decoder.
+class VideoSourceFilter final : public GstFilter, public DroppedFrames {
+public:
+    VideoSourceFilter(QString name, GstElement* source, std::vector<Capability> capabilities)
+        : GstFilter(std::move(name)), source_(source), caps_(makeElement("capsfilter")),
+          capabilities_(std::move(capabilities))
+    {
+        add({source_, caps_});
+        gst_element_link(source_, caps_);
+        if (!capabilities_.empty())
+            setCurrent(capabilities_.front());
+        GstPad* pad = staticPad(caps_, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &VideoSourceFilter::countFrame, this,
+                          nullptr);
+        gst_object_unref(pad);
+    }
+
+    void createPins()
+    {
+        GstPad* pad = staticPad(caps_, "src");
+        output_ = addPin(pad, QStringLiteral("Capture"), PinDirection::Output, MediaKind::Any,
+                         PinCategory::Capture);
+        gst_object_unref(pad);
+        updateDecoder();
+    }
+
+    bool isDeviceSource() const override { return true; }
+
+    std::shared_ptr<StreamConfig> streamConfig(MediaKind media) override
+    {
+        if (media != MediaKind::Any && media != outputMedia())
+            return nullptr;
+        auto self = shared_from_this();
+        return std::make_shared<DecoderAwareConfig>(
+            std::static_pointer_cast<VideoSourceFilter>(self));
+    }
+    std::shared_ptr<DroppedFrames> droppedFrames(MediaKind media) override
+    {
+        if (media != outputMedia())
+            return nullptr;
+        return std::shared_ptr<DroppedFrames>(shared_from_this(),
+                                              static_cast<DroppedFrames*>(this));
+    }
+    HResult dropped(long& count) override
+    {
+        count = dropped_.load();
+        return hr::ok;
+    }
+    HResult notDropped(long& count) override
+    {
+        count = delivered_.load();
+        return hr::ok;
+    }
+
+private:
+    // The stream format; changing it also puts in or takes out the MJPEG decoder.
+    class DecoderAwareConfig final : public StreamConfig {
+    public:
+        explicit DecoderAwareConfig(std::shared_ptr<VideoSourceFilter> filter)
+            : filter_(std::move(filter)),
+              inner_(filter_, filter_->caps_, filter_->capabilities_, filter_->current_)
+        {
+        }
+        HResult getFormat(MediaFormat& format) override { return inner_.getFormat(format); }
+        HResult setFormat(const MediaFormat& format) override
+        {
+            const HResult result = inner_.setFormat(format);
+            if (succeeded(result))
+                filter_->updateDecoder();
+            return result;
+        }
+        HResult capabilityCount(int& count) override { return inner_.capabilityCount(count); }
+        HResult capability(int index, MediaFormat& format, FrameIntervals& intervals) override
+        {
+            return inner_.capability(index, format, intervals);
+        }
+
+    private:
+        std::shared_ptr<VideoSourceFilter> filter_;
+        CapsStreamConfig inner_;
+    };
+
+    MediaKind outputMedia() const
+    {
+        return current_.majorType == mediatype::interleaved ? MediaKind::Interleaved
+                                                            : MediaKind::Video;
+    }
+
+    void setCurrent(const Capability& cap)
+    {
+        current_ = cap.format;
+        if (CapsPtr caps = capsOf(cap.format, &cap))
+            g_object_set(caps_, "caps", caps.get(), nullptr);
+    }
+
+    void updateDecoder()
+    {
+        const bool wantDecoder = current_.subType == subtype::mjpg;
+        if (wantDecoder == (decoder_ != nullptr) || !output_)
+            return;
+        GstPad* target = nullptr;
+        if (wantDecoder) {
+            decoder_ = makeElement("jpegdec");
+            add({decoder_});
+            gst_element_link(caps_, decoder_);
+            target = staticPad(decoder_, "src");
+        } else {
+            gst_element_set_state(decoder_, GST_STATE_NULL);
+            gst_bin_remove(GST_BIN(bin_), decoder_);
+            decoder_ = nullptr;
+            target = staticPad(caps_, "src");
+        }
+        gst_ghost_pad_set_target(GST_GHOST_PAD(output_->pad_), target);
+        gst_object_unref(target);
+    }
+
+    static GstPadProbeReturn countFrame(GstPad*, GstPadProbeInfo* info, gpointer self)
+    {
+        auto* filter = static_cast<VideoSourceFilter*>(self);
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        const guint64 offset = GST_BUFFER_OFFSET(buffer);
+        if (offset != GST_BUFFER_OFFSET_NONE) {
+            const guint64 last = filter->lastOffset_.exchange(offset);
+            // A source numbers its frames; a gap is frames it lost.
+            if (last != GST_BUFFER_OFFSET_NONE && offset > last + 1)
+                filter->dropped_ += long(offset - last - 1);
+        }
+        ++filter->delivered_;
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstElement* source_;
+    GstElement* caps_;
+    GstElement* decoder_ = nullptr;
+    std::shared_ptr<GstPin> output_;
+    std::vector<Capability> capabilities_;
+    MediaFormat current_;
+    std::atomic<long> dropped_{0};
+    std::atomic<long> delivered_{0};
+    std::atomic<guint64> lastOffset_{GST_BUFFER_OFFSET_NONE};
+};
+
+class AudioSourceFilter final : public GstFilter {
+public:
+    AudioSourceFilter(QString name, GstElement* source, std::vector<Capability> capabilities)
+        : GstFilter(std::move(name)), source_(source), caps_(makeElement("capsfilter")),
+          capabilities_(std::move(capabilities))
+    {
+        add({source_, caps_});
+        gst_element_link(source_, caps_);
+        if (!capabilities_.empty()) {
+            current_ = capabilities_.front().format;
+            if (CapsPtr caps = capsOf(current_, nullptr))
+                g_object_set(caps_, "caps", caps.get(), nullptr);
+        }
+    }
+    void createPins()
+    {
+        GstPad* pad = staticPad(caps_, "src");
+        addPin(pad, QStringLiteral("Capture"), PinDirection::Output, MediaKind::Audio,
+               PinCategory::Capture);
+        gst_object_unref(pad);
+    }
+    bool isDeviceSource() const override { return true; }
+    std::shared_ptr<StreamConfig> streamConfig(MediaKind media) override
+    {
+        if (media != MediaKind::Any && media != MediaKind::Audio)
+            return nullptr;
+        return std::make_shared<CapsStreamConfig>(shared_from_this(), caps_, capabilities_,
+                                                  current_);
+    }
+
+private:
+    GstElement* source_;
+    GstElement* caps_;
+    std::vector<Capability> capabilities_;
+    MediaFormat current_;
+};
+
+// An encoder behind the converter its input needs.
+class CompressorFilter final : public GstFilter {
+public:
+    CompressorFilter(QString name, GstElement* encoder, bool audio)
+        : GstFilter(std::move(name)), encoder_(encoder), audio_(audio)
+    {
+        if (audio) {
+            convert_ = makeElement("audioconvert");
+            GstElement* resample = makeElement("audioresample");
+            add({convert_, resample, encoder_});
+            gst_element_link_many(convert_, resample, encoder_, nullptr);
+        } else {
+            convert_ = makeElement("videoconvert");
+            add({convert_, encoder_});
+            gst_element_link(convert_, encoder_);
+        }
+    }
+    void createPins()
+    {
+        const MediaKind media = audio_ ? MediaKind::Audio : MediaKind::Video;
+        GstPad* in = staticPad(convert_, "sink");
+        GstPad* out = staticPad(encoder_, "src");
+        addPin(in, QStringLiteral("Input"), PinDirection::Input, media);
+        addPin(out, QStringLiteral("Output"), PinDirection::Output, media);
+        gst_object_unref(in);
+        gst_object_unref(out);
+    }
+
+private:
+    GstElement* encoder_;
+    GstElement* convert_ = nullptr;
+    bool audio_;
+};
+
+// The smart tee: a capture output behind a valve (its stream control) and a preview output
+
+} // namespace
+
+std::shared_ptr<GstFilter> makeVideoSourceFilter(QString name, GstElement* source,
+                                                 std::vector<Capability> capabilities)
+{
+    return makeFilter<VideoSourceFilter>(std::move(name), source, std::move(capabilities));
+}
+
+std::shared_ptr<GstFilter> makeAudioSourceFilter(QString name, GstElement* source,
+                                                 std::vector<Capability> capabilities)
+{
+    return makeFilter<AudioSourceFilter>(std::move(name), source, std::move(capabilities));
+}
+
+std::shared_ptr<GstFilter> makeCompressorFilter(QString name, GstElement* encoder, bool audio)
+{
+    return makeFilter<CompressorFilter>(std::move(name), encoder, audio);
+}
+
+} // namespace capture::gst
