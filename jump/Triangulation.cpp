@@ -1,8 +1,10 @@
 #include "jump/Triangulation.h"
 
 #include "common/FloatOps.h"
+#include "jump/PinholeScale.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace jump {
@@ -36,8 +38,30 @@ float Triangulation::step(const char* label, double value)
     return stored;
 }
 
+float Triangulation::pinholeOffset(char name, double cameraX, double cameraY,
+                                   const SiteGeometry& site, float angleB3B6, float line3,
+                                   float line4, float line6, float landing)
+{
+    const auto label = [name](const char* prefix, const char* suffix) {
+        return std::string(prefix) + name + suffix;
+    };
+    const double x3 = site.XB3 - cameraX, y3 = site.YB3 - cameraY;
+    const double x4 = site.XB4 - cameraX, y4 = site.YB4 - cameraY;
+    const double x6 = site.XB6 - cameraX, y6 = site.YB6 - cameraY;
+    // Buoy 4's direction from buoy 3's, counted toward buoy 6.
+    const double toward6 = x3 * y6 - y3 * x6 < 0 ? -1.0 : 1.0;
+    const float angleB3B4 =
+        step(label("W_", "B4").c_str(), toward6 * std::atan2(x3 * y4 - y3 * x4, x3 * x4 + y3 * y4));
+    const PinholeScale lens = fitThrough(0, line3, angleB3B4, line4, angleB3B6, line6);
+    PinholeScale stored;
+    stored.centre = step(label("C_", "").c_str(), lens.centre);
+    stored.focal = step(label("F_", "").c_str(), lens.focal);
+    stored.aim = step(label("W_", "0").c_str(), lens.aim);
+    return step(label("W_", "F0").c_str(), stored.directionAt(landing));
+}
+
 void Triangulation::rechnen(const SiteGeometry& site, const LinePositions& lines, float skiLength,
-                            QChar separator)
+                            QChar separator, AngleScale scale)
 {
     listing_.clear();
     separator_ = separator;
@@ -58,9 +82,18 @@ void Triangulation::rechnen(const SiteGeometry& site, const LinePositions& lines
     DB = step("DB", double(lines.BB6) - lines.BB3);
     W_A = step("W_A", fp::divide(W_CAB3B6, DA));
     W_B = step("W_B", fp::divide(W_CBB3B6, DB));
-    // Not a slip: camera B subtracts the pixel offset that camera A adds.
-    W_AF = step("W_AF", (double(W_CACBB6) - W_CAB3B6) + (double(lines.AF0) - lines.AB3) * W_A);
-    W_BF = step("W_BF", (double(W_CBCAB6) + W_CBB3B6) - (double(lines.BF0) - lines.BB3) * W_B);
+    if (scale == AngleScale::Linear) {
+        // Not a slip: camera B subtracts the pixel offset that camera A adds.
+        W_AF = step("W_AF", (double(W_CACBB6) - W_CAB3B6) + (double(lines.AF0) - lines.AB3) * W_A);
+        W_BF = step("W_BF", (double(W_CBCAB6) + W_CBB3B6) - (double(lines.BF0) - lines.BB3) * W_B);
+    } else {
+        const float offsetA = pinholeOffset('A', s.XCA, s.YCA, s, W_CAB3B6, lines.AB3, lines.AB4,
+                                            lines.AB6, lines.AF0);
+        const float offsetB = pinholeOffset('B', s.XCB, s.YCB, s, W_CBB3B6, lines.BB3, lines.BB4,
+                                            lines.BB6, lines.BF0);
+        W_AF = step("W_AF", (double(W_CACBB6) - W_CAB3B6) + offsetA);
+        W_BF = step("W_BF", (double(W_CBCAB6) + W_CBB3B6) - offsetB);
+    }
     W_F = step("W_F", kPi - W_AF - W_BF);
     S_CBF = step("S_CBF", fp::divide(std::sin(W_AF), std::sin(W_F)) * S_CACB);
     S_CAK = step("S_CAK", double(s.YCB) - s.YCA);

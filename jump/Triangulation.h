@@ -11,6 +11,12 @@ namespace jump {
 
 inline constexpr double kMetresPerFoot = 0.3048;
 
+// How a line's pixel offset from buoy 3 becomes an angle at its camera. Linear: equal
+// pixel steps are equal angles, the scale set by buoys 3 and 6 (the measuring method of
+// every stored distance). Pinhole: each camera's lens fitted through buoys 3, 4 and 6 as a
+// pinhole (centre column, focal length, aim), which a real lens is closer to.
+enum class AngleScale { Linear, Pinhole };
+
 // The landing point from the surveyed site and the reference lines. Every named quantity
 // is a 32-bit float, stored before the next step reads it; the names are the labels of
 // the calculation listing. A run that fails keeps what it computed up to the failing step
@@ -19,8 +25,10 @@ class Triangulation {
 public:
     // Runs the calculation. `separator` is the decimal separator of the listing.
     // Throws common::RuntimeError with the runtime's message on a floating-point fault.
+    // The pinhole scale also reads buoy 4 and its lines and lists the fitted lenses.
     void rechnen(const SiteGeometry& site, const LinePositions& lines, float skiLength,
-                 QChar separator = common::decimalSeparator());
+                 QChar separator = common::decimalSeparator(),
+                 AngleScale scale = AngleScale::Linear);
 
     // One line per computed quantity ("S_B3B6: 30"), cleared at the start of every run.
     const QStringList& listing() const { return listing_; }
@@ -58,6 +66,10 @@ public:
 
 private:
     float step(const char* label, double value);
+    // The angle from buoy 3 toward buoy 6 under which a camera sees `landing`, by its lens
+    // fitted through the three buoys; `name` (A or B) labels the listing lines.
+    float pinholeOffset(char name, double cameraX, double cameraY, const SiteGeometry& site,
+                        float angleB3B6, float line3, float line4, float line6, float landing);
 
     QStringList listing_;
     QChar separator_;
