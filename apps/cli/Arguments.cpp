@@ -5,6 +5,7 @@
 #include "common/LocaleNumbers.h"
 #include "common/RuntimeError.h"
 #include "jump/LinePositions.h"
+#include "jump/SiteGeometry.h"
 
 #include <cstdio>
 
@@ -53,6 +54,17 @@ float parseNumber(const QString& option, const QString& text)
     } catch (const common::RuntimeError&) {
         throw UsageError(QStringLiteral("%1: '%2' is out of range").arg(option, text));
     }
+}
+
+void parseSite(jump::SiteGeometry& site, const QString& text)
+{
+    static constexpr float jump::SiteGeometry::*kOrder[] = {
+        &jump::SiteGeometry::XCA, &jump::SiteGeometry::YCA, &jump::SiteGeometry::XCB,
+        &jump::SiteGeometry::YCB, &jump::SiteGeometry::XB3, &jump::SiteGeometry::YB3,
+        &jump::SiteGeometry::XB6, &jump::SiteGeometry::YB6};
+    const QStringList values = splitList(QStringLiteral("--site"), text, std::size(kOrder));
+    for (std::size_t i = 0; i < std::size(kOrder); ++i)
+        site.*kOrder[i] = parseNumber(QStringLiteral("--site"), values[qsizetype(i)]);
 }
 
 float parsePixel(const QString& option, const QString& text)

@@ -6,6 +6,10 @@
 
 #include <initializer_list>
 
+namespace jump {
+struct SiteGeometry;
+}
+
 namespace cli {
 
 // Numbers on the command line always use a point, whatever the locale.
@@ -32,6 +36,9 @@ QStringList splitList(const QString& option, const QString& text, qsizetype coun
 
 // A measuring value: a number with a point, within the range of a float.
 float parseNumber(const QString& option, const QString& text);
+
+// "--site XCA,YCA,XCB,YCB,XB3,YB3,XB6,YB6" into those fields of `site`.
+void parseSite(jump::SiteGeometry& site, const QString& text);
 
 // A line position: a whole pixel column 1..720 counted from the right edge.
 float parsePixel(const QString& option, const QString& text);

@@ -19,17 +19,6 @@ struct CalcInput {
     float skiLength = 0;
 };
 
-void setSite(jump::SiteGeometry& site, const QString& text)
-{
-    static constexpr float jump::SiteGeometry::*kOrder[] = {
-        &jump::SiteGeometry::XCA, &jump::SiteGeometry::YCA, &jump::SiteGeometry::XCB,
-        &jump::SiteGeometry::YCB, &jump::SiteGeometry::XB3, &jump::SiteGeometry::YB3,
-        &jump::SiteGeometry::XB6, &jump::SiteGeometry::YB6};
-    const QStringList values = splitList(QStringLiteral("--site"), text, std::size(kOrder));
-    for (std::size_t i = 0; i < std::size(kOrder); ++i)
-        site.*kOrder[i] = parseNumber(QStringLiteral("--site"), values[qsizetype(i)]);
-}
-
 void setLines(jump::LinePositions& lines, const QString& text)
 {
     static constexpr float jump::LinePositions::*kOrder[] = {
@@ -44,7 +33,7 @@ CalcInput parseArguments(const QStringList& args)
 {
     const auto options = parseOptions(args, {"--site", "--lines", "--ski"});
     CalcInput input;
-    setSite(input.site, required(options, QStringLiteral("--site")));
+    parseSite(input.site, required(options, QStringLiteral("--site")));
     setLines(input.lines, required(options, QStringLiteral("--lines")));
     if (options.contains(QStringLiteral("--ski")))
         input.skiLength = parseNumber(QStringLiteral("--ski"), options[QStringLiteral("--ski")]);

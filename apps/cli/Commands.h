@@ -15,6 +15,7 @@ struct Command {
     const char* name;
     const char* synopsis; // one line for --help
     int (*run)(const QStringList& args);
+    bool paints = false; // draws text into pictures, which needs the GUI application
 };
 
 // talvoro-cli position: camera positions from the buoys and the buoy lines of both strips.
@@ -40,5 +41,13 @@ extern const char* const kDevicesSynopsis;
 // talvoro-cli grab: frames of a capture device as bitmap files.
 int runGrab(const QStringList& args);
 extern const char* const kGrabSynopsis;
+
+// talvoro-cli demo-site: the truth of the demo site's landings, or one of its frames.
+int runDemoSite(const QStringList& args);
+extern const char* const kDemoSiteSynopsis;
+
+// talvoro-cli accuracy: the measuring method's error over a grid of landing points.
+int runAccuracy(const QStringList& args);
+extern const char* const kAccuracySynopsis;
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "common/LocaleNumbers.h"
 #include "jump/Triangulation.h"
 #include "jump/ui/TForm1.h"
+#include "tests/apps/CliRun.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
@@ -17,22 +18,8 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QStringList out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(testing_support::binaryDir() + "/Talvoro/talvoro-cli", args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    QStringList out = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
-    if (!out.isEmpty() && out.back().isEmpty())
-        out.removeLast();
-    return {process.exitCode(), out, QString::fromUtf8(process.readAllStandardError())};
-}
+using testing_support::CliRun;
+using testing_support::runCli;
 
 const QString kDefaultSite = "66.6,40,40,40,40,0,70,0";
 const QString kInitialLines = "180,540,360,180,540,360";
