@@ -1,0 +1,468 @@
+#include "replay/ReplayCore.h"
+
+#include "capture/CaptureEngine.h"
+#include "capture/DeviceLists.h"
+#include "common/ActionGuard.h"
+#include "common/Files.h"
+#include "common/MessageService.h"
+#include "common/RuntimeError.h"
+#include "replay/SlalomCourse.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace replay {
+
+namespace {
+
+const QString kFramePattern = QStringLiteral("*.bmp");
+// The frame store always holds bitmaps, whatever the play folder holds.
+const QString kFrameExt = QStringLiteral(".bmp");
+
+bool exists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+// The busy cursor for the duration of a long engine call.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+ReplayCore::ReplayCore(ReplayTool tool, capture::CaptureEngine& engine, ReplayView& view,
+                       QString programDir)
+    : tool_(std::move(tool)), engine_(engine), view_(view), programDir_(std::move(programDir))
+{
+    PlayFolder = frameStoreFolder();
+    PendingFrameFile = frameStoreFolder() + QStringLiteral("test.bmp");
+
+    auto timer = [](QTimer& target, const char* name, int interval_ms, bool singleShot,
+                    auto handler) {
+        target.setObjectName(QLatin1String(name));
+        target.setInterval(interval_ms);
+        target.setSingleShot(singleShot);
+        // The play timer keeps its beat whatever a tick costs, so a run plays in real time.
+        target.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&target, &QTimer::timeout, &target,
+                         [handler] { common::guarded(handler); });
+    };
+    timer(Timer, "Timer", 200, true, [this] { TimerTimer(); });
+    timer(TimerStart, "TimerStart", 100, true, [this] { TimerStartTimer(); });
+    timer(TimerPlay, "TimerPlay", 40, false, [this] { TimerPlayTimer(); });
+    timer(TimerStop, "TimerStop", 6000, true, [this] { TimerStopTimer(); });
+    timer(TimerSet, "TimerSet", 16000, true, [this] { TimerSetTimer(); });
+
+    engine_.OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
+    engine_.OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) {
+        capBitmapGrabbed(bitmap);
+    };
+
+    setEnabled(Control::bStart, true);
+    setReplayButtons(false);
+    setEnabled(Control::SaveMenu, true);
+}
+
+QString ReplayCore::frameStoreFile(int frame) const
+{
+    return frameStoreFolder() + QStringLiteral("picture") + QString::number(frame) + kFrameExt;
+}
+
+QString ReplayCore::playFile(int frame) const
+{
+    return PlayFolder + QStringLiteral("picture") + QString::number(frame) + PictureExt;
+}
+
+void ReplayCore::setBoatSpeed(double speed_kmh)
+{
+    speed_kmh_ = std::clamp(speed_kmh, course::kMinSpeed_kmh, course::kMaxSpeed_kmh);
+}
+
+double ReplayCore::runFrames() const
+{
+    return tool_.slalom ? course::courseFrames(speed_kmh_) : double(tool_.fixedRunFrames);
+}
+
+void ReplayCore::setPlaySlowdown(int factor)
+{
+    TimerPlay.setInterval(40 * std::max(1, factor));
+}
+
+void ReplayCore::setEnabled(Control control, bool on)
+{
+    enabled_[std::size_t(control)] = on;
+    view_.setControlEnabled(control, on);
+}
+
+void ReplayCore::setReplayButtons(bool on)
+{
+    for (Control control : {Control::bLeft, Control::bRight, Control::bMinus20, Control::bPlus20,
+                            Control::bSet, Control::bPlay, Control::bPause, Control::bpLeft,
+                            Control::bpRight, Control::bfirst, Control::blast})
+        setEnabled(control, on);
+    if (tool_.slalom)
+        setEnabled(Control::bnextB, on);
+}
+
+void ReplayCore::showNumbers()
+{
+    view_.setStatusText(1, QStringLiteral("Show: %1").arg(ShownFrame));
+    view_.setPlayText(QStringLiteral("Play: %1").arg(ShownFrame - FirstFrame + 1));
+}
+
+void ReplayCore::showFrame()
+{
+    showNumbers();
+    const QString file = playFile(ShownFrame);
+    if (exists(file))
+        view_.loadPicture(file);
+}
+
+// --- Recording
+
+void ReplayCore::capFrameRendered()
+{
+    const double run = runFrames();
+    if (Recording == 1 && RecordedCount < run + tool_.recordTailFrames + FirstFrame) {
+        ++RecordedCount;
+        PendingFrameFile = frameStoreFile(RecordedCount);
+        engine_.GrabBitmap();
+        view_.setStatusText(0, QStringLiteral("Record: %1").arg(RecordedCount));
+    } else {
+        Recording = 0;
+    }
+
+    const int endFrame = int(std::floor(run)) + FirstFrame;
+    if (endFrame == RecordedCount && EndArmed == 1) {
+        EndArmed = 0;
+        view_.playSound(ReplayView::Sound::End);
+        TimerStop.start();
+        ShownFrame = endFrame;
+        endFrameShown_ = true;
+        if (tool_.slalom) {
+            markers_.place(course::markerOffset(run - std::floor(run)), true);
+            view_.markersMoved();
+        }
+        startTimerStart(Walk::End);
+    }
+}
+
+void ReplayCore::capBitmapGrabbed(const QImage& bitmap)
+{
+    // A frame that cannot be written is lost; counting goes on.
+    bitmap.save(PendingFrameFile, "BMP");
+}
+
+void ReplayCore::bStartClick()
+{
+    // The key runs this too: after the run or with a loaded run it must not move the first
+    // frame or record again.
+    if (!enabled(Control::bStart))
+        return;
+    ++StartPresses;
+    if (StartPresses == 1) {
+        ShownFrame = 1;
+        FirstFrame = 0;
+        Recording = 1;
+        FirstFrameSet = 0;
+        // A round renewed during a run must not end the pre-roll.
+        EndArmed = 0;
+        endFrameShown_ = false;
+        return;
+    }
+    if (StartPresses == 2)
+        EndArmed = 1;
+    ShownFrame = FirstFrame = RecordedCount - kGateLeadFrames;
+    endFrameShown_ = false;
+    startTimerStart(Walk::Start);
+    showNumbers();
+    if (StartPresses == 2) {
+        view_.playSound(ReplayView::Sound::Start);
+        setReplayButtons(true);
+    }
+    TimerSet.start();
+}
+
+void ReplayCore::startTimerStart(Walk walk)
+{
+    walk_ = walk;
+    TimerStart.start();
+}
+
+void ReplayCore::TimerStartTimer()
+{
+    TimerStart.stop();
+    // The newest frames may not be written yet: show the newest one that is. Walking back
+    // from the start frame moves the first frame with it; the end frame leaves it alone.
+    while (!exists(frameStoreFile(ShownFrame)) && ShownFrame > 1) {
+        --ShownFrame;
+        if (walk_ == Walk::Start)
+            --FirstFrame;
+    }
+    const QString file = frameStoreFile(ShownFrame);
+    if (exists(file))
+        view_.loadPicture(file);
+    showNumbers();
+}
+
+void ReplayCore::bSetClick()
+{
+    FirstFrame = ShownFrame;
+    view_.setPlayText(QStringLiteral("Play: 1"));
+    FirstFrameSet = 1;
+}
+
+void ReplayCore::TimerSetTimer()
+{
+    TimerSet.stop();
+    if (FirstFrameSet == 1)
+        return;
+    // The end of the run moved the picture away from the run's start: keep the start.
+    if (endFrameShown_)
+        FirstFrameSet = 1;
+    else
+        bSetClick();
+}
+
+void ReplayCore::TimerStopTimer()
+{
+    engine_.StopPreview();
+    setEnabled(Control::bStart, false);
+    TimerStop.stop();
+}
+
+// --- Stepping and playing
+
+void ReplayCore::stepForward()
+{
+    if (ShownFrame < FirstFrame + kStepForwardLimit) {
+        ++ShownFrame;
+        endFrameShown_ = false;
+        showFrame();
+    }
+}
+
+void ReplayCore::stepBack()
+{
+    if (ShownFrame > kStepBackLimit) {
+        --ShownFrame;
+        endFrameShown_ = false;
+        showFrame();
+    }
+}
+
+void ReplayCore::back499()
+{
+    if (ShownFrame > kJumpFrames) {
+        ShownFrame -= kJumpFrames;
+        endFrameShown_ = false;
+        showFrame();
+    }
+}
+
+void ReplayCore::forward499()
+{
+    if (ShownFrame < RecordedCount - kJumpFrames) {
+        ShownFrame += kJumpFrames;
+        endFrameShown_ = false;
+        showFrame();
+    }
+}
+
+void ReplayCore::bfirstClick()
+{
+    ShownFrame = FirstFrame;
+    endFrameShown_ = false;
+    showFrame();
+    if (tool_.slalom) {
+        markers_.reset(false);
+        view_.markersMoved();
+    }
+}
+
+void ReplayCore::blastClick()
+{
+    ShownFrame = FirstFrame + kJumpFrames;
+    endFrameShown_ = false;
+    showFrame();
+    if (tool_.slalom) {
+        markers_.reset(false);
+        view_.markersMoved();
+    }
+}
+
+void ReplayCore::bPlayClick()
+{
+    TimerPlay.start();
+    if (tool_.slalom) {
+        markers_.reset(true);
+        view_.markersMoved();
+    }
+}
+
+void ReplayCore::bPauseClick()
+{
+    TimerPlay.stop();
+}
+
+void ReplayCore::TimerPlayTimer()
+{
+    if (ShownFrame >= runFrames() + tool_.playTailFrames + FirstFrame) {
+        TimerPlay.stop();
+        return;
+    }
+    ++ShownFrame;
+    endFrameShown_ = false;
+    showFrame();
+}
+
+// --- Buoy stepping
+
+void ReplayCore::showpic(double x)
+{
+    const double whole = std::floor(x);
+    ShownFrame = int(whole) + FirstFrame;
+    endFrameShown_ = false;
+    showNumbers();
+    QString file = playFile(ShownFrame);
+    if (!exists(file))
+        file = playFile(ShownFrame - 1);
+    if (!view_.loadPicture(file))
+        throw common::RuntimeError(common::msg::cannotOpenFile(file));
+    markers_.place(course::markerOffset(x - whole), false);
+    view_.markersMoved();
+}
+
+void ReplayCore::bnextBClick()
+{
+    if (!tool_.slalom)
+        return;
+    const double v = speed_kmh_;
+    const double b = offset_frames_;
+    const int p = ShownFrame - FirstFrame + 1;
+    for (double d : course::kMarks_km) {
+        const double f = course::markFrames(d, v);
+        if (p < f) {
+            showpic(f);
+            return;
+        }
+        if (b > 0.9 && p < f + b) {
+            showpic(f + b);
+            return;
+        }
+    }
+}
+
+// --- New round and closing
+
+void ReplayCore::bNewClick()
+{
+    if (!common::messages().askOkCancel(
+            QStringLiteral("Start a new round. This will delete your last video.")))
+        return;
+    common::deleteFiles(frameStoreFolder(), kFramePattern);
+    Recording = 0;
+    RecordedCount = 0;
+    StartPresses = 0;
+    FirstFrameSet = 0;
+    engine_.StartPreview();
+    view_.clearPicture();
+    setEnabled(Control::bStart, true);
+    setReplayButtons(false);
+    TimerPlay.stop();
+    TimerSet.stop();
+    TimerStop.stop();
+    view_.setStatusText(0, QStringLiteral("Record: 0"));
+    view_.setStatusText(1, QStringLiteral("Show: 0"));
+    view_.setPlayText(QStringLiteral("Play: 0"));
+    PlayFolder = frameStoreFolder();
+    PictureExt = kFrameExt;
+    setEnabled(Control::SaveMenu, true);
+}
+
+void ReplayCore::closing()
+{
+    engine_.StopPreview();
+    engine_.StopCapture();
+    if (tool_.clearStoreOnClose)
+        common::deleteFiles(frameStoreFolder(), kFramePattern);
+}
+
+void ReplayCore::run(ReplayAction action)
+{
+    switch (action) {
+    case ReplayAction::NewRound:
+        return bNewClick();
+    case ReplayAction::Start:
+        return bStartClick();
+    case ReplayAction::StepBack:
+        return stepBack();
+    case ReplayAction::StepForward:
+        return stepForward();
+    case ReplayAction::Back499:
+        return back499();
+    case ReplayAction::Forward499:
+        return forward499();
+    case ReplayAction::Set:
+        return bSetClick();
+    case ReplayAction::First:
+        return bfirstClick();
+    case ReplayAction::Last:
+        return blastClick();
+    case ReplayAction::Play:
+        return bPlayClick();
+    case ReplayAction::Pause:
+        return bPauseClick();
+    case ReplayAction::NextBuoy:
+        return bnextBClick();
+    }
+}
+
+// --- Capture configuration
+
+void ReplayCore::restoreConfig(const QString& text)
+{
+    config_.LoadFromText(text);
+    if (!text.isEmpty())
+        Timer.start();
+    else
+        chooseFirstDevice();
+}
+
+void ReplayCore::chooseFirstDevice()
+{
+    // A fresh installation takes the first camera listed and shows it from New round on.
+    const QStringList devices = capture::VideoCaptureDevices(true);
+    if (devices.isEmpty())
+        return;
+    engine_.ReadConfig(&config_);
+    config_.VCapSource = devices.first();
+    config_.WantPreview = false;
+    engine_.ApplyConfig(&config_);
+    engine_.WantPreview = true;
+    engine_.TearDownGraph();
+}
+
+void ReplayCore::TimerTimer()
+{
+    Timer.stop();
+    BusyCursor busy;
+    engine_.ApplyConfig(&config_);
+}
+
+QString ReplayCore::configText()
+{
+    engine_.ReadConfig(&config_);
+    return config_.SaveToText();
+}
+
+} // namespace replay

@@ -1,0 +1,31 @@
+#include "replay/ReplayTool.h"
+
+#include <Qt>
+
+namespace replay {
+
+ReplayTool ReplayTool::ondivoSlalom()
+{
+    ReplayTool tool;
+    tool.caption = QStringLiteral("Ondivo - Slalom");
+    tool.slalom = true;
+    tool.recordTailFrames = 100;
+    tool.playTailFrames = 25;
+    tool.clearStoreOnClose = true;
+    tool.keys = {
+        {Qt::Key_Asterisk, ReplayAction::NewRound},
+        {Qt::Key_Minus, ReplayAction::Start},
+        {Qt::Key_4, ReplayAction::StepBack},
+        {Qt::Key_6, ReplayAction::StepForward},
+        {Qt::Key_5, ReplayAction::Set},
+        {Qt::Key_1, ReplayAction::First},
+        {Qt::Key_3, ReplayAction::Last},
+        {Qt::Key_0, ReplayAction::Play},
+        {Qt::Key_Period, ReplayAction::Pause},
+        {Qt::Key_Comma, ReplayAction::Pause},
+        {Qt::Key_2, ReplayAction::NextBuoy},
+    };
+    return tool;
+}
+
+} // namespace replay
