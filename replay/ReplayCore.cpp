@@ -2,8 +2,8 @@
 
 #include "capture/CaptureEngine.h"
 #include "capture/DeviceLists.h"
+#include "capture/FrameStore.h"
 #include "common/ActionGuard.h"
-#include "common/Files.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
 #include "replay/SlalomCourse.h"
@@ -18,10 +18,6 @@
 namespace replay {
 
 namespace {
-
-const QString kFramePattern = QStringLiteral("*.bmp");
-// The frame store always holds bitmaps, whatever the play folder holds.
-const QString kFrameExt = QStringLiteral(".bmp");
 
 bool exists(const QString& path)
 {
@@ -41,7 +37,8 @@ public:
 
 ReplayCore::ReplayCore(ReplayTool tool, capture::CaptureEngine& engine, ReplayView& view,
                        QString programDir)
-    : tool_(std::move(tool)), engine_(engine), view_(view), programDir_(std::move(programDir))
+    : tool_(std::move(tool)), engine_(engine), view_(view), programDir_(std::move(programDir)),
+      store_(programDir_ + QLatin1String(capture::kFrameStoreFolder))
 {
     PlayFolder = frameStoreFolder();
     PendingFrameFile = frameStoreFolder() + QStringLiteral("test.bmp");
@@ -72,14 +69,21 @@ ReplayCore::ReplayCore(ReplayTool tool, capture::CaptureEngine& engine, ReplayVi
     setEnabled(Control::SaveMenu, true);
 }
 
+QString ReplayCore::frameStoreFolder() const
+{
+    return store_.folder();
+}
+
 QString ReplayCore::frameStoreFile(int frame) const
 {
-    return frameStoreFolder() + QStringLiteral("picture") + QString::number(frame) + kFrameExt;
+    // Always bitmaps, whatever the play folder holds.
+    return store_.fileName(frame);
 }
 
 QString ReplayCore::playFile(int frame) const
 {
-    return PlayFolder + QStringLiteral("picture") + QString::number(frame) + PictureExt;
+    return PlayFolder + QLatin1String(capture::kFrameFilePrefix) + QString::number(frame) +
+           PictureExt;
 }
 
 void ReplayCore::setBoatSpeed(double speed_kmh)
@@ -159,7 +163,7 @@ void ReplayCore::capFrameRendered()
 void ReplayCore::capBitmapGrabbed(const QImage& bitmap)
 {
     // A frame that cannot be written is lost; counting goes on.
-    bitmap.save(PendingFrameFile, "BMP");
+    capture::writeBitmapFile(PendingFrameFile, bitmap);
 }
 
 void ReplayCore::bStartClick()
@@ -369,7 +373,7 @@ void ReplayCore::bNewClick()
     if (!common::messages().askOkCancel(
             QStringLiteral("Start a new round. This will delete your last video.")))
         return;
-    common::deleteFiles(frameStoreFolder(), kFramePattern);
+    store_.clear();
     Recording = 0;
     RecordedCount = 0;
     StartPresses = 0;
@@ -385,7 +389,7 @@ void ReplayCore::bNewClick()
     view_.setStatusText(1, QStringLiteral("Show: 0"));
     view_.setPlayText(QStringLiteral("Play: 0"));
     PlayFolder = frameStoreFolder();
-    PictureExt = kFrameExt;
+    PictureExt = QLatin1String(capture::kFrameFileSuffix);
     setEnabled(Control::SaveMenu, true);
 }
 
@@ -394,7 +398,7 @@ void ReplayCore::closing()
     engine_.StopPreview();
     engine_.StopCapture();
     if (tool_.clearStoreOnClose)
-        common::deleteFiles(frameStoreFolder(), kFramePattern);
+        store_.clear();
 }
 
 void ReplayCore::run(ReplayAction action)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/FrameStore.h"
 #include "capture/GraphConfig.h"
 #include "replay/MarkerGroup.h"
 #include "replay/ReplayTool.h"
@@ -36,7 +37,7 @@ public:
 
     const ReplayTool& tool() const { return tool_; }
     const QString& programDir() const { return programDir_; }
-    QString frameStoreFolder() const { return programDir_ + QStringLiteral("temp/"); }
+    QString frameStoreFolder() const;
     // Frame N of the frame store.
     QString frameStoreFile(int frame) const;
     // Picture N of the folder stepping and playing read.
@@ -51,7 +52,7 @@ public:
     int FirstFrameSet = 0;
     int StartPresses = 0;
     QString PlayFolder;
-    QString PictureExt = QStringLiteral(".bmp");
+    QString PictureExt = QLatin1String(capture::kFrameFileSuffix);
     QString PendingFrameFile;
 
     // The timers, stopped at start; each runs its handler below, guarded.
@@ -126,6 +127,7 @@ private:
     capture::CaptureEngine& engine_;
     ReplayView& view_;
     QString programDir_;
+    capture::FrameStore store_;
     MarkerGroup markers_;
     capture::TGraphConfig config_;
     std::bitset<std::size_t(Control::Count)> enabled_;

@@ -2,8 +2,8 @@
 
 #include "capture/CaptureEngine.h"
 #include "capture/GraphConfig.h"
-#include "capture/ScriptedMediaPlatform.h"
 #include "replay/ReplayCore.h"
+#include "tests/support/ScriptedMediaPlatform.h"
 
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
