@@ -12,11 +12,18 @@ namespace {
 
 // The caps of the built-in test pattern: two sizes, YUY2 and RGB 24, 25 frames per second
 // by default, 1 to 50 on request.
-std::vector<Capability> testPatternCapabilities()
+constexpr const char* kTestPatternCaps =
+    "video/x-raw,format={YUY2,BGR},width=720,height=576,framerate=[1/1,50/1];"
+    "video/x-raw,format={YUY2,BGR},width=352,height=288,framerate=[1/1,50/1]";
+// A drawn camera: one size at 25 frames per second.
+constexpr const char* kDrawnCaps =
+    "video/x-raw,format={YUY2,BGR},width=720,height=576,framerate=25/1";
+constexpr int kDrawnWidth = 720;
+constexpr int kDrawnHeight = 576;
+
+std::vector<Capability> builtInCapabilities(const char* description)
 {
-    CapsPtr caps(gst_caps_from_string(
-        "video/x-raw,format={YUY2,BGR},width=720,height=576,framerate=[1/1,50/1];"
-        "video/x-raw,format={YUY2,BGR},width=352,height=288,framerate=[1/1,50/1]"));
+    CapsPtr caps(gst_caps_from_string(description));
     std::vector<Capability> capabilities = videoCapabilities(caps.get());
     for (Capability& cap : capabilities) {
         cap.format.avgTimePerFrame = 400000;
@@ -40,9 +47,82 @@ public:
             return hr::fail;
         g_object_set(source, "is-live", TRUE, nullptr);
         filter = makeVideoSourceFilter(QString::fromLatin1(kTestPatternName), source,
-                                       testPatternCapabilities());
+                                       builtInCapabilities(kTestPatternCaps));
         return hr::ok;
     }
+};
+
+struct DrawnCamera {
+    QString name;
+    FramePainter paint;
+};
+
+std::vector<DrawnCamera>& drawnCameras()
+{
+    static std::vector<DrawnCamera> cameras;
+    return cameras;
+}
+
+// Paints into the test pattern's own buffers, so the camera keeps its live pace and frame
+// numbers and allocates nothing per frame.
+GstPadProbeReturn paintFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE))
+        return GST_PAD_PROBE_OK;
+    if (map.size >= gsize(kDrawnWidth) * 4 * kDrawnHeight) {
+        const guint64 offset = GST_BUFFER_OFFSET(buffer);
+        (*static_cast<FramePainter*>(data))(
+            offset == GST_BUFFER_OFFSET_NONE ? 0 : std::int64_t(offset), map.data, kDrawnWidth * 4);
+    }
+    gst_buffer_unmap(buffer, &map);
+    return GST_PAD_PROBE_OK;
+}
+
+class DrawnCameraMoniker final : public Moniker {
+public:
+    explicit DrawnCameraMoniker(const DrawnCamera& camera) : camera_(camera) {}
+    HResult friendlyName(QString& name) override
+    {
+        name = camera_.name;
+        return hr::ok;
+    }
+    HResult bind(FilterPtr& filter) override
+    {
+        GstElement* pattern = makeElement("videotestsrc");
+        GstElement* format = makeElement("capsfilter");
+        GstElement* convert = makeElement("videoconvert");
+        if (!pattern || !format || !convert) {
+            for (GstElement* e : {pattern, format, convert}) {
+                if (e)
+                    gst_object_unref(e);
+            }
+            return hr::fail;
+        }
+        g_object_set(pattern, "is-live", TRUE, "pattern", 2 /* black */, nullptr);
+        CapsPtr caps(gst_caps_new_simple(
+            "video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT, kDrawnWidth,
+            "height", G_TYPE_INT, kDrawnHeight, "framerate", GST_TYPE_FRACTION, 25, 1, nullptr));
+        g_object_set(format, "caps", caps.get(), nullptr);
+        GstElement* source = gst_bin_new(nullptr);
+        gst_bin_add_many(GST_BIN(source), pattern, format, convert, nullptr);
+        gst_element_link_many(pattern, format, convert, nullptr);
+        GstPad* drawn = staticPad(format, "src");
+        gst_pad_add_probe(drawn, GST_PAD_PROBE_TYPE_BUFFER, paintFrame,
+                          new FramePainter(camera_.paint),
+                          [](gpointer data) { delete static_cast<FramePainter*>(data); });
+        gst_object_unref(drawn);
+        GstPad* out = staticPad(convert, "src");
+        gst_element_add_pad(source, gst_ghost_pad_new("src", out));
+        gst_object_unref(out);
+        filter = makeVideoSourceFilter(camera_.name, source, builtInCapabilities(kDrawnCaps));
+        return hr::ok;
+    }
+
+private:
+    DrawnCamera camera_;
 };
 
 class DeviceMoniker final : public Moniker {
@@ -162,6 +242,8 @@ void enumerateDevices(DeviceCategory category, std::vector<MonikerPtr>& monikers
         addDevices("Video/Source", false, monikers);
         // Always there, after the real cameras.
         monikers.push_back(std::make_shared<TestPatternMoniker>());
+        for (const DrawnCamera& camera : drawnCameras())
+            monikers.push_back(std::make_shared<DrawnCameraMoniker>(camera));
         break;
     case DeviceCategory::AudioInput:
         addDevices("Audio/Source", true, monikers);
@@ -176,3 +258,12 @@ void enumerateDevices(DeviceCategory category, std::vector<MonikerPtr>& monikers
 }
 
 } // namespace capture::gst
+
+namespace capture {
+
+void addDrawnCamera(QString name, FramePainter paint)
+{
+    gst::drawnCameras().push_back({std::move(name), std::move(paint)});
+}
+
+} // namespace capture

@@ -4,12 +4,17 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
 #include <gst/gst.h>
 
 namespace capture {
 
 // The media platform on GStreamer: devices from the device monitor plus the built-in
-// "Test Pattern" camera, encoders as compressors, and a pipeline as the filter graph.
+// "Test Pattern" camera and the drawn cameras a program adds, encoders as compressors, and a
+// pipeline as the filter graph.
 class GstMediaPlatform final : public MediaPlatform {
 public:
     // `audioSink`: the element description audio previews play through.
@@ -30,5 +35,15 @@ private:
 
 // The name of the built-in video device.
 inline const char* const kTestPatternName = "Test Pattern";
+
+// Draws frame `frame` (counted from 0 each time the camera starts) into 720 x 576 pixels of
+// 32 bits, 0xffRRGGBB, rows `bytesPerLine` apart. Runs on the streaming thread.
+using FramePainter =
+    std::function<void(std::int64_t frame, void* pixels, std::ptrdiff_t bytesPerLine)>;
+
+// Adds a built-in camera that draws its own pictures, 720 x 576 at 25 frames per second,
+// listed after "Test Pattern" in the order added. A program adds its cameras at start-up,
+// before it lists devices.
+void addDrawnCamera(QString name, FramePainter paint);
 
 } // namespace capture

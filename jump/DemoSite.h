@@ -10,6 +10,9 @@
 
 namespace jump {
 
+// The built-in camera that shows the demo site.
+inline const char* const kDemoSiteCameraName = "Demo Site";
+
 // A pinhole camera of the demo site. Its sensor stands upright (no tilt), so a point's
 // column depends on its direction alone, as the measuring method assumes; the water fills
 // the strip because the horizon lies near the strip's top.

@@ -1,5 +1,6 @@
 #include "apps/cli/Commands.h"
 #include "apps/cli/ConsoleMessages.h"
+#include "apps/common/DemoSiteCamera.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     // What the logic would show in a box goes to standard error.
     cli::ConsoleMessages console;
     common::setDefaultMessageService(&console);
+    apps::addDemoSiteCamera();
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args.front() == "--help" || args.front() == "-h") {
         printHelp(args.isEmpty() ? stderr : stdout);

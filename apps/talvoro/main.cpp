@@ -1,3 +1,4 @@
+#include "apps/common/DemoSiteCamera.h"
 #include "common/MessageService.h"
 #include "common/ui/QtMessageService.h"
 #include "jump/ui/TForm1.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Talvoro"));
     common::QtMessageService messageService;
     common::setDefaultMessageService(&messageService);
+    apps::addDemoSiteCamera();
 
     jump::TForm1 form;
     form.showAtStart();

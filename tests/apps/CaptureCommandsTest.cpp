@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 struct CaptureRun {
@@ -33,6 +36,10 @@ TEST(DevicesCommand, ListsTheTestPatternWithItsModes)
     EXPECT_TRUE(run.out.contains("  Test Pattern\n    720x576x16b (YUY2)\n    720x576x24b (RGB24)\n"
                                  "    352x288x16b (YUY2)\n    352x288x24b (RGB24)\n"))
         << run.out.toStdString();
+    // The demo site follows it.
+    EXPECT_TRUE(run.out.contains("    352x288x24b (RGB24)\n  Demo Site\n    720x576x16b (YUY2)\n"
+                                 "    720x576x24b (RGB24)\nAudio capture devices:\n"))
+        << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("Audio capture devices:\n"));
     EXPECT_TRUE(run.out.contains("Video compressors:\n"));
     EXPECT_TRUE(run.out.contains("Audio compressors:\n"));
@@ -50,6 +57,47 @@ TEST(GrabCommand, WritesTheFramesAsBitmaps)
         EXPECT_EQ(picture.size(), QSize(720, 576)) << i;
     }
     EXPECT_FALSE(QFile::exists(out + "/picture6.bmp"));
+}
+
+// Runs of orange pixels in a row, by their middle column.
+std::vector<int> orangeCentres(const QImage& picture, int y)
+{
+    std::vector<int> centres;
+    int start = -1;
+    for (int x = 0; x <= picture.width(); ++x) {
+        const QColor c = x < picture.width() ? picture.pixelColor(x, y) : QColor(Qt::black);
+        const bool orange = c.red() > 180 && c.blue() < 90;
+        if (orange && start < 0)
+            start = x;
+        if (!orange && start >= 0) {
+            centres.push_back((start + x - 1) / 2);
+            start = -1;
+        }
+    }
+    return centres;
+}
+
+TEST(GrabCommand, DemoSiteShowsBuoysThreeAndSixOnTheStartLines)
+{
+    QTemporaryDir dir;
+    const CaptureRun run =
+        runCapture({"grab", "--device", "Demo Site", "--frames", "1", "--out", dir.path()});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage picture(dir.filePath("picture1.bmp"));
+    ASSERT_EQ(picture.size(), QSize(720, 576));
+    // Search each strip for a row that shows buoy 3 at column 720 - 180 and buoy 6 at
+    // 720 - 540 (YUY2 blurs colour by a pixel).
+    for (const auto& [top, bottom] : {std::pair{0, 213}, std::pair{213, 576}}) {
+        bool found3 = false, found6 = false;
+        for (int y = top; y < bottom; ++y) {
+            for (int centre : orangeCentres(picture, y)) {
+                found3 = found3 || std::abs(centre - 540) <= 1;
+                found6 = found6 || std::abs(centre - 180) <= 1;
+            }
+        }
+        EXPECT_TRUE(found3) << "strip from row " << top;
+        EXPECT_TRUE(found6) << "strip from row " << top;
+    }
 }
 
 TEST(GrabCommand, RefusesUnknownDevicesAndBadCounts)

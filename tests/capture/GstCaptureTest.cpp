@@ -18,6 +18,8 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 using namespace capture;
@@ -134,9 +136,30 @@ protected:
     std::vector<TPixelFormat> formats;
 };
 
+// A drawn camera as a program adds one: the left half red, the right half blue.
+void addDrawnTestCamera()
+{
+    static const bool added = [] {
+        addDrawnCamera(
+            QStringLiteral("Drawn"), [](std::int64_t, void* pixels, std::ptrdiff_t stride) {
+                for (int y = 0; y < 576; ++y) {
+                    auto* row =
+                        reinterpret_cast<std::uint32_t*>(static_cast<char*>(pixels) + y * stride);
+                    std::fill_n(row, 360, 0xffff0000u);
+                    std::fill_n(row + 360, 360, 0xff0000ffu);
+                }
+            });
+        return true;
+    }();
+    (void)added;
+}
+
 TEST_F(GstCapture, TestPatternIsListedLastWithItsModes)
 {
-    const QStringList names = VideoCaptureDevices(true);
+    addDrawnTestCamera();
+    QStringList names = VideoCaptureDevices(true);
+    // The drawn cameras a program adds come after it.
+    ASSERT_EQ(names.takeLast(), "Drawn");
     ASSERT_FALSE(names.isEmpty());
     EXPECT_EQ(names.last(), "Test Pattern");
     TGraphConfig config = testPattern(false);
@@ -190,6 +213,30 @@ TEST_F(GstCapture, PreviewRendersAbout25FramesASecondAndGrabsOneBitmapPerRequest
     EXPECT_TRUE(engine.StopPreview());
     EXPECT_TRUE(engine.previewFrame().isNull());
     EXPECT_FALSE(engine.GrabBitmap());
+}
+
+TEST_F(GstCapture, DrawnCameraShowsItsPicturesThroughTheEngine)
+{
+    addDrawnTestCamera();
+    TGraphConfig config = testPattern(false);
+    config.VCapSource = QStringLiteral("Drawn");
+    engine.ApplyConfig(&config);
+    ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
+    QStringList modes;
+    for (int i = 0; i < engine.VideoModeCount(); ++i)
+        modes << VideoModeName(engine.GetVideoMode(i));
+    EXPECT_EQ(modes, QStringList({"720x576x16b (YUY2)", "720x576x24b (RGB24)"}));
+    EXPECT_DOUBLE_EQ(engine.GetVideoMode(0).FrameRate, 25);
+    ASSERT_TRUE(waitFor([&] { return frames > 0; }, 10000));
+    ASSERT_TRUE(engine.GrabBitmap());
+    ASSERT_TRUE(waitFor([&] { return !bitmaps.empty(); }, 10000));
+    const QColor left = bitmaps[0].pixelColor(100, 300);
+    const QColor right = bitmaps[0].pixelColor(600, 300);
+    EXPECT_GE(left.red(), 200);
+    EXPECT_LE(left.blue(), 60);
+    EXPECT_GE(right.blue(), 200);
+    EXPECT_LE(right.red(), 60);
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
 }
 
 TEST_F(GstCapture, TimeLimitedCaptureWritesAPlayableAviUnderItsFinalName)
