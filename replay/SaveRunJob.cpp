@@ -10,20 +10,7 @@
 
 namespace replay {
 
-SaveRunJob::SaveRunJob(SaveRunRequest request) : request_(std::move(request))
-{
-    if (request_.shownPicture.isNull()) {
-        // Nothing on screen yet: the approach before the first frame is black.
-        request_.shownPicture = QImage(720, 576, QImage::Format_RGB32);
-        request_.shownPicture.fill(Qt::black);
-    }
-}
-
-QString SaveRunJob::framePath(int frame) const
-{
-    return request_.frameFolder + QStringLiteral("picture") + QString::number(frame) +
-           request_.frameExt;
-}
+SaveRunJob::SaveRunJob(SaveRunRequest request) : request_(std::move(request)) {}
 
 bool SaveRunJob::begin()
 {
@@ -34,32 +21,9 @@ bool SaveRunJob::begin()
         failed_ = true;
         return false;
     }
-    created_ = true;
-    int source = -1;
-    for (int picture = kFirstSavedPicture; picture <= request_.lastPicture; ++picture) {
-        const int frame = request_.firstFrame + picture;
-        if (QFile::exists(framePath(frame)))
-            source = frame;
-        sources_.push_back(source);
-    }
-    return true;
-}
-
-bool SaveRunJob::loadSource(Worker& worker, int index)
-{
-    // A frame that exists but cannot be read counts as missing: the picture before it.
-    int tried = -1;
-    for (int i = index; i >= 0; --i) {
-        const int source = sources_[static_cast<size_t>(i)];
-        if (source < 0)
-            break;
-        if (source == tried)
-            continue;
-        tried = source;
-        if (worker.loader.load(framePath(source), worker.picture))
-            return true;
-    }
-    worker.picture = request_.shownPicture;
+    pictures_ = std::make_unique<RunPictures>(
+        RunSource{request_.frameFolder, request_.frameExt, request_.firstFrame, kFirstSavedPicture,
+                  request_.lastPicture, request_.shownPicture});
     return true;
 }
 
@@ -70,7 +34,7 @@ bool SaveRunJob::step(Worker& worker)
     const int index = next_++;
     if (index >= total())
         return false;
-    loadSource(worker, index);
+    pictures_->load(worker.loader, index, worker.picture);
     const QString name = savedPictureName(kFirstSavedPicture + index);
     if (!worker.jpeg.writeFile(worker.picture, request_.runFolder + name)) {
         std::lock_guard lock(errorMutex_);
@@ -113,7 +77,7 @@ QString SaveRunJob::errorText() const
 
 void SaveRunJob::discard()
 {
-    if (!created_)
+    if (!pictures_)
         return;
     for (int i = 0; i < total(); ++i)
         QFile::remove(request_.runFolder + savedPictureName(kFirstSavedPicture + i));

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "replay/PictureLoader.h"
+#include "replay/RunPictures.h"
 
 #include <QImage>
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 namespace replay {
 
@@ -22,9 +22,9 @@ struct SaveRunRequest {
     QImage shownPicture; // written for the pictures before the first existing frame
 };
 
-// Saving a run, one picture per step, so it can run on the GUI thread between events or on
-// worker threads (step() may be called from several threads at once, each with its own
-// Worker). A missing frame repeats the picture before it.
+// Saving a run (pictures -20 ... M of RunPictures), one picture per step, so it can run on the GUI
+// thread between events or on worker threads (step() may be called from several threads at once,
+// each with its own Worker). A missing frame repeats the picture before it.
 class SaveRunJob {
 public:
     // What one thread needs to load and encode pictures.
@@ -45,7 +45,7 @@ public:
     // Runs step() on `threads` threads until the job is done; returns when they are.
     void run(int threads);
 
-    int total() const { return static_cast<int>(sources_.size()); }
+    int total() const { return pictures_ ? pictures_->count() : 0; }
     int written() const { return written_.load(); }
     bool complete() const { return written() == total(); }
     bool failed() const { return failed_.load(); }
@@ -61,13 +61,8 @@ public:
     QImage lastPicture();
 
 private:
-    QString framePath(int frame) const;
-    bool loadSource(Worker& worker, int index);
-
     SaveRunRequest request_;
-    // Frame number each picture shows, or -1 for the picture shown when saving began.
-    std::vector<int> sources_;
-    bool created_ = false;
+    std::unique_ptr<RunPictures> pictures_;
     std::atomic<int> next_{0};
     std::atomic<int> written_{0};
     std::atomic<int> highestWritten_{-1};

@@ -1,4 +1,8 @@
+#include "replay/RunPictures.h"
 #include "replay/SavedRuns.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +44,14 @@ TEST(SavedRunNames, NamesThatWouldLeaveTheSaveFolderAreRefused)
     for (const QString& name :
          {QString("Lauf 3"), QString("...x"), QString("Müller-58km/h").remove('/'), QString("a.b")})
         EXPECT_FALSE(runNameProblem(name).has_value()) << name.toStdString();
+}
+
+TEST(SavedRunNames, TheLastPictureOfASavedFolderIsItsHighestNumber)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(lastSavedPictureIn(dir.path(), 452), 452);
+    for (const char* name : {"picture-20.jpg", "picture-3.jpg", "picture7.jpg", "picture0071.jpg",
+                             "picture99.bmp", "notes.jpg"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    EXPECT_EQ(lastSavedPictureIn(dir.path(), 452), 7);
 }

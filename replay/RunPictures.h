@@ -1,0 +1,46 @@
+#pragma once
+
+#include "replay/PictureLoader.h"
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace replay {
+
+// The pictures of a run as saving and exporting write them: picture i is the file of frame
+// firstFrame + i in a folder ("picture" + frame + ext). A missing frame repeats the picture
+// before it; before the first existing frame, the picture shown when the work began.
+struct RunSource {
+    QString folder;       // with a trailing '/'
+    QString ext;          // ".bmp" for the frame store, ".jpg" for a saved run
+    int firstFrame = 0;   // 0 for a saved run
+    int firstPicture = 0; // -20
+    int lastPicture = 0;  // M
+    QImage shownPicture;
+};
+
+class RunPictures {
+public:
+    // Looks at which frame files exist; call once before load().
+    explicit RunPictures(RunSource source);
+
+    int count() const { return static_cast<int>(sources_.size()); }
+    int pictureNumber(int index) const { return source_.firstPicture + index; }
+    // Picture `index` (0 = firstPicture) into `into`. Safe from several threads at once,
+    // each with its own loader.
+    void load(PictureLoader& loader, int index, QImage& into) const;
+
+private:
+    QString framePath(int frame) const;
+
+    RunSource source_;
+    // Frame number each picture shows, or -1 for the picture shown when the work began.
+    std::vector<int> sources_;
+};
+
+// The highest i of the pictureI.jpg files of a saved run folder; `fallback` when it has none.
+int lastSavedPictureIn(const QString& folder, int fallback);
+
+} // namespace replay

@@ -1,0 +1,219 @@
+#include "replay/VideoExport.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+namespace replay {
+
+namespace {
+
+// The play number at the top left corner, white on a dark box, readable on water and sky.
+void burnInPlayNumber(QImage& picture, int playNumber)
+{
+    if (picture.format() != QImage::Format_RGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(std::max(10, picture.height() / 20));
+    painter.setFont(font);
+    const QString text = QStringLiteral("Play: %1").arg(playNumber);
+    const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-4, -2, 4, 2);
+    const QRect placed(QPoint(4, 4), box.size());
+    painter.fillRect(placed, QColor(0, 0, 0, 160));
+    painter.setPen(Qt::white);
+    painter.drawText(placed, Qt::AlignCenter, text);
+}
+
+} // namespace
+
+struct VideoExportJob::Pipeline {
+    GstElement* pipeline = nullptr;
+    GstElement* source = nullptr;
+    GstBus* bus = nullptr;
+    QSize size;
+    ~Pipeline()
+    {
+        if (pipeline)
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+        if (bus)
+            gst_object_unref(bus);
+        if (source)
+            gst_object_unref(source);
+        if (pipeline)
+            gst_object_unref(pipeline);
+    }
+};
+
+VideoExportJob::VideoExportJob(RunSource source, QString outputPath)
+    : pictures_(std::move(source)), outputPath_(std::move(outputPath))
+{
+}
+
+VideoExportJob::~VideoExportJob() = default;
+
+bool VideoExportJob::fail(const QString& text)
+{
+    std::lock_guard lock(errorMutex_);
+    if (!failed_) {
+        error_ = text;
+        failed_ = true;
+    }
+    return false;
+}
+
+QString VideoExportJob::errorText() const
+{
+    std::lock_guard lock(errorMutex_);
+    return error_;
+}
+
+QString VideoExportJob::busError()
+{
+    QString text;
+    if (GstMessage* message = gst_bus_pop_filtered(pipeline_->bus, GST_MESSAGE_ERROR)) {
+        GError* error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        text = QString::fromUtf8(error ? error->message : "unknown error");
+        g_clear_error(&error);
+        gst_message_unref(message);
+    }
+    return text;
+}
+
+bool VideoExportJob::begin()
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    if (pictures_.count() == 0)
+        return fail(QStringLiteral("There are no pictures to export."));
+    pictures_.load(loader_, 0, picture_);
+
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(
+        "appsrc name=source format=time block=true max-bytes=20000000 ! videoconvert ! "
+        "vp8enc deadline=1 cpu-used=4 threads=2 target-bitrate=4000000 keyframe-max-dist=25 ! "
+        "webmmux ! filesink name=sink",
+        &error);
+    if (!pipeline) {
+        const QString text = QString::fromUtf8(error ? error->message : "no video encoder");
+        g_clear_error(&error);
+        return fail(QStringLiteral("The video encoder could not be started (%1).").arg(text));
+    }
+    pipeline_ = std::make_unique<Pipeline>();
+    pipeline_->pipeline = pipeline;
+    pipeline_->source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
+    pipeline_->bus = gst_element_get_bus(pipeline);
+    pipeline_->size = picture_.size();
+
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    g_object_set(sink, "location", QFile::encodeName(outputPath_).constData(), nullptr);
+    gst_object_unref(sink);
+    GstCaps* caps =
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+                            pipeline_->size.width(), "height", G_TYPE_INT, pipeline_->size.height(),
+                            "framerate", GST_TYPE_FRACTION, kVideoFramesPerSecond, 1, nullptr);
+    gst_app_src_set_caps(GST_APP_SRC(pipeline_->source), caps);
+    gst_caps_unref(caps);
+
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        const QString text = busError();
+        return fail(
+            QStringLiteral("The video file %1 could not be written (%2).").arg(outputPath_, text));
+    }
+    return true;
+}
+
+bool VideoExportJob::step()
+{
+    if (!pipeline_ || failed_ || cancelled_ || complete_)
+        return false;
+    if (next_ == total())
+        return finish();
+    const int index = next_++;
+    if (index > 0)
+        pictures_.load(loader_, index, picture_);
+    if (picture_.size() != pipeline_->size)
+        picture_ = picture_.scaled(pipeline_->size);
+    burnInPlayNumber(picture_, pictures_.pictureNumber(index) + 1);
+
+    const auto bytes = static_cast<gsize>(picture_.sizeInBytes());
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+    gst_buffer_fill(buffer, 0, picture_.constBits(), bytes);
+    GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(index, GST_SECOND, kVideoFramesPerSecond);
+    GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(1, GST_SECOND, kVideoFramesPerSecond);
+    // Blocks while the encoder is behind; cancel() unblocks it.
+    const GstFlowReturn flow = gst_app_src_push_buffer(GST_APP_SRC(pipeline_->source), buffer);
+    if (cancelled_)
+        return false;
+    if (flow != GST_FLOW_OK) {
+        const QString text = busError();
+        return fail(QStringLiteral("The video file %1 could not be written (%2).")
+                        .arg(outputPath_, text.isEmpty() ? gst_flow_get_name(flow) : text));
+    }
+    ++written_;
+    return true;
+}
+
+bool VideoExportJob::finish()
+{
+    gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->source));
+    for (;;) {
+        GstMessage* message = gst_bus_timed_pop_filtered(
+            pipeline_->bus, 100 * GST_MSECOND,
+            static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        if (cancelled_) {
+            if (message)
+                gst_message_unref(message);
+            return false;
+        }
+        if (!message)
+            continue;
+        const bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+        QString text;
+        if (!ended) {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            text = QString::fromUtf8(error ? error->message : "unknown error");
+            g_clear_error(&error);
+        }
+        gst_message_unref(message);
+        gst_element_set_state(pipeline_->pipeline, GST_STATE_NULL);
+        if (!ended)
+            return fail(QStringLiteral("The video file %1 could not be written (%2).")
+                            .arg(outputPath_, text));
+        complete_ = true;
+        return false;
+    }
+}
+
+bool VideoExportJob::run()
+{
+    if (!begin())
+        return false;
+    while (step()) {
+    }
+    return complete();
+}
+
+void VideoExportJob::cancel()
+{
+    cancelled_ = true;
+    // Flushing the source wakes a push that waits for the encoder.
+    if (pipeline_)
+        gst_element_set_state(pipeline_->pipeline, GST_STATE_NULL);
+}
+
+void VideoExportJob::discard()
+{
+    if (pipeline_)
+        gst_element_set_state(pipeline_->pipeline, GST_STATE_NULL);
+    if (!complete_)
+        QFile::remove(outputPath_);
+}
+
+} // namespace replay

@@ -1,0 +1,124 @@
+#include "replay/VideoExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace replay;
+
+namespace {
+
+// Decodes a video file as any player would; the frames it shows, as pictures.
+std::vector<QImage> playBack(const QString& path)
+{
+    std::vector<QImage> frames;
+    const QByteArray description =
+        "filesrc location=\"" + QFile::encodeName(path) +
+        "\" ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! appsink name=sink sync=false";
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.constData(), &error);
+    if (!pipeline) {
+        ADD_FAILURE() << (error ? error->message : "no pipeline");
+        g_clear_error(&error);
+        return frames;
+    }
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    while (GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink))) {
+        GstStructure* caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+        int width = 0, height = 0;
+        gst_structure_get_int(caps, "width", &width);
+        gst_structure_get_int(caps, "height", &height);
+        GstMapInfo map;
+        gst_buffer_map(gst_sample_get_buffer(sample), &map, GST_MAP_READ);
+        frames.push_back(QImage(map.data, width, height, QImage::Format_RGB32).copy());
+        gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    return frames;
+}
+
+class VideoExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!gst_is_initialized())
+            gst_init(nullptr, nullptr);
+        for (int n = 1; n <= 40; ++n) {
+            QImage frame(160, 120, QImage::Format_RGB888);
+            frame.fill(QColor(40, 80 + n, 90));
+            ASSERT_TRUE(frame.save(dir_.filePath(QString("picture%1.bmp").arg(n))));
+        }
+    }
+
+    RunSource frameStore(int firstFrame, int lastPicture) const
+    {
+        return RunSource{dir_.path() + '/', ".bmp", firstFrame, -20, lastPicture, QImage()};
+    }
+
+    QTemporaryDir dir_;
+};
+
+bool brightPixelsIn(const QImage& picture, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(picture.pixel(x, y)) > 200)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(VideoExportTest, TheRunPlaysBackWithEveryPictureAndItsPlayNumber)
+{
+    const QString output = dir_.filePath("run.webm");
+    VideoExportJob job(frameStore(21, 9), output); // pictures -20 ... 9: frames 1 ... 30
+    ASSERT_TRUE(job.begin()) << job.errorText().toStdString();
+    EXPECT_EQ(job.total(), 30);
+    while (job.step()) {
+    }
+    ASSERT_TRUE(job.complete()) << job.errorText().toStdString();
+    EXPECT_EQ(job.written(), 30);
+
+    const std::vector<QImage> frames = playBack(output);
+    ASSERT_EQ(frames.size(), 30u);
+    EXPECT_EQ(frames.front().size(), QSize(160, 120));
+    // The number stands at the top left corner; the rest of the picture is the frame.
+    EXPECT_TRUE(brightPixelsIn(frames[5], QRect(0, 0, 60, 20)));
+    EXPECT_FALSE(brightPixelsIn(frames[5], QRect(80, 40, 80, 80)));
+}
+
+TEST_F(VideoExportTest, CancelFromAnotherThreadStopsAndRemovesTheFile)
+{
+    const QString output = dir_.filePath("cancelled.webm");
+    VideoExportJob job(frameStore(21, 19), output);
+    ASSERT_TRUE(job.begin());
+    ASSERT_TRUE(job.step());
+    std::thread worker([&job] {
+        while (job.step()) {
+        }
+    });
+    job.cancel();
+    worker.join();
+    job.discard();
+    EXPECT_FALSE(job.complete());
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(VideoExportTest, AnOutputThatCannotBeWrittenIsAClearFailure)
+{
+    VideoExportJob job(frameStore(21, 9), dir_.filePath("missing/run.webm"));
+    EXPECT_FALSE(job.run());
+    EXPECT_TRUE(job.failed());
+    EXPECT_TRUE(job.errorText().contains("missing/run.webm")) << job.errorText().toStdString();
+}
