@@ -1,5 +1,6 @@
 // Saved runs: TurboJPEG against Qt's JPEG plugin, saving a run of 473 pictures beside the
 // pure encode time of the same frames, and decoding a loaded run's picture per play tick.
+#include "capture/FrameStore.h"
 #include "replay/JpegCodec.h"
 #include "replay/PictureLoader.h"
 #include "replay/SaveRunJob.h"
@@ -28,7 +29,7 @@ constexpr int kFirstFrame = 100;
 // detail of a real camera picture rather than flat colour.
 QImage lakeFrame(int seed)
 {
-    QImage frame(kWidth, kHeight, QImage::Format_RGB888);
+    QImage frame(kWidth, kHeight, QImage::Format_BGR888);
     QPainter painter(&frame);
     QLinearGradient sky(0, 0, 0, kHeight / 3);
     sky.setColorAt(0, QColor(120, 160, 220));
@@ -107,7 +108,8 @@ struct RecordedRun {
         for (int i = 0; i < 8; ++i)
             frames[i] = lakeFrame(i);
         for (int n = kFirstFrame - 20; n <= kFirstFrame + kSlalomPictures; ++n)
-            frames[n % 8].save(dir.filePath(QString("temp/picture%1.bmp").arg(n)), "BMP");
+            capture::writeBitmapFile(dir.filePath(QString("temp/picture%1.bmp").arg(n)),
+                                     frames[n % 8]);
     }
     QString programDir() const { return dir.path() + '/'; }
 };

@@ -1,8 +1,8 @@
 #include "replay/PictureLoader.h"
 
+#include "capture/FrameStore.h"
+#include "common/RuntimeError.h"
 #include "replay/SavedRuns.h"
-
-#include <QImageReader>
 
 namespace replay {
 
@@ -14,10 +14,9 @@ bool PictureLoader::load(const QString& path, QImage& into)
         error_ = jpeg_.errorText();
         return false;
     }
-    QImageReader reader(path);
-    if (reader.read(&into))
+    if (capture::readBitmapFile(path, into))
         return true;
-    error_ = reader.errorString();
+    error_ = common::msg::cannotOpenFile(path);
     return false;
 }
 

@@ -8,7 +8,7 @@
 namespace replay {
 
 // Reads the pictures stepping, playing and saving show: saved runs' JPEGs through TurboJPEG,
-// frame store bitmaps through the image reader. Reuses the target's pixels where it can.
+// frame store bitmaps through the frame store's reader. Reuses the target's pixels where it can.
 // One loader per thread.
 class PictureLoader {
 public:

@@ -1,5 +1,6 @@
 #include "replay/RunPictures.h"
 
+#include "capture/FrameStore.h"
 #include "replay/SavedRuns.h"
 
 #include <QDir>
@@ -27,7 +28,8 @@ RunPictures::RunPictures(RunSource source) : source_(std::move(source))
 
 QString RunPictures::framePath(int frame) const
 {
-    return source_.folder + QStringLiteral("picture") + QString::number(frame) + source_.ext;
+    return source_.folder + QLatin1String(capture::kFrameFilePrefix) + QString::number(frame) +
+           source_.ext;
 }
 
 void RunPictures::load(PictureLoader& loader, int index, QImage& into) const
@@ -49,7 +51,7 @@ void RunPictures::load(PictureLoader& loader, int index, QImage& into) const
 
 int lastSavedPictureIn(const QString& folder, int fallback)
 {
-    const QString prefix = QStringLiteral("picture");
+    const QString prefix = QLatin1String(capture::kFrameFilePrefix);
     const QString ext = QLatin1String(kSavedPictureExt);
     int last = fallback;
     bool found = false;

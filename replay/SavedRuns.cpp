@@ -1,5 +1,7 @@
 #include "replay/SavedRuns.h"
 
+#include "capture/FrameStore.h"
+
 #include <cmath>
 
 namespace replay {
@@ -16,7 +18,9 @@ QString runFolder(const QString& programDir, const QString& name)
 
 QString savedPictureName(int picture)
 {
-    return QStringLiteral("picture") + QString::number(picture) + QLatin1String(kSavedPictureExt);
+    // The frame store's name rule, with the saved pictures' extension.
+    return QLatin1String(capture::kFrameFilePrefix) + QString::number(picture) +
+           QLatin1String(kSavedPictureExt);
 }
 
 int slalomLastSavedPicture(double courseFrames)
