@@ -8,9 +8,19 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace jump {
 
@@ -52,6 +62,17 @@ QString cannotCreate(const QString& path, const QString& reason)
 QString cannotWrite(const QString& reason)
 {
     return QStringLiteral("Die Änderung kann nicht gespeichert werden: %1").arg(reason);
+}
+QString missingField(const QString& path, const QString& name)
+{
+    return QStringLiteral("Die Projekttabelle '%1' kann nicht geöffnet werden: %2")
+        .arg(path, fieldNotFound(name));
+}
+QString inUse(const QString& path)
+{
+    return QStringLiteral("Das Projekt '%1' ist bereits in einem anderen Fenster geöffnet "
+                          "(%2). Ein Projekt kann nur in einem Fenster bearbeitet werden.")
+        .arg(QFileInfo(path).completeBaseName(), path);
 }
 } // namespace tableMsg
 
@@ -288,7 +309,7 @@ struct ProjectTable::Connection {
     Statement selectAll;
     Statement selectRow;
     Statement insert;
-    Statement update; // empty when nothing is writable
+    Statement update;
     Statement remove;
 
     ~Connection()
@@ -367,16 +388,62 @@ ProjectTable::~ProjectTable()
     closeConnection();
 }
 
-void ProjectTable::createFile(const QString& path)
-{
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo::exists(absolute))
-        throw RuntimeError(
-            tableMsg::cannotCreate(absolute, QStringLiteral("die Datei existiert bereits")));
+// Only one table at a time may write a project: each would post whole rows from its own copy
+// and erase what the other stored. The lock is an flock on a file beside the table, so it
+// goes with a killed program; the lock file itself is removed on close.
+class ProjectTable::FileLock {
+public:
+    // Throws the engine's message when another table holds the project. A folder nobody may
+    // write to cannot hold the lock, nor the journal any write needs, so it opens unlocked.
+    explicit FileLock(const QString& tablePath) : path_(QFile::encodeName(tablePath + "-lock"))
+    {
+        // Another closer may remove the file between our open and our lock: retry then.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd_ < 0) {
+                if (errno == EACCES || errno == EROFS || errno == EPERM)
+                    return;
+                throw RuntimeError(
+                    tableMsg::cannotOpen(tablePath, QString::fromLocal8Bit(std::strerror(errno))));
+            }
+            if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd_);
+                fd_ = -1;
+                throw RuntimeError(tableMsg::inUse(tablePath));
+            }
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd_, &held) == 0 && ::stat(path_.constData(), &named) == 0 &&
+                held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+                return;
+            ::close(fd_);
+            fd_ = -1;
+        }
+        throw RuntimeError(tableMsg::inUse(tablePath));
+    }
+    ~FileLock()
+    {
+        if (fd_ < 0)
+            return;
+        ::unlink(path_.constData());
+        ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
 
+private:
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+namespace {
+
+// The table made in a new file at `path` (existing and empty): "" or the failure's reason.
+QString makeTable(const QByteArray& path)
+{
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(fileName(absolute).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     QString reason;
     if (rc == SQLITE_OK) {
         try {
@@ -386,18 +453,63 @@ void ProjectTable::createFile(const QString& path)
             Statement(db, createTableSql()).step();
             transaction.commit();
         } catch (const SqliteFailure& failure) {
-            rc = failure.code;
             reason = failure.reason;
         }
     } else {
         reason = reasonText(db, rc);
     }
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) {
-        // A half-made file would later open as "not a project table": leave nothing behind.
-        QFile::remove(absolute);
-        QFile::remove(absolute + QStringLiteral("-journal"));
+    if (sqlite3_close(db) != SQLITE_OK && reason.isEmpty())
+        reason = reasonText(nullptr, SQLITE_IOERR);
+    return reason;
+}
+
+} // namespace
+
+void ProjectTable::createFile(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const auto exists = [&] {
+        return RuntimeError(
+            tableMsg::cannotCreate(absolute, QStringLiteral("die Datei existiert bereits")));
+    };
+    if (QFileInfo::exists(absolute) || QFileInfo(absolute).isSymLink())
+        throw exists();
+
+    // A hidden name of its own beside the target: a kill leaves at most that, never a
+    // file of the project's name that is not a table.
+    const QString folder = QFileInfo(absolute).absolutePath();
+    QByteArray temporary =
+        QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(absolute).fileName()) +
+        "-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw RuntimeError(tableMsg::cannotCreate(absolute, reasonText(nullptr, SQLITE_CANTOPEN)));
+    ::close(fd);
+    const QString reason = makeTable(temporary);
+    const auto removeTemporary = [&] {
+        ::unlink(temporary.constData());
+        ::unlink((temporary + "-journal").constData());
+    };
+    if (!reason.isEmpty()) {
+        removeTemporary();
         throw RuntimeError(tableMsg::cannotCreate(absolute, reason));
+    }
+    // Never over a file that appeared meanwhile.
+    const QByteArray target = fileName(absolute);
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
+                    RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        removeTemporary();
+        if (error == EEXIST)
+            throw exists();
+        throw RuntimeError(
+            tableMsg::cannotCreate(absolute, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    // The rename itself survives a power loss only once the folder is synced.
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
     }
 }
 
@@ -410,9 +522,14 @@ void ProjectTable::create(const QString& path)
 
 void ProjectTable::open(const QString& path)
 {
-    close();
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Opening the open file again gives up its own lock first.
+    if (isOpen() && absolute == path_)
+        close();
+    auto lock = std::make_unique<FileLock>(absolute);
     auto connection = std::make_unique<Connection>();
+    std::array<bool, JumperRecord::fieldCount> present{};
+    std::vector<Row> rows;
     try {
         sqlite3*& db = connection->db;
         // Never created here: a missing file is an error, not a new empty database.
@@ -432,7 +549,6 @@ void ProjectTable::open(const QString& path)
         execute(db, "PRAGMA journal_mode=DELETE");
         execute(db, "PRAGMA synchronous=FULL");
 
-        std::array<bool, JumperRecord::fieldCount> present{};
         Statement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
         columns.bind(1, JumperRecord::tableName());
         while (columns.step()) {
@@ -442,8 +558,8 @@ void ProjectTable::open(const QString& path)
                 present[index] = true;
         }
 
-        // SQL is built from the fixed field list only, never from the file's own names.
         const auto& fields = JumperRecord::fields();
+        // SQL is built from the fixed field list only, never from the file's own names.
         QStringList read{QStringLiteral("rowid")};
         QStringList write;
         QStringList assignments;
@@ -472,38 +588,45 @@ void ProjectTable::open(const QString& path)
                 throw RuntimeError(tableMsg::notAProjectTable(absolute));
             throw;
         }
-        connection->selectRow = Statement(db, select + QStringLiteral(" WHERE rowid = ?1"));
-        if (write.isEmpty()) {
-            connection->insert =
-                Statement(db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
-        } else {
-            const QStringList marks(write.size(), QStringLiteral("?"));
-            connection->insert = Statement(
-                db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, write.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-            connection->update = Statement(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                                   .arg(table, assignments.join(QLatin1Char(','))));
+        // A store writes every one of these: without one it would fail half-way or worse.
+        for (int i = 0; i < JumperRecord::fieldCount; ++i) {
+            if (isWritable(fields[i].kind) && !present[i])
+                throw RuntimeError(tableMsg::missingField(absolute, fields[i].name));
         }
+        connection->selectRow = Statement(db, select + QStringLiteral(" WHERE rowid = ?1"));
+        const QStringList marks(write.size(), QStringLiteral("?"));
+        connection->insert = Statement(
+            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, write.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        connection->update = Statement(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                               .arg(table, assignments.join(QLatin1Char(','))));
         connection->remove =
             Statement(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table));
 
-        db_ = std::move(connection);
-        present_ = present;
-        readAllRows();
+        Statement& selectAll = connection->selectAll.start();
+        while (selectAll.step())
+            rows.push_back(connection->rowFrom(selectAll));
+        selectAll.start();
         clearStaleJournal(db, absolute);
     } catch (const SqliteFailure& failure) {
-        closeConnection();
         if ((failure.code & 0xff) == SQLITE_NOTADB)
             throw RuntimeError(tableMsg::notAProjectTable(absolute));
         throw RuntimeError(tableMsg::cannotOpen(absolute, failure.reason));
-    } catch (...) {
-        closeConnection();
-        throw;
     }
+
+    close();
+    lock_ = std::move(lock);
+    db_ = std::move(connection);
+    present_ = present;
+    rows_ = std::move(rows);
     path_ = absolute;
     state_ = State::Browse;
+    // The first row is current before anyone hears of the new rows.
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
     emit rowsReset();
-    first();
+    emit currentRowChanged(current_);
 }
 
 void ProjectTable::close()
@@ -517,11 +640,13 @@ void ProjectTable::close()
 void ProjectTable::closeConnection()
 {
     db_.reset();
+    lock_.reset();
     path_.clear();
     state_ = State::Closed;
     rows_.clear();
     buffer_ = {};
     modified_ = false;
+    batch_ = false;
     current_ = -1;
     bof_ = eof_ = true;
 }
@@ -690,12 +815,14 @@ void ProjectTable::post()
         return;
     try {
         Connection& c = *db_;
-        Transaction transaction(c.db);
+        std::optional<Transaction> transaction;
+        if (!batch_)
+            transaction.emplace(c.db);
         if (state_ == State::Insert) {
             c.bindValues(c.insert.start(), buffer_.values);
             c.insert.step();
             buffer_.rowid = sqlite3_last_insert_rowid(c.db);
-        } else if (c.update) {
+        } else {
             c.bindValues(c.update.start(), buffer_.values);
             c.update.bind(int(c.writeColumns.size()) + 1, buffer_.rowid);
             c.update.step();
@@ -704,10 +831,10 @@ void ProjectTable::post()
         }
         // Read back what the file now holds (the ID is assigned by the insert).
         Row stored = readRow(buffer_.rowid);
-        transaction.commit();
+        if (transaction)
+            transaction->commit();
         c.insert.start();
-        if (c.update)
-            c.update.start();
+        c.update.start();
 
         const bool inserted = state_ == State::Insert;
         state_ = State::Browse;
@@ -723,10 +850,55 @@ void ProjectTable::post()
     } catch (const SqliteFailure& failure) {
         // The edit buffer stays, so nothing typed is lost and the post can be repeated.
         db_->insert.start();
-        if (db_->update)
-            db_->update.start();
+        db_->update.start();
         throw RuntimeError(tableMsg::cannotWrite(failure.reason));
     }
+}
+
+void ProjectTable::beginBatch()
+{
+    checkOpen();
+    checkBrowseMode();
+    try {
+        execute(db_->db, "BEGIN IMMEDIATE");
+    } catch (const SqliteFailure& failure) {
+        throw RuntimeError(tableMsg::cannotWrite(failure.reason));
+    }
+    batch_ = true;
+}
+
+void ProjectTable::commitBatch()
+{
+    checkOpen();
+    checkBrowseMode();
+    try {
+        execute(db_->db, "COMMIT");
+    } catch (const SqliteFailure& failure) {
+        throw RuntimeError(tableMsg::cannotWrite(failure.reason));
+    }
+    batch_ = false;
+}
+
+void ProjectTable::rollbackBatch()
+{
+    checkOpen();
+    if (!batch_)
+        return;
+    sqlite3_exec(db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    batch_ = false;
+    state_ = State::Browse;
+    buffer_ = {};
+    modified_ = false;
+    try {
+        readAllRows();
+    } catch (const SqliteFailure& failure) {
+        throw RuntimeError(tableMsg::cannotOpen(path_, failure.reason));
+    }
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    emit rowsReset();
+    emit currentRowChanged(current_);
 }
 
 void ProjectTable::cancel()
@@ -775,10 +947,13 @@ void ProjectTable::deleteRow()
     modified_ = false;
     try {
         Connection& c = *db_;
-        Transaction transaction(c.db);
+        std::optional<Transaction> transaction;
+        if (!batch_)
+            transaction.emplace(c.db);
         c.remove.start().bind(1, rows_[current_].rowid);
         c.remove.step();
-        transaction.commit();
+        if (transaction)
+            transaction->commit();
         c.remove.start();
     } catch (const SqliteFailure& failure) {
         db_->remove.start();

@@ -25,6 +25,10 @@ QString notAProjectTable(const QString& path);
 QString cannotOpen(const QString& path, const QString& reason);
 QString cannotCreate(const QString& path, const QString& reason);
 QString cannotWrite(const QString& reason);
+// A field the program writes is missing from the file.
+QString missingField(const QString& path, const QString& name);
+// Another window or program holds the project open.
+QString inUse(const QString& path);
 } // namespace tableMsg
 
 // One field of the current row, found by name. Reads see the edit buffer while the row is
@@ -74,12 +78,16 @@ public:
     ProjectTable(const ProjectTable&) = delete;
     ProjectTable& operator=(const ProjectTable&) = delete;
 
-    // A new empty table file with the JumperRecord fields; an existing file is refused.
+    // A new empty table file with the JumperRecord fields; an existing file is refused. The
+    // table is made under a temporary name and renamed into place once complete, so the
+    // file name never holds a half-made table.
     static void createFile(const QString& path);
     // Closes the open table, creates the file and opens it (empty). On failure the table
     // stays closed.
     void create(const QString& path);
-    // Opens the file and goes to its first row; the open table is closed first.
+    // Opens the file and goes to its first row, then closes the table that was open. A file
+    // that is not a table of this layout, lacks a field the program writes, or is held open
+    // by another table (in this or another program) is refused, and the open table stays.
     void open(const QString& path);
     void close();
 
@@ -107,6 +115,12 @@ public:
     void append();
     void post();
     void cancel();
+    // Posts made between beginBatch() and commitBatch() go into one transaction: all of them
+    // are kept, or none. A failed post or commit is followed by rollbackBatch(), which drops
+    // them all and rereads the table.
+    void beginBatch();
+    void commitBatch();
+    void rollbackBatch();
     // Posts a pending row, then rereads the table; the current row stays current.
     void refresh();
     // Removes the current row (an unposted new row is dropped instead).
@@ -129,6 +143,7 @@ signals:
 private:
     friend class TableField;
     struct Connection;
+    class FileLock;
     using Values = std::vector<QVariant>; // by JumperRecord index
     struct Row {
         qint64 rowid = 0;
@@ -145,6 +160,7 @@ private:
     void setValue(int index, QVariant value);
     void closeConnection();
 
+    std::unique_ptr<FileLock> lock_; // released after the connection is closed
     std::unique_ptr<Connection> db_;
     QString path_;
     State state_ = State::Closed;
@@ -155,6 +171,7 @@ private:
     bool eof_ = true;
     Row buffer_;            // the row being edited or inserted
     bool modified_ = false; // a field of buffer_ was set
+    bool batch_ = false;    // a transaction of several posts is open
     int beforeInsert_ = -1; // current row to return to when an insert is cancelled
 };
 

@@ -50,7 +50,9 @@ QVariant JumperTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) ||
         index.row() >= rowCount())
         return {};
-    return table_.textAt(index.row(), fieldNames()[index.column()]);
+    // Painting never throws: a field the file lacks shows empty.
+    const QString& name = fieldNames()[index.column()];
+    return table_.hasField(name) ? table_.textAt(index.row(), name) : QVariant();
 }
 
 bool JumperTableModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -69,8 +69,10 @@ void TForm1::setJumperSelector(const QString& number)
 
 void TForm1::showJumperName()
 {
-    DBText1->setText(projectTable.isOpen() ? projectTable.field(QStringLiteral("Name")).text()
-                                           : QString());
+    const QString name = QStringLiteral("Name");
+    DBText1->setText(projectTable.isOpen() && projectTable.hasField(name)
+                         ? projectTable.field(name).text()
+                         : QString());
 }
 
 void TForm1::showSelectedJump()

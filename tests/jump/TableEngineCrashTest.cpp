@@ -16,6 +16,7 @@ using jump::ProjectTable;
 namespace {
 
 const char* const crashFileVariable = "TALVORO_TABLE_CRASH_FILE";
+const char* const createFolderVariable = "TALVORO_TABLE_CREATE_FOLDER";
 
 // Jump 1 of row n, every kind of field, each value derived from n so that a half-written
 // row shows.
@@ -114,5 +115,54 @@ TEST(TableEngineCrash, EveryStoredJumpSurvivesAKillAtAnyMoment)
         table.close();
         // A journal the kill left behind is gone: the closed project is one file again.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Crash.db"});
+    }
+}
+
+// The child process of the test below: creates projects one after the other and reports each
+// once it is complete, until it is killed.
+TEST(TableEngineCrashChild, CreatesProjectsUntilKilled)
+{
+    const QString folder = qEnvironmentVariable(createFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of TableEngineCrash";
+    QElapsedTimer running;
+    running.start();
+    for (int n = 1; running.elapsed() < 120'000; ++n) {
+        ProjectTable::createFile(QStringLiteral("%1/P%2.db").arg(folder).arg(n));
+        std::printf("created %d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+TEST(TableEngineCrash, AKillWhileCreatingNeverLeavesAFileThatIsNotAProject)
+{
+    QTemporaryDir dir;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(createFolderVariable, dir.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=TableEngineCrashChild.CreatesProjectsUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted());
+    int created = 0;
+    while (created < 40) {
+        if (!child.canReadLine() && !child.waitForReadyRead(60'000))
+            FAIL() << "the child stopped reporting: " << child.readAllStandardError().constData();
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine().trimmed();
+            if (line.startsWith("created "))
+                created = line.mid(8).toInt();
+        }
+    }
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(60'000));
+
+    // Every name in the folder is a whole project, the last one perhaps not there at all.
+    const QStringList projects = QDir(dir.path()).entryList({"*.db"}, QDir::Files);
+    ASSERT_GE(projects.size(), created);
+    for (const QString& name : projects) {
+        ProjectTable table;
+        EXPECT_NO_THROW(table.open(dir.filePath(name))) << qPrintable(name);
+        EXPECT_EQ(table.rowCount(), 0);
     }
 }

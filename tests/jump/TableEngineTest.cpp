@@ -459,7 +459,7 @@ TEST_F(TableEngine, AFileThatIsNotAProjectTableIsRefusedClearly)
             return f.readAll();
         }();
         EXPECT_EQ(errorOf([&] { table.open(path); }), tableMsg::notAProjectTable(path));
-        EXPECT_FALSE(table.isOpen());
+        EXPECT_EQ(table.filePath(), filePath()); // the open table stays
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         EXPECT_EQ(f.readAll(), before) << qPrintable(path); // left as it was
@@ -471,33 +471,73 @@ TEST_F(TableEngine, AFileThatIsNotAProjectTableIsRefusedClearly)
     EXPECT_FALSE(QFile::exists(missing)); // never created by opening
 }
 
-TEST_F(TableEngine, ATableWithOtherFieldsOpensAndFailsOnTheFirstMissingField)
+TEST_F(TableEngine, AFileLackingAWrittenFieldIsRefusedAndTheOpenTableStays)
 {
-    const QString path = filePath("Old.db");
-    sql(path, "CREATE TABLE JumperRecord (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(50), "
-              "Nummer VARCHAR(30), Extra TEXT);"
-              "INSERT INTO JumperRecord (Name, Nummer, Extra) VALUES ('Huber', '7', 'x'), "
-              "('Maier', '8', 'y');");
-    table.open(path);
-    EXPECT_EQ(table.rowCount(), 2);
-    EXPECT_EQ(table.field("Name").text(), "Huber");
-    EXPECT_FALSE(table.hasField("Weite1"));
-    EXPECT_EQ(errorOf([&] { table.field("Weite1"); }), "Das Feld 'Weite1' wurde nicht gefunden");
-    // Only the fields of the record are reachable; the file's own columns are never named.
-    EXPECT_EQ(errorOf([&] { table.field("Extra"); }), "Das Feld 'Extra' wurde nicht gefunden");
-
-    table.append();
-    table.field("Nummer").setText("9");
-    table.field("Name").setText("Bauer");
-    table.refresh();
-    table.locate("Nummer", "8");
+    table.create(filePath());
+    addJumpers({"7"});
+    for (const char* missing : {"Name", "Nummer", "Land", "Weite3", "AF2", "YF5", "WeiteMax"}) {
+        SCOPED_TRACE(missing);
+        const QString path = filePath(QStringLiteral("Without%1.db").arg(missing));
+        ProjectTable::createFile(path);
+        sql(path, QStringLiteral("INSERT INTO JumperRecord (Nummer) VALUES ('1');"
+                                 "ALTER TABLE JumperRecord DROP COLUMN %1;")
+                      .arg(missing)
+                      .toUtf8()
+                      .constData());
+        EXPECT_EQ(errorOf([&] { table.open(path); }),
+                  tableMsg::missingField(path, QString::fromLatin1(missing)));
+        EXPECT_EQ(table.filePath(), filePath());
+        EXPECT_EQ(table.position(), 0);
+        EXPECT_EQ(table.field("Nummer").text(), "7");
+    }
     table.edit();
-    table.field("Name").setText("Meier");
-    table.refresh();
+    table.field("Weite1").setText("40,0 T");
+    table.post();
+    EXPECT_EQ(column("Weite1"), QStringList{"40,0 T"});
+
+    // Fields nobody writes may be missing, and the file's own columns are never named.
+    const QString old = filePath("Old.db");
+    ProjectTable::createFile(old);
+    sql(old, "ALTER TABLE JumperRecord DROP COLUMN Bild2; ALTER TABLE JumperRecord ADD Extra TEXT;"
+             "INSERT INTO JumperRecord (Nummer, Extra) VALUES ('8', 'x');");
+    table.open(old);
+    EXPECT_EQ(table.field("Nummer").text(), "8");
+    EXPECT_FALSE(table.hasField("Bild2"));
+    EXPECT_EQ(errorOf([&] { table.field("Extra"); }), "Das Feld 'Extra' wurde nicht gefunden");
+}
+
+TEST_F(TableEngine, ViewsHearOfOpenedRowsWithTheFirstRowAlreadyCurrent)
+{
+    table.create(filePath());
+    addJumpers({"1", "2"});
     table.close();
-    table.open(path);
-    EXPECT_EQ(column("Name"), QStringList({"Huber", "Meier", "Bauer"}));
-    EXPECT_EQ(column("ID"), QStringList({"1", "2", "3"}));
+    QStringList seen;
+    QObject::connect(&table, &ProjectTable::rowsReset, [&] {
+        if (table.isOpen())
+            seen << table.field("Nummer").text();
+    });
+    table.open(filePath());
+    EXPECT_EQ(seen, QStringList{"1"});
+}
+
+TEST_F(TableEngine, OnlyOneTableAtATimeHoldsAProject)
+{
+    table.create(filePath());
+    addJumpers({"1"});
+    ProjectTable second;
+    EXPECT_EQ(errorOf([&] { second.open(filePath()); }), tableMsg::inUse(filePath()));
+    EXPECT_TRUE(tableMsg::inUse(filePath()).contains("'Test'"));
+    EXPECT_FALSE(second.isOpen());
+
+    // The holder itself reopens freely and keeps working.
+    table.open(filePath());
+    addJumpers({"2"});
+    table.close();
+    EXPECT_EQ(filesInFolder(), QStringList{"Test.db"}); // the lock goes with the close
+
+    second.open(filePath());
+    EXPECT_EQ(second.rowCount(), 2);
+    EXPECT_EQ(errorOf([&] { table.open(filePath()); }), tableMsg::inUse(filePath()));
 }
 
 TEST_F(TableEngine, AFileLeftInWalModeIsOneFileAgainAfterClose)
