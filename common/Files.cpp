@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace common {
 
@@ -28,6 +29,9 @@ int deleteFiles(const QString& folder, const QString& pattern)
             ++deleted;
             continue;
         }
+        // A link is deleted itself; its target, wherever it lies, is never touched.
+        if (QFileInfo(path).isSymLink())
+            continue;
         QFile::setPermissions(path,
                               QFile::permissions(path) | QFile::WriteOwner | QFile::WriteUser);
         if (QFile::remove(path))

@@ -10,7 +10,8 @@ QString programDir();
 
 // Deletes every file in `folder` whose name matches the wildcard `pattern` ("*.bmp"),
 // read-only ones included, folders excluded. A failed delete is retried once after making
-// the file writable; remaining failures are silent. Returns the number deleted.
+// the file writable (a symbolic link is deleted itself and its target never changed);
+// remaining failures are silent. Returns the number deleted.
 int deleteFiles(const QString& folder, const QString& pattern);
 
 } // namespace common

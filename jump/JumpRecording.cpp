@@ -4,6 +4,8 @@
 #include "jump/ProjectTable.h"
 #include "jump/Triangulation.h"
 
+#include <algorithm>
+
 namespace jump {
 
 namespace {
@@ -132,8 +134,10 @@ std::optional<StoredGeometry> findStoredGeometry(ProjectTable& table)
     StoredGeometry stored;
     for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i)
         stored.site[i] = jumpField(table, kRestoredSiteFields[i], 1).asFloat();
+    // A file may hold any number; a line value only lies within 1..720.
     for (std::size_t i = 0; i < kRestoredLines.size(); ++i)
-        stored.lines[i] = jumpField(table, kRestoredLines[i], 1).asInteger();
+        stored.lines[i] =
+            std::clamp(jumpField(table, kRestoredLines[i], 1).asInteger(), 1, kPictureWidth);
     return stored;
 }
 

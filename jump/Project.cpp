@@ -1,6 +1,7 @@
 #include "jump/Project.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -34,7 +35,16 @@ std::optional<QString> projectNameProblem(const QString& name)
     const bool leavesSaveFolder = name.contains(QLatin1Char('/')) ||
                                   name.contains(QLatin1Char('\\')) || name == QLatin1String(".") ||
                                   name == QLatin1String("..");
-    if (leavesSaveFolder || name.contains(QChar(0)))
+    // The table engine keeps files beside a table under its name with these endings; a
+    // project's picture folder must never take one of their names.
+    static const QStringList engineEndings{QStringLiteral(".db"), QStringLiteral("-journal"),
+                                           QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                           QStringLiteral("-lock")};
+    const bool enginesOwn =
+        std::any_of(engineEndings.begin(), engineEndings.end(), [&](const QString& ending) {
+            return name.endsWith(ending, Qt::CaseInsensitive);
+        });
+    if (name.isEmpty() || leavesSaveFolder || enginesOwn || name.contains(QChar(0)))
         return projectMsg::invalidName(name);
     return std::nullopt;
 }
@@ -50,8 +60,9 @@ QString alreadyExists()
 QString invalidName(const QString& name)
 {
     return QStringLiteral("\"%1\" ist kein gültiger Projektname. Der Name wird zum Dateinamen "
-                          "des Projekts: er darf weder \"/\" noch \"\\\" enthalten und nicht "
-                          "\".\" oder \"..\" sein.")
+                          "des Projekts: er darf weder \"/\" noch \"\\\" enthalten, nicht "
+                          "\".\" oder \"..\" sein und nicht auf \".db\", \"-journal\", "
+                          "\"-wal\", \"-shm\" oder \"-lock\" enden.")
         .arg(name);
 }
 

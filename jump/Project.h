@@ -19,7 +19,8 @@ QString pictureFolder(const QString& programDir, const QString& projectName);
 QString projectNameOfFile(const QString& path);
 
 // A project name names a file and a folder inside the Save folder, so it must not reach
-// outside it: the message that refuses `name`, or nullopt when it is a usable name.
+// outside it nor take the name of a file the table engine keeps beside a table: the message
+// that refuses `name`, or nullopt when it is a usable name.
 std::optional<QString> projectNameProblem(const QString& name);
 
 // The texts of the project dialogs.

@@ -34,12 +34,18 @@ void TForm1::ffnen1Click()
         common::messages().chooseOpenFile(QString(), OpenDialog1Folder, projectFileFilter());
     if (!chosen || !QFileInfo::exists(*chosen))
         return;
-    projectTable.close();
+    // The name also names the picture folder in Save/.
+    const QString name = projectNameOfFile(*chosen);
+    if (const auto problem = projectNameProblem(name)) {
+        common::messages().showError(*problem);
+        return;
+    }
+    // A file that is refused leaves the open project as it was.
     projectTable.open(*chosen);
     setJumperSelector(projectTable.field(QStringLiteral("Nummer")).text());
     SettingsfromDB();
     showPageControl();
-    ProjectName = projectNameOfFile(*chosen);
+    ProjectName = name;
     setWindowTitle(QStringLiteral("Talvoro - ") + ProjectName);
     druckansicht();
     top10();

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using jump::ProjectTable;
@@ -78,9 +80,11 @@ TEST(BestDistance, HighestNumberedOfTheLargestCountedValues)
 
 TEST(ProjectName, ANameThatWouldLeaveTheSaveFolderIsRefused)
 {
-    for (const char* name : {"Cup/2024", "..", ".", "../Cup", "Cup\\2024", "/tmp/Cup"})
+    for (const char* name : {"Cup/2024", "..", ".", "../Cup", "Cup\\2024", "/tmp/Cup", "", "Cup.db",
+                             "Cup.DB", "Cup.db-journal", "Cup-wal", "Cup-shm", "Cup.db-lock"})
         EXPECT_TRUE(jump::projectNameProblem(QString::fromUtf8(name)).has_value()) << name;
-    for (const char* name : {"Cup", "Cup 2024", "...", ".Cup", "Wörthsee-Cup"})
+    for (const char* name :
+         {"Cup", "Cup 2024", "...", ".Cup", "Wörthsee-Cup", "Cup.dbx", "Journal"})
         EXPECT_FALSE(jump::projectNameProblem(QString::fromUtf8(name)).has_value()) << name;
     EXPECT_EQ(jump::projectNameOfFile(QStringLiteral("/data/cups/Cup.db")), QStringLiteral("Cup"));
     EXPECT_EQ(jump::projectNameOfFile(QStringLiteral("/data/db")), QString());
@@ -123,6 +127,15 @@ TEST_F(StoredGeometryTest, FoundBackFromTheLastRow)
     EXPECT_EQ(first->site, (std::array<double, 8>{61.5, -3.25, 0, 0, 0, 0, 0, 0.5}));
     EXPECT_EQ(first->lines, (std::array<int, 4>{170, 175, 530, 545}));
     EXPECT_EQ(table.position(), 0);
+
+    // Values no line can have are brought into 1..720.
+    table.edit();
+    table.field("AB31").setInteger(std::numeric_limits<int>::min());
+    table.field("BB31").setInteger(0);
+    table.field("AB61").setInteger(721);
+    table.field("BB61").setInteger(std::numeric_limits<int>::max());
+    table.post();
+    EXPECT_EQ(jump::findStoredGeometry(table)->lines, (std::array<int, 4>{1, 1, 720, 720}));
 }
 
 TEST_F(StoredGeometryTest, NothingWhenNoRowHasAMeasuredFirstJump)

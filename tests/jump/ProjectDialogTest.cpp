@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -61,10 +64,11 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
     EXPECT_EQ(form->windowTitle(), "Talvoro - Test");
 }
 
-TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderAreRefused)
+TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderOrTakeAnEngineFileAreRefused)
 {
     QDir(programDir.path()).mkpath("Save/sub");
-    for (const char* name : {"..", ".", "../Cup", "sub/Cup", "Cup\\Cup"}) {
+    for (const char* name : {"..", ".", "../Cup", "sub/Cup", "Cup\\Cup", "Cup.db", "Cup.db-journal",
+                             "Cup.db-wal", "Cup.db-shm", "Cup.db-lock"}) {
         messages.clear();
         createProject(QString::fromUtf8(name));
         EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::invalidName(name)}) << name;
@@ -75,6 +79,17 @@ TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderAreRefused)
     EXPECT_FALSE(QFile::exists(programDir.filePath("Cup.db")));
     EXPECT_FALSE(QFile::exists(savePath("sub/Cup.db")));
     EXPECT_FALSE(QFile::exists(savePath("...db")));
+    EXPECT_EQ(QDir(savePath("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"sub"});
+
+    // A file whose project name would be such a name is not opened either.
+    const QString dots = savePath("...db");
+    ProjectTable::createFile(dots);
+    messages.clear();
+    messages.answerFile(dots);
+    form->ffnen1->trigger();
+    EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::invalidName("..")});
+    EXPECT_FALSE(form->projectTable.isOpen());
 }
 
 TEST_F(ProjectDialogTest, ACreationThatFailsShowsTheEngineMessageAndKeepsTheDialogOpen)
@@ -170,6 +185,49 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     form->ffnen1->trigger();
     EXPECT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(form->ProjectName, "Cup");
+
+    // A table lacking a field the program writes is refused the same way; the open project
+    // keeps its current row, so the next store lands where it belongs.
+    const QString noNumber = elsewhere.filePath("NoNumber.db");
+    ProjectTable::createFile(noNumber);
+    {
+        ProjectTable foreign;
+        foreign.open(noNumber);
+        foreign.append();
+        foreign.field("Name").setText("Fremd");
+        foreign.post();
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(noNumber).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE JumperRecord DROP COLUMN Nummer", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    messages.clear();
+    messages.answerFile(noNumber);
+    form->ffnen1->trigger();
+    EXPECT_EQ(messages.errors(), QStringList{jump::tableMsg::missingField(noNumber, "Nummer")});
+    EXPECT_EQ(form->projectTable.filePath(), QFileInfo(cup).absoluteFilePath());
+    EXPECT_EQ(form->projectTable.position(), 0);
+    for (int i = 0; i < form->PageControl1->count(); ++i) {
+        if (form->PageControl1->tabText(i) == QString::fromUtf8("Übersicht"))
+            form->PageControl1->setCurrentIndex(i);
+    }
+    ASSERT_TRUE(form->PageControl1->currentWidget()->isAncestorOf(form->DBGrid1));
+    form->DBGrid1->grab();
+    EXPECT_EQ(form->DBGrid1->model()->data(form->DBGrid1->model()->index(0, 8)), "47,1");
+
+    // Another program holding the project: refused with its name.
+    form->projectTable.close();
+    ProjectTable other;
+    other.open(cup);
+    messages.clear();
+    messages.answerFile(cup);
+    form->ffnen1->trigger();
+    EXPECT_EQ(messages.errors(),
+              QStringList{jump::tableMsg::inUse(QFileInfo(cup).absoluteFilePath())});
 }
 
 } // namespace
