@@ -2,6 +2,7 @@
 
 #include "common/ActionGuard.h"
 #include "common/Files.h"
+#include "common/LocaleNumbers.h"
 
 #include <cmath>
 
@@ -36,8 +37,17 @@ QString Announcement::soundFolderFor(const QString& languageName)
     return common::programDir() + QStringLiteral("Language/") + languageName + QLatin1Char('/');
 }
 
+double Announcement::spokenNumber(double x, bool metresFirst)
+{
+    // Rounded before the split, so a carry reaches the whole metres.
+    if (!metresFirst || !std::isfinite(x))
+        return x;
+    return common::parseFloat(common::formatFixed(x, 1, QLatin1Char('.')), QLatin1Char('.'));
+}
+
 Words Announcement::wordsFor(double x, bool metresFirst)
 {
+    x = spokenNumber(x, metresFirst);
     Words w;
     const double hundreds = std::floor(x / 100);
     const double tens = std::floor(x / 10);
@@ -57,6 +67,7 @@ Words Announcement::wordsFor(double x, bool metresFirst)
 void Announcement::playsound(double x)
 {
     folder_ = soundFolderOf_();
+    x = spokenNumber(x, metresFirst_);
     if (!(x >= 0 && x < 1000))
         return;
     words_ = wordsFor(x, metresFirst_);

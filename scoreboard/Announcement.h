@@ -27,15 +27,18 @@ public:
     // The recordings of a language: the folder of that name in Language/ of the program folder.
     static QString soundFolderFor(const QString& languageName);
 
-    // The words for x; x must lie in 0 to below 1000.
+    // The number as it is spoken: metres are rounded to one decimal (9.96 is spoken 10.0),
+    // feet as given.
+    static double spokenNumber(double x, bool metresFirst);
+    // The words for x; spokenNumber(x) must lie in 0 to below 1000.
     static Words wordsFor(double x, bool metresFirst);
 
     bool metresFirst() const { return metresFirst_; }
     void setMetresFirst(bool metresFirst) { metresFirst_ = metresFirst; }
 
-    // Announces x. Outside 0 to below 1000 nothing is played and nothing changes but the
-    // sound folder. A word file that cannot be opened throws RuntimeError with the media
-    // system's message.
+    // Announces x. With spokenNumber(x) outside 0 to below 1000 nothing is played and nothing
+    // changes but the sound folder. A word file that cannot be opened throws RuntimeError with the
+    // media system's message.
     void playsound(double x);
     // The player's notification: plays the next word. Runs on every notification, so the
     // step counter moves on even after the sixth word.

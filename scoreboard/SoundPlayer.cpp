@@ -42,8 +42,10 @@ SoundPlayer::SoundPlayer(const QString& audioSink, QObject* parent) : QObject(pa
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
     playbin_ = gst_element_factory_make("playbin", nullptr);
-    if (!playbin_)
+    if (!playbin_) {
+        sinkError_ = tr("GStreamer has no playbin element.");
         return;
+    }
     gst_object_ref_sink(playbin_);
     g_object_set(playbin_, "flags", playAudioOnly, nullptr);
 
@@ -51,11 +53,16 @@ SoundPlayer::SoundPlayer(const QString& audioSink, QObject* parent) : QObject(pa
     GError* parseError = nullptr;
     GstElement* sink =
         gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &parseError);
-    if (parseError) {
-        sinkError_ = QString::fromUtf8(parseError->message);
-        g_error_free(parseError);
+    if (parseError || !sink) {
+        // Without its output the player could never end a play: it is no player at all.
+        sinkError_ = tr("Audio output: %1")
+                         .arg(parseError ? QString::fromUtf8(parseError->message) : description);
+        if (parseError)
+            g_error_free(parseError);
         if (sink)
             gst_object_unref(sink);
+        gst_object_unref(playbin_);
+        playbin_ = nullptr;
         return;
     }
     g_object_set(playbin_, "audio-sink", sink, nullptr); // playbin takes the floating ref
@@ -111,12 +118,15 @@ void SoundPlayer::open()
 {
     close();
     if (!playbin_)
-        throw common::RuntimeError(sinkError_.isEmpty() ? tr("GStreamer has no playbin element.")
-                                                        : tr("Audio output: %1").arg(sinkError_));
+        throw common::RuntimeError(sinkError_);
     {
         QMutexLocker lock(&errorMutex_);
         streamError_.clear();
     }
+    // A pipe or a device would block the reading thread for ever, and closing with it.
+    if (!QFileInfo(fileName_).isFile())
+        throw common::RuntimeError(
+            QStringLiteral("%1\n%2").arg(tr("The file cannot be played."), fileName_));
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(fileName_).absoluteFilePath()).toEncoded();
     g_object_set(playbin_, "uri", uri.constData(), nullptr);
     // Prerolling reads the file far enough to know it can be played.
@@ -152,7 +162,12 @@ void SoundPlayer::play()
         gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
     played_ = true;
-    gst_element_set_state(playbin_, GST_STATE_PLAYING);
+    if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        // No end will be reported for a play that never started: end it here.
+        const quint64 current = play_.load();
+        QMetaObject::invokeMethod(
+            this, [this, current] { playEnded(current); }, Qt::QueuedConnection);
+    }
 }
 
 void SoundPlayer::close()

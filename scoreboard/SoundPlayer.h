@@ -27,11 +27,15 @@ public:
     // TALVORO_AUDIO_SINK, else the system's audio output.
     static QString defaultAudioSink();
 
+    // The message why there is no audio output (its description does not parse), else
+    // empty. Every open then fails with it.
+    const QString& sinkError() const { return sinkError_; }
+
     const QString& fileName() const { return fileName_; }
     void setFileName(const QString& fileName) { fileName_ = fileName; }
 
-    // Opens the file named; a file that is missing or cannot be played throws RuntimeError
-    // with the media system's message, and the player stays closed.
+    // Opens the file named; a file that is missing, not a regular file or cannot be played
+    // throws RuntimeError with the media system's message, and the player stays closed.
     void open();
     // Starts playing the open file and returns at once; notify() follows when it ends.
     void play();

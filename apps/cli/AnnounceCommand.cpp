@@ -51,13 +51,13 @@ int runAnnounce(const QStringList& args)
     QString folder = parser.value(sounds);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const double x = *number;
+    const bool metresFirst = !parser.isSet(feet);
+    const double x = scoreboard::Announcement::spokenNumber(*number, metresFirst);
     if (!(x >= 0 && x < 1000)) {
         std::fprintf(stderr, "talvoro-cli announce: %s is not announced (0 to below 1000)\n",
                      text.toUtf8().constData());
         return Ok;
     }
-    const bool metresFirst = !parser.isSet(feet);
     if (parser.isSet(dryRun)) {
         for (const QString& word : scoreboard::Announcement::wordsFor(x, metresFirst))
             printFile(folder + word + QStringLiteral(".wav"));

@@ -10,6 +10,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <chrono>
+#include <climits>
+
 namespace cli {
 
 const char* const kGrabSynopsis = "grab --device NAME --frames N --out FOLDER";
@@ -19,6 +22,9 @@ namespace {
 // Enough for a camera that takes its time to start, and for slow frame rates.
 constexpr int kStartWait_ms = 15000;
 constexpr int kPerFrameWait_ms = 1000;
+// An hour at 25 frames a second; the wait for them still fits a timer.
+constexpr int kMaxFrames = 3600 * 25;
+static_assert(kStartWait_ms + qint64(kMaxFrames) * kPerFrameWait_ms <= INT_MAX);
 
 } // namespace
 
@@ -33,8 +39,9 @@ int runGrab(const QStringList& args)
         device = required(options, "--device");
         folder = required(options, "--out");
         const auto count = common::tryParseInt(required(options, "--frames"));
-        if (!count || *count < 1)
-            throw UsageError(QStringLiteral("--frames must be a whole number of at least 1"));
+        if (!count || *count < 1 || *count > kMaxFrames)
+            throw UsageError(
+                QStringLiteral("--frames must be a whole number from 1 to %1").arg(kMaxFrames));
         frames = *count;
     } catch (const UsageError& error) {
         return reportUsage("grab", error, kGrabSynopsis);
@@ -92,7 +99,7 @@ int runGrab(const QStringList& args)
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(kStartWait_ms + frames * kPerFrameWait_ms);
+    timeout.start(std::chrono::milliseconds(kStartWait_ms + qint64(frames) * kPerFrameWait_ms));
     loop.exec();
     engine.StopPreview();
     if (writeFailed)

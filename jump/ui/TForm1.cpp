@@ -54,6 +54,9 @@ void TForm1::startUp()
     showLinePositions();
     applySerialSettings();
     setlanguage();
+    // Told once at start, not found out silently at the first jump.
+    if (!Sound_Play.sinkError().isEmpty())
+        common::messages().showError(Sound_Play.sinkError());
 }
 
 void TForm1::buildMenu()

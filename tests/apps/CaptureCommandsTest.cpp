@@ -107,8 +107,13 @@ TEST(GrabCommand, RefusesUnknownDevicesAndBadCounts)
         runCapture({"grab", "--device", "No Such Cam", "--frames", "1", "--out", dir.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains("no video device 'No Such Cam'")) << run.err.toStdString();
-    run = runCapture({"grab", "--device", "Test Pattern", "--frames", "0", "--out", dir.path()});
-    EXPECT_EQ(run.status, 2);
+    // Counts whose wait would not fit a timer are refused, not waited for wrongly.
+    for (const char* frames : {"0", "90001", "2200000", "2147483647"}) {
+        run = runCapture(
+            {"grab", "--device", "Test Pattern", "--frames", frames, "--out", dir.path()});
+        EXPECT_EQ(run.status, 2) << frames;
+        EXPECT_TRUE(run.err.contains("from 1 to 90000")) << run.err.toStdString();
+    }
     run = runCapture({"grab", "--device", "Test Pattern", "--out", dir.path()});
     EXPECT_EQ(run.status, 2);
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using scoreboard::Announcement;
 using scoreboard::SoundPlayer;
 using scoreboard::Words;
@@ -80,6 +82,10 @@ TEST(AnnouncementWords, WordSequencesForMetresFeetAndInvalidJumps)
         {999.9, true, {"9", "9", "9", "komma", "9", "leer"}},
         {0.2, true, {"leer", "0", "0", "komma", "2", "leer"}},
         {310.7, true, {"3", "1", "0", "komma", "7", "leer"}},
+        // Rounded to the spoken tenth first: the carry reaches the whole metres.
+        {9.96, true, {"leer", "1", "0", "komma", "0", "leer"}},
+        {99.99, true, {"1", "0", "0", "komma", "0", "leer"}},
+        {45.25, true, {"leer", "4", "5", "komma", "3", "leer"}},
     };
     for (const Case& c : cases) {
         const Words w = Announcement::wordsFor(c.x, c.metresFirst);
@@ -132,7 +138,7 @@ TEST_F(RecordedWords, NumbersOutsideTheRangePlayNothingAndKeepTheState)
     started.clear();
 
     language = "English";
-    for (double x : {1000.0, 1234.5, -0.1, -45.0}) {
+    for (double x : {1000.0, 1234.5, -0.1, -45.0, 999.95}) {
         EXPECT_NO_THROW(a.playsound(x));
         EXPECT_EQ(a.words(), before);
         EXPECT_EQ(a.step(), 7);
@@ -198,6 +204,40 @@ TEST_F(RecordedWords, AWordThatCannotBeOpenedRaisesTheMediaError)
     QThread::msleep(200);
     QCoreApplication::processEvents();
     EXPECT_EQ(started.size(), 3);
+}
+
+TEST_F(RecordedWords, AWordThatIsNoRegularFileIsRefusedAtOnce)
+{
+    SoundPlayer player(testSink);
+    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    const QString word = file("Deutsch", "leer");
+    ASSERT_TRUE(QFile::remove(word));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(word).constData(), 0644), 0); // nobody ever writes
+    try {
+        a.playsound(45.3);
+        FAIL() << "no error";
+    } catch (const common::RuntimeError& e) {
+        EXPECT_TRUE(e.text().contains(word)) << qPrintable(e.text());
+    }
+    EXPECT_FALSE(player.isOpen());
+}
+
+TEST(SoundPlayerSink, AnOutputThatDoesNotParseIsAnErrorAtOnceAndNeverAWait)
+{
+    SoundPlayer player(QStringLiteral("fakesnk sync=true"));
+    EXPECT_TRUE(player.sinkError().contains("fakesnk")) << qPrintable(player.sinkError());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tone.wav");
+    writeWav(path, 40);
+    player.setFileName(path);
+    try {
+        player.open();
+        FAIL() << "no error";
+    } catch (const common::RuntimeError& e) {
+        EXPECT_TRUE(e.text().contains(player.sinkError())) << qPrintable(e.text());
+    }
+    EXPECT_FALSE(player.isOpen());
+    EXPECT_TRUE(SoundPlayer(testSink).sinkError().isEmpty());
 }
 
 TEST(SoundPlayerOnFakesink, NotifiesOncePerPlayOnTheGuiThreadAndNotAfterClose)
