@@ -17,28 +17,36 @@ QString titleOr(const QString& caption)
 {
     return caption.isEmpty() ? QApplication::applicationName() : caption;
 }
+// Texts carry file names and user data: never read as markup.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption,
+                                    const QString& text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, titleOr(caption), text, buttons, parentWindow());
+    box.setTextFormat(Qt::PlainText);
+    return QMessageBox::StandardButton(box.exec());
+}
 } // namespace
 
 void QtMessageService::showError(const QString& text, const QString& caption)
 {
-    QMessageBox::critical(parentWindow(), titleOr(caption), text);
+    showBox(QMessageBox::Critical, caption, text, QMessageBox::Ok);
 }
 
 void QtMessageService::showInformation(const QString& text, const QString& caption)
 {
-    QMessageBox::information(parentWindow(), titleOr(caption), text);
+    showBox(QMessageBox::Information, caption, text, QMessageBox::Ok);
 }
 
 bool QtMessageService::askYesNo(const QString& text, const QString& caption)
 {
-    return QMessageBox::question(parentWindow(), titleOr(caption), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return showBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool QtMessageService::askOkCancel(const QString& text, const QString& caption)
 {
-    return QMessageBox::question(parentWindow(), titleOr(caption), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return showBox(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
 std::optional<QString> QtMessageService::askText(const QString& caption, const QString& prompt,

@@ -37,9 +37,12 @@ template <typename Widget> Widget* named(Widget* widget, const QString& name)
     return widget;
 }
 
+// Labels show names from the project and texts from language files: never markup.
 QLabel* label(const QString& name, const QString& text)
 {
-    return named(new QLabel(text), name);
+    auto* result = named(new QLabel(text), name);
+    result->setTextFormat(Qt::PlainText);
+    return result;
 }
 
 QPushButton* button(const QString& name, const QString& text)

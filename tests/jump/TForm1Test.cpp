@@ -140,6 +140,25 @@ TEST_F(TForm1Test, StartsWithoutProjectPagesAndWithTheDesignedControls)
     EXPECT_EQ(form->SpeedButtons[8]->text(), "<<<");
 }
 
+TEST_F(TForm1Test, AnAudioOutputThatDoesNotParseIsReportedAtStart)
+{
+    EXPECT_TRUE(messages.errors().isEmpty());
+    form.reset();
+    qputenv("TALVORO_AUDIO_SINK", "fakesnk sync=true");
+    form = std::make_unique<TForm1>();
+    qunsetenv("TALVORO_AUDIO_SINK");
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].contains("fakesnk")) << qPrintable(messages.errors()[0]);
+}
+
+TEST_F(TForm1Test, LabelsShowTextsFromFilesAsPlainText)
+{
+    for (const char* name : {"DBText1", "Label_Weite", "Label14", "Label_AnzTime"}) {
+        form->findChild<QLabel*>(name)->setText("<b>x</b>");
+        EXPECT_EQ(form->findChild<QLabel*>(name)->textFormat(), Qt::PlainText) << name;
+    }
+}
+
 TEST_F(TForm1Test, InnerTabsShowTheirLines)
 {
     form->showPageControl();

@@ -201,6 +201,17 @@ TEST_F(Language, OverwriteQuestionsWithBothFiles)
     }
 }
 
+TEST_F(Language, TextsFromTheFileAreNeverReadAsMarkup)
+{
+    // As rich text this would read /dev/zero for ever.
+    folder.write("Markup", "[Label]\r\nLength in Sec.=<img src=\"/dev/zero\">\r\n");
+    MainWindowFixture main;
+    settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "Markup");
+    EXPECT_EQ(main.displayTime->textFormat(), Qt::PlainText);
+    EXPECT_EQ(main.displayTime->text(), "<img src=\"/dev/zero\">");
+    EXPECT_GT(main.displayTime->sizeHint().width(), 0);
+}
+
 TEST_F(Language, DialogsTakeTheirOwnKeysOnly)
 {
     folder.install("English");
