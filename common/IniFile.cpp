@@ -1,6 +1,7 @@
 #include "common/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -67,20 +68,9 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Index range [begin, end) of the lines of the first section with that name; begin is
-// the header line. nullopt when there is no such section.
-std::optional<std::pair<int, int>> findSection(const QStringList& lines, const QString& section)
+QString folded(const QString& name)
 {
-    for (int i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines[i]);
-        if (!name || !sameName(*name, section))
-            continue;
-        int end = i + 1;
-        while (end < lines.size() && !sectionName(lines[end]))
-            ++end;
-        return std::make_pair(i, end);
-    }
-    return std::nullopt;
+    return name.toCaseFolded();
 }
 
 } // namespace
@@ -102,33 +92,73 @@ QString IniFile::decodeText(const QByteArray& bytes)
     return text;
 }
 
-QStringList IniFile::readLines() const
+const IniFile::Contents& IniFile::contents() const
 {
+    if (contents_)
+        return *contents_;
+    QStringList lines;
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = decodeText(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
+    // A pipe or a device is no settings file, and reading one could block for ever.
+    if (QFileInfo(path_).isFile() && file.open(QIODevice::ReadOnly)) {
+        QString text = decodeText(file.readAll());
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines = text.split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+    }
+    contents_ = parse(std::move(lines));
+    return *contents_;
+}
+
+IniFile::Contents IniFile::parse(QStringList lines)
+{
+    Contents contents;
+    contents.lines = std::move(lines);
+    Section* current = nullptr;
+    for (int i = 0; i < contents.lines.size(); ++i) {
+        const QString& line = contents.lines[i];
+        if (const auto name = sectionName(line)) {
+            if (current)
+                current->end = i;
+            const QString key = folded(*name);
+            if (!contents.firstSection.contains(key))
+                contents.firstSection.insert(key, int(contents.sections.size()));
+            contents.sections.push_back(Section{*name, i, i + 1, {}, {}});
+            current = &contents.sections.back();
+            continue;
+        }
+        if (!current)
+            continue;
+        if (const auto kl = keyLine(line)) {
+            current->keys << kl->key;
+            const QString key = folded(kl->key);
+            if (!current->values.contains(key))
+                current->values.insert(key, kl->value);
+        }
+    }
+    if (current)
+        current->end = int(contents.lines.size());
+    return contents;
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const
+{
+    const Contents& c = contents();
+    const auto it = c.firstSection.constFind(folded(name));
+    return it == c.firstSection.constEnd() ? nullptr : &c.sections[*it];
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
 {
-    const QStringList lines = readLines();
-    const auto range = findSection(lines, section);
-    if (!range)
+    const Section* found = findSection(section);
+    if (!found)
         return std::nullopt;
-    for (int i = range->first + 1; i < range->second; ++i) {
-        const auto kl = keyLine(lines[i]);
-        if (kl && sameName(kl->key, key))
-            return kl->value;
-    }
-    return std::nullopt;
+    const auto it = found->values.constFind(folded(key));
+    if (it == found->values.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
@@ -156,40 +186,31 @@ int IniFile::readInteger(const QString& section, const QString& key, int fallbac
 
 bool IniFile::sectionExists(const QString& section) const
 {
-    return findSection(readLines(), section).has_value();
+    return findSection(section) != nullptr;
 }
 
 QStringList IniFile::sections() const
 {
     QStringList result;
-    for (const QString& line : readLines()) {
-        if (const auto name = sectionName(line))
-            result << *name;
-    }
+    for (const Section& section : contents().sections)
+        result << section.name;
     return result;
 }
 
 QStringList IniFile::keys(const QString& section) const
 {
-    const QStringList lines = readLines();
-    QStringList result;
-    if (const auto range = findSection(lines, section)) {
-        for (int i = range->first + 1; i < range->second; ++i) {
-            if (const auto kl = keyLine(lines[i]))
-                result << kl->key;
-        }
-    }
-    return result;
+    const Section* found = findSection(section);
+    return found ? found->keys : QStringList();
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    QStringList lines = readLines();
+    QStringList lines = contents().lines;
     const QString newLine = key + QLatin1Char('=') + value;
-    if (const auto range = findSection(lines, section)) {
-        int lastContent = range->first;
+    if (const Section* found = findSection(section)) {
+        int lastContent = found->header;
         bool replaced = false;
-        for (int i = range->first + 1; i < range->second; ++i) {
+        for (int i = found->header + 1; i < found->end; ++i) {
             const auto kl = keyLine(lines[i]);
             if (kl && sameName(kl->key, key)) {
                 lines[i] = newLine;
@@ -213,7 +234,10 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    contents_ = parse(std::move(lines));
+    return true;
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace common {
 
@@ -13,6 +15,8 @@ namespace common {
 // reads as empty. Writing a key keeps every other line of the file and replaces the file
 // atomically, so a crash never leaves half a file. Files are read as UTF-8, falling back
 // to Windows-1252 for older files; they are written as UTF-8.
+// The file is read and indexed once, at the first use, and kept with the object: make one
+// object per load or save.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -36,9 +40,25 @@ public:
     static QString decodeText(const QByteArray& bytes);
 
 private:
-    QStringList readLines() const;
+    struct Section {
+        QString name;
+        int header = 0; // line index of "[name]"
+        int end = 0;    // one past its last line
+        QStringList keys;
+        QHash<QString, QString> values; // by case-folded key, the first line wins
+    };
+    struct Contents {
+        QStringList lines;
+        std::vector<Section> sections;
+        QHash<QString, int> firstSection; // by case-folded name
+    };
+
+    const Contents& contents() const;
+    const Section* findSection(const QString& name) const;
+    static Contents parse(QStringList lines);
 
     QString path_;
+    mutable std::optional<Contents> contents_;
 };
 
 } // namespace common

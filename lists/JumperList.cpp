@@ -5,6 +5,7 @@
 #include "lists/TextLines.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace lists {
 
@@ -62,18 +63,28 @@ QString exportJumpers(jump::ProjectTable& table, const jump::SiteGeometry& site,
 
 int importJumpers(jump::ProjectTable& table, const QString& path)
 {
+    // A pipe or a device would block the window until someone writes to it.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw common::RuntimeError(common::msg::cannotOpenFile(path));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw common::RuntimeError(common::msg::cannotOpenFile(path));
     const QStringList names = textLines(bytes);
-    for (int i = 0; i < names.size(); ++i) {
-        table.append();
-        table.field(QStringLiteral("Nummer")).setText(importNumber(i + 1));
-        table.field(QStringLiteral("Name")).setText(names[i]);
-        table.field(QStringLiteral("Land")).setText(QString());
+    // One transaction: a long list is one disk sync, and a failure keeps none of it.
+    table.beginBatch();
+    try {
+        for (int i = 0; i < names.size(); ++i) {
+            table.append();
+            table.field(QStringLiteral("Nummer")).setText(importNumber(i + 1));
+            table.field(QStringLiteral("Name")).setText(names[i]);
+            table.field(QStringLiteral("Land")).setText(QString());
+        }
+        table.post();
+        table.commitBatch();
+    } catch (...) {
+        table.rollbackBatch();
+        throw;
     }
     reopen(table);
     return int(names.size());

@@ -67,6 +67,32 @@ TEST(IniFile, AnUnwritableFileIsReportedAndLeftAlone)
     EXPECT_FALSE(ini.writeString("A", "B", "C"));
 }
 
+TEST(IniFile, ReadsAndIndexesTheFileOnceForEveryLookup)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.lf");
+    QByteArray text;
+    for (int s = 0; s < 200; ++s) {
+        text += "[Section" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 50; ++k)
+            text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(s * 100 + k) + "\r\n";
+    }
+    text += "[section7]\r\nKey1=later section\r\n[Section7]\r\nkey1=not this one\r\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    const common::IniFile ini(path);
+    EXPECT_EQ(ini.readString("Section0", "Key0", "-"), "0");
+    ASSERT_TRUE(QFile::remove(path)); // every later lookup uses what was read
+    EXPECT_EQ(ini.readString("SECTION199", "key49", "-"), "19949");
+    EXPECT_EQ(ini.readString("Section7", "Key1", "-"), "701"); // the first section wins
+    EXPECT_EQ(ini.readInteger("Section3", "Missing", -1), -1);
+    EXPECT_EQ(ini.keys("Section5").size(), 50);
+    EXPECT_EQ(ini.sections().size(), 202);
+}
+
 TEST(Files, DeleteFilesRemovesMatchingFilesOnly)
 {
     QTemporaryDir dir;

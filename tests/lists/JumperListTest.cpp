@@ -13,6 +13,9 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -179,6 +182,43 @@ TEST_F(JumperList, ImportOfAnUnreadableFileAddsNothing)
     EXPECT_EQ(errorOf([&] { lists::importJumpers(table, missing); }),
               "Datei " + missing + " kann nicht geöffnet werden");
     EXPECT_EQ(table.rowCount(), 0);
+
+    // A pipe nobody writes to would block for ever; a folder is no list either.
+    const QString fifo = dir.filePath("names.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString& path : {fifo, dir.path()}) {
+        EXPECT_EQ(errorOf([&] { lists::importJumpers(table, path); }),
+                  "Datei " + path + " kann nicht geöffnet werden");
+    }
+    EXPECT_EQ(table.rowCount(), 0);
+}
+
+TEST_F(JumperList, AnImportThatFailsHalfWayAddsNoneOfItsNames)
+{
+    lists::addJumper(table, "99", "Already", "Polen");
+    // The file refuses one name, as a full disk would refuse any of them.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("Cup.db")).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON JumperRecord "
+                           "WHEN NEW.Name = 'Boom' BEGIN SELECT RAISE(ABORT, 'voll'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    writeBytes(dir.filePath("names.txt"), "A\r\nB\r\nBoom\r\nC\r\n");
+
+    EXPECT_TRUE(
+        errorOf([&] { lists::importJumpers(table, dir.filePath("names.txt")); }).contains("voll"));
+    EXPECT_EQ(column("Name"), QStringList{"Already"});
+    EXPECT_EQ(table.state(), jump::ProjectTable::State::Browse);
+    table.close();
+    table.open(dir.filePath("Cup.db"));
+    EXPECT_EQ(column("Name"), QStringList{"Already"});
+
+    // The table goes on working: the next import without the refused name is kept whole.
+    writeBytes(dir.filePath("names.txt"), "A\r\nB\r\n");
+    EXPECT_EQ(lists::importJumpers(table, dir.filePath("names.txt")), 2);
+    EXPECT_EQ(column("Name"), QStringList({"Already", "A", "B"}));
 }
 
 TEST_F(JumperList, TopTenReturnsToTheFirstRowOfTheRememberedName)
