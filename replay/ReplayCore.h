@@ -75,6 +75,9 @@ public:
 
     MarkerGroup& markers() { return markers_; }
     bool enabled(Control control) const { return enabled_[std::size_t(control)]; }
+    void setEnabled(Control control, bool on);
+    capture::CaptureEngine& engine() { return engine_; }
+    ReplayView& view() { return view_; }
 
     // Engine events.
     void capFrameRendered();
@@ -116,7 +119,6 @@ public:
 private:
     enum class Walk { Start, End };
 
-    void setEnabled(Control control, bool on);
     void setReplayButtons(bool on);
     void showNumbers();
     void showFrame();

@@ -28,4 +28,30 @@ ReplayTool ReplayTool::ondivoSlalom()
     return tool;
 }
 
+ReplayTool ReplayTool::ondivo()
+{
+    ReplayTool tool;
+    tool.caption = QStringLiteral("Ondivo");
+    tool.slalom = false;
+    tool.fixedRunFrames = 499;
+    tool.recordTailFrames = 125;
+    tool.playTailFrames = 0;
+    tool.clearStoreOnClose = false;
+    tool.keys = {
+        {Qt::Key_Asterisk, ReplayAction::NewRound},
+        {Qt::Key_Minus, ReplayAction::Start},
+        {Qt::Key_4, ReplayAction::StepBack},
+        {Qt::Key_6, ReplayAction::StepForward},
+        {Qt::Key_5, ReplayAction::Set},
+        {Qt::Key_2, ReplayAction::Back499},
+        {Qt::Key_8, ReplayAction::Forward499},
+        {Qt::Key_1, ReplayAction::First},
+        {Qt::Key_3, ReplayAction::Last},
+        {Qt::Key_0, ReplayAction::Play},
+        {Qt::Key_Period, ReplayAction::Pause},
+        {Qt::Key_Comma, ReplayAction::Pause},
+    };
+    return tool;
+}
+
 } // namespace replay

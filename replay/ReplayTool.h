@@ -41,6 +41,9 @@ struct ReplayTool {
     std::vector<KeyBinding> keys; // number-pad keys
 
     static ReplayTool ondivoSlalom();
+    // The show tool: runs of a fixed 499 frames, no buoy stepping, and a frame store that
+    // outlives the program.
+    static ReplayTool ondivo();
 };
 
 } // namespace replay

@@ -84,15 +84,11 @@ void SaveRunJob::discard()
     QDir().rmdir(request_.runFolder);
 }
 
-QImage SaveRunJob::lastPicture()
+QString SaveRunJob::lastWrittenFile() const
 {
-    QImage picture;
     const int highest = highestWritten_.load();
-    if (highest >= 0) {
-        JpegCodec jpeg;
-        jpeg.readFile(request_.runFolder + savedPictureName(kFirstSavedPicture + highest), picture);
-    }
-    return picture;
+    return highest < 0 ? QString()
+                       : request_.runFolder + savedPictureName(kFirstSavedPicture + highest);
 }
 
 } // namespace replay

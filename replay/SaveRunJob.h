@@ -57,8 +57,9 @@ public:
     // Removes the pictures written and the run folder; only once no step() is running.
     void discard();
 
-    // The highest picture written, as Image1 shows it after saving (null when none was).
-    QImage lastPicture();
+    // The file of the highest picture written, which Image1 shows after saving (empty when
+    // none was).
+    QString lastWrittenFile() const;
 
 private:
     SaveRunRequest request_;

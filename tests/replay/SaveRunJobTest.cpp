@@ -104,7 +104,8 @@ TEST_F(SaveRunJobTest, SavesPicturesMinus20ToMOfBothTools)
         EXPECT_EQ(files, expected);
         for (int i : {-20, -1, 0, 1, c.lastPicture})
             EXPECT_NEAR(savedGray(name, i), gray(243 + i), 3) << i;
-        EXPECT_NEAR(qGreen(job.lastPicture().pixel(1, 1)), gray(243 + c.lastPicture), 3);
+        EXPECT_EQ(job.lastWrittenFile(),
+                  runFolder(programDir(), name) + savedPictureName(c.lastPicture));
     }
 }
 

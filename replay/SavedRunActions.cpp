@@ -1,0 +1,167 @@
+#include "replay/SavedRunActions.h"
+
+#include "capture/CaptureEngine.h"
+#include "capture/FrameStore.h"
+#include "common/MessageService.h"
+#include "replay/ReplayCore.h"
+#include "replay/SavedRuns.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace replay {
+
+namespace {
+
+bool showsSavedRun(const ReplayCore& core)
+{
+    return core.PictureExt == QLatin1String(kSavedPictureExt);
+}
+
+} // namespace
+
+SavedRunActions::SavedRunActions(ReplayCore& core) : core_(core) {}
+
+int SavedRunActions::lastSavedPicture() const
+{
+    return core_.tool().slalom ? slalomLastSavedPicture(core_.runFrames())
+                               : kShowToolLastSavedPicture;
+}
+
+bool SavedRunActions::holdsUnsavedRun() const
+{
+    return core_.RecordedCount > 0 && !saved_ && !showsSavedRun(core_);
+}
+
+std::unique_ptr<SaveRunJob> SavedRunActions::beginSave(const QImage& shownPicture)
+{
+    const QString name =
+        common::messages()
+            .askText(QStringLiteral("Save under"), QStringLiteral("Savename:"), QString())
+            .value_or(QString());
+    if (name.isEmpty())
+        return nullptr;
+    if (const auto problem = runNameProblem(name)) {
+        common::messages().showError(*problem);
+        return nullptr;
+    }
+    const QString folder = runFolder(core_.programDir(), name);
+    if (QFileInfo::exists(folder)) {
+        common::messages().showInformation(nameExistsMessage());
+        return nullptr;
+    }
+    SaveRunRequest request;
+    request.runFolder = folder;
+    request.frameFolder = core_.frameStoreFolder();
+    request.frameExt = QLatin1String(capture::kFrameFileSuffix);
+    request.firstFrame = core_.FirstFrame;
+    request.lastPicture = lastSavedPicture();
+    request.shownPicture = shownPicture;
+    auto job = std::make_unique<SaveRunJob>(request);
+    if (!job->begin()) {
+        common::messages().showError(job->errorText());
+        return nullptr;
+    }
+    return job;
+}
+
+void SavedRunActions::endSave(SaveRunJob& job)
+{
+    if (job.cancelled() && !job.failed()) {
+        job.discard();
+        return;
+    }
+    const QString last = job.lastWrittenFile();
+    if (!last.isEmpty())
+        core_.view().loadPicture(last);
+    if (job.failed())
+        common::messages().showError(job.errorText());
+    else
+        saved_ = true;
+}
+
+void SavedRunActions::loadRun()
+{
+    if (holdsUnsavedRun() &&
+        !common::messages().askYesNo(
+            QStringLiteral("The recorded run has not been saved. After loading another run it "
+                           "cannot be saved any more. Load anyway?")))
+        return;
+    const QString saves = saveFolder(core_.programDir());
+    const auto chosen = common::messages().chooseFolder(QStringLiteral("Select Directory"),
+                                                        QDir(saves).exists() ? saves : QString());
+    if (!chosen || chosen->isEmpty()) {
+        core_.PlayFolder = core_.frameStoreFolder();
+        return;
+    }
+    core_.engine().StopPreview();
+    // The start and set timers of a recording would act on the loaded run's numbers.
+    core_.TimerStart.stop();
+    core_.TimerSet.stop();
+    core_.PlayFolder = QDir::fromNativeSeparators(*chosen);
+    if (!core_.PlayFolder.endsWith(QLatin1Char('/')))
+        core_.PlayFolder += QLatin1Char('/');
+    core_.PictureExt = QLatin1String(kSavedPictureExt);
+    core_.ShownFrame = 0;
+    core_.FirstFrame = 0;
+    core_.setEnabled(Control::bStart, false);
+    core_.setEnabled(Control::bSet, false);
+    for (Control control : {Control::bPlay, Control::bPause, Control::bpLeft, Control::bpRight,
+                            Control::bfirst, Control::blast})
+        core_.setEnabled(control, true);
+    if (core_.tool().slalom)
+        core_.setEnabled(Control::bnextB, true);
+    core_.setEnabled(Control::SaveMenu, false);
+    const QString first = core_.playFile(0);
+    if (QFileInfo::exists(first))
+        core_.view().loadPicture(first);
+    core_.view().setPlayText(QStringLiteral("Play: 1"));
+}
+
+std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shownPicture)
+{
+    RunSource source;
+    source.firstPicture = kFirstSavedPicture;
+    source.shownPicture = shownPicture;
+    if (showsSavedRun(core_)) {
+        source.folder = core_.PlayFolder;
+        source.ext = QLatin1String(kSavedPictureExt);
+        source.firstFrame = 0;
+        source.lastPicture = lastSavedPictureIn(core_.PlayFolder, lastSavedPicture());
+    } else {
+        if (core_.RecordedCount == 0) {
+            common::messages().showInformation(
+                QStringLiteral("There is no run to export. Record or load a run first."));
+            return nullptr;
+        }
+        source.folder = core_.frameStoreFolder();
+        source.ext = QLatin1String(capture::kFrameFileSuffix);
+        source.firstFrame = core_.FirstFrame;
+        source.lastPicture = lastSavedPicture();
+    }
+    auto path = common::messages().chooseSaveFile(QStringLiteral("Export video"),
+                                                  saveFolder(core_.programDir()),
+                                                  QStringLiteral("WebM video (*.webm)"));
+    if (!path || path->isEmpty())
+        return nullptr;
+    if (!path->endsWith(QLatin1String(kVideoExt), Qt::CaseInsensitive))
+        *path += QLatin1String(kVideoExt);
+    auto job = std::make_unique<VideoExportJob>(source, *path);
+    if (!job->begin()) {
+        common::messages().showError(job->errorText());
+        job->discard();
+        return nullptr;
+    }
+    return job;
+}
+
+void SavedRunActions::endExport(VideoExportJob& job)
+{
+    if (job.complete())
+        return;
+    job.discard();
+    if (job.failed())
+        common::messages().showError(job.errorText());
+}
+
+} // namespace replay

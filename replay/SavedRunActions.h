@@ -1,0 +1,48 @@
+#pragma once
+
+#include "replay/SaveRunJob.h"
+#include "replay/VideoExport.h"
+
+#include <QImage>
+
+#include <memory>
+
+namespace replay {
+
+class ReplayCore;
+
+// File "Save", "Load" and "Export video…" of a replay window, without the window: the
+// questions go through common::messages(), the replay state is the core's. Saving and
+// exporting hand back a job the window runs with a progress bar, then ends here.
+class SavedRunActions {
+public:
+    explicit SavedRunActions(ReplayCore& core);
+
+    // Asks for the name and creates the run folder. Null (with a message where one is due)
+    // when nothing is to be saved.
+    std::unique_ptr<SaveRunJob> beginSave(const QImage& shownPicture);
+    // After the job ran (or was cancelled): a cancelled save leaves nothing behind; a failed
+    // one says so; otherwise the picture shows the last picture written.
+    void endSave(SaveRunJob& job);
+
+    // Loads a saved run for stepping and playing. Asks first when the frame store holds a
+    // run that was never saved, since loading disables Save until the next New round.
+    void loadRun();
+
+    // Asks for the video file of the loaded or the recorded run.
+    std::unique_ptr<VideoExportJob> beginExport(const QImage& shownPicture);
+    void endExport(VideoExportJob& job);
+
+    // The window calls this after each New round action: a new recording is unsaved.
+    void roundStarted() { saved_ = false; }
+    bool holdsUnsavedRun() const;
+
+    // The last picture number a save writes: M.
+    int lastSavedPicture() const;
+
+private:
+    ReplayCore& core_;
+    bool saved_ = false;
+};
+
+} // namespace replay
