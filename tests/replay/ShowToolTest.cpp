@@ -1,0 +1,98 @@
+#include "ReplayFixture.h"
+
+#include <QFileInfo>
+
+using replay::Control;
+using replay::ReplayAction;
+using replay::ReplayTool;
+
+namespace {
+
+class ShowTool : public ReplayFixture {
+protected:
+    ShowTool()
+    {
+        core = std::make_unique<replay::ReplayCore>(ReplayTool::ondivo(), *engine, view,
+                                                    programDir.path() + '/');
+    }
+    ReplayAction actionOfKey(int key) const
+    {
+        for (const auto& binding : core->tool().keys)
+            if (binding.key == key)
+                return binding.action;
+        ADD_FAILURE() << "no action for key " << key;
+        return ReplayAction::Pause;
+    }
+};
+
+} // namespace
+
+TEST_F(ShowTool, RunsAFixedLengthOf499Frames)
+{
+    core->bStartClick();
+    recordUntil(250);
+    core->bStartClick();
+    EXPECT_EQ(core->FirstFrame, 243);
+    EXPECT_FALSE(core->enabled(Control::bnextB)) << "no buoy stepping";
+
+    recordUntil(741);
+    EXPECT_EQ(core->EndArmed, 1);
+    render(1);
+    EXPECT_EQ(core->RecordedCount, 742);
+    EXPECT_EQ(core->EndArmed, 0);
+    EXPECT_EQ(core->ShownFrame, 742);
+
+    render(200);
+    EXPECT_EQ(core->RecordedCount, 867);
+    EXPECT_EQ(core->Recording, 0);
+
+    core->bfirstClick();
+    core->bPlayClick();
+    int ticks = 0;
+    while (core->TimerPlay.isActive() && ticks < 1000) {
+        core->TimerPlayTimer();
+        ++ticks;
+    }
+    EXPECT_EQ(core->ShownFrame, 742);
+    EXPECT_EQ(view.play, "Play: 500");
+}
+
+TEST_F(ShowTool, KeypadTwoAndEightJump499Frames)
+{
+    const struct {
+        int key;
+        ReplayAction action;
+    } keys[] = {{Qt::Key_Asterisk, ReplayAction::NewRound},
+                {Qt::Key_Minus, ReplayAction::Start},
+                {Qt::Key_4, ReplayAction::StepBack},
+                {Qt::Key_6, ReplayAction::StepForward},
+                {Qt::Key_5, ReplayAction::Set},
+                {Qt::Key_2, ReplayAction::Back499},
+                {Qt::Key_8, ReplayAction::Forward499},
+                {Qt::Key_1, ReplayAction::First},
+                {Qt::Key_3, ReplayAction::Last},
+                {Qt::Key_0, ReplayAction::Play},
+                {Qt::Key_Period, ReplayAction::Pause}};
+    for (const auto& k : keys)
+        EXPECT_EQ(actionOfKey(k.key), k.action) << k.key;
+    for (const auto& binding : core->tool().keys)
+        EXPECT_NE(binding.action, ReplayAction::NextBuoy);
+
+    core->RecordedCount = 1200;
+    core->ShownFrame = 499;
+    core->run(actionOfKey(Qt::Key_2));
+    EXPECT_EQ(core->ShownFrame, 499) << "only above 499";
+    core->ShownFrame = 600;
+    core->run(actionOfKey(Qt::Key_2));
+    EXPECT_EQ(core->ShownFrame, 101);
+    core->run(actionOfKey(Qt::Key_8));
+    EXPECT_EQ(core->ShownFrame, 600);
+}
+
+TEST_F(ShowTool, ClosingKeepsTheFrameStore)
+{
+    writeFrames(1, 3);
+    core->closing();
+    EXPECT_TRUE(QFileInfo::exists(storeFile(1)));
+    EXPECT_TRUE(QFileInfo::exists(storeFile(3)));
+}
