@@ -45,13 +45,8 @@ float Triangulation::pinholeOffset(char name, double cameraX, double cameraY,
     const auto label = [name](const char* prefix, const char* suffix) {
         return std::string(prefix) + name + suffix;
     };
-    const double x3 = site.XB3 - cameraX, y3 = site.YB3 - cameraY;
-    const double x4 = site.XB4 - cameraX, y4 = site.YB4 - cameraY;
-    const double x6 = site.XB6 - cameraX, y6 = site.YB6 - cameraY;
-    // Buoy 4's direction from buoy 3's, counted toward buoy 6.
-    const double toward6 = x3 * y6 - y3 * x6 < 0 ? -1.0 : 1.0;
     const float angleB3B4 =
-        step(label("W_", "B4").c_str(), toward6 * std::atan2(x3 * y4 - y3 * x4, x3 * x4 + y3 * y4));
+        step(label("W_", "B4").c_str(), turnFromBuoy3(cameraX, cameraY, site, site.XB4, site.YB4));
     const PinholeScale lens = fitThrough(0, line3, angleB3B4, line4, angleB3B6, line6);
     PinholeScale stored;
     stored.centre = step(label("C_", "").c_str(), lens.centre);
@@ -113,6 +108,40 @@ void Triangulation::rechnen(const SiteGeometry& site, const LinePositions& lines
     QString feet = distanceTextFeet(S_SF);
     WeiteM = std::move(metres);
     WeiteFt = std::move(feet);
+}
+
+double turnFromBuoy3(double cameraX, double cameraY, const SiteGeometry& site, double x, double y)
+{
+    const double x3 = site.XB3 - cameraX, y3 = site.YB3 - cameraY;
+    const double xp = x - cameraX, yp = y - cameraY;
+    const double x6 = site.XB6 - cameraX, y6 = site.YB6 - cameraY;
+    const double toward6 = x3 * y6 - y3 * x6 < 0 ? -1.0 : 1.0;
+    return toward6 * std::atan2(x3 * yp - y3 * xp, x3 * xp + y3 * yp);
+}
+
+Buoy4Check checkBuoy4(const Triangulation& calculation, const SiteGeometry& site,
+                      const LinePositions& lines, float skiLength)
+{
+    const SiteGeometry& s = site;
+    Buoy4Check check;
+    check.residualA_px =
+        fp::store(double(lines.AB4) - lines.AB3 -
+                  fp::divide(turnFromBuoy3(s.XCA, s.YCA, s, s.XB4, s.YB4), calculation.W_A));
+    check.residualB_px =
+        fp::store(double(lines.BB4) - lines.BB3 -
+                  fp::divide(turnFromBuoy3(s.XCB, s.YCB, s, s.XB4, s.YB4), calculation.W_B));
+    // Each line shifted alone; the two effects taken as adding up.
+    LinePositions shifted = lines;
+    shifted.AF0 += check.residualA_px;
+    Triangulation other;
+    other.rechnen(site, shifted, skiLength, QLatin1Char('.'));
+    double change = std::fabs(double(other.S_SF) - calculation.S_SF);
+    shifted = lines;
+    shifted.BF0 += check.residualB_px;
+    other.rechnen(site, shifted, skiLength, QLatin1Char('.'));
+    change += std::fabs(double(other.S_SF) - calculation.S_SF);
+    check.uncertainty_m = fp::store(change);
+    return check;
 }
 
 QString distanceTextMetres(float distance)

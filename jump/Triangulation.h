@@ -75,6 +75,24 @@ private:
     QChar separator_;
 };
 
+// The angle at a camera from its sight line to buoy 3 to its sight line to a point,
+// counted positive toward buoy 6.
+double turnFromBuoy3(double cameraX, double cameraY, const SiteGeometry& site, double x, double y);
+
+// How far the buoy 4 lines stand from the columns where the method's angle scale (equal
+// angles per pixel, set by buoys 3 and 6) puts buoy 4, and what an error of that size at the
+// landing lines does to the distance.
+struct Buoy4Check {
+    float residualA_px = 0; // AB4 minus the scale's column of buoy 4
+    float residualB_px = 0;
+    float uncertainty_m = 0; // distance change with both landing lines off by their residual
+};
+
+// From a successful linear run of `calculation` on the same values. Throws
+// common::RuntimeError where the shifted lines give no distance.
+Buoy4Check checkBuoy4(const Triangulation& calculation, const SiteGeometry& site,
+                      const LinePositions& lines, float skiLength);
+
 // The distance texts of a distance in metres.
 QString distanceTextMetres(float distance);
 QString distanceTextFeet(float distance);

@@ -12,6 +12,8 @@ namespace {
 const QString kDisplay = QStringLiteral("Anzeige");
 const QString kLanguage = QStringLiteral("Sprache");
 const QString kPaths = QStringLiteral("Pfad");
+const QString kMeasuring = QStringLiteral("Messung");
+const QString kLensCorrectionKey = QStringLiteral("Linsenkorrektur");
 const QString kWindow = QStringLiteral("TForm1");
 const QString kPlacementKey = QStringLiteral("Geometry");
 
@@ -88,6 +90,7 @@ AppSettings loadini(const QString& programDir, const SerialSettings& currentLine
         ini.readString(kPaths, QStringLiteral("Datenbank"), programDir + QStringLiteral("Save/"));
     s.MetresFirst = readBool(ini, kDisplay, QStringLiteral("Meter"), true);
     s.SkiLength = float(ini.readInteger(kDisplay, QStringLiteral("Skilength"), 0) / 1000.0);
+    s.LensCorrection = readBool(ini, kMeasuring, kLensCorrectionKey, false);
     return s;
 }
 
@@ -112,6 +115,11 @@ bool saveini(const QString& programDir, const AppSettings& s)
         if (!ini.writeString(kDisplay, key, value))
             return false;
     }
+    // A file that never had the lens correction on stays as it was.
+    if ((s.LensCorrection ||
+         !ini.readString(kMeasuring, kLensCorrectionKey, QString()).isEmpty()) &&
+        !ini.writeString(kMeasuring, kLensCorrectionKey, boolText(s.LensCorrection)))
+        return false;
     return ini.writeString(kLanguage, QStringLiteral("Sprache"), s.LanguageName) &&
            ini.writeString(kPaths, QStringLiteral("Datenbank"), s.DatabaseFolder);
 }

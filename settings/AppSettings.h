@@ -27,6 +27,9 @@ struct AppSettings {
     bool MetresFirst = true;
     QString LanguageName = QStringLiteral("Deutsch");
     QString DatabaseFolder; // with a trailing '/'
+    // Distances through each camera's lens fitted on buoys 3, 4 and 6 instead of equal
+    // angles per pixel; off unless chosen, and then not written to the file.
+    bool LensCorrection = false;
 
     bool operator==(const AppSettings&) const = default;
 };

@@ -36,6 +36,7 @@ constexpr LanguageText kTexts[] = {
     {"Box", "Cameracoordinates", "Kamerakoordinaten", Main, Caption, "Box_Kamera"},
     {"Box", "Buoy 3", "Boje 3", Main, Caption, "Box_Boje3"},
     {"Box", "Buoy 4", "Boje 4", Main, Caption, "Box_Boje4"},
+    {"Box", "Buoy 4", "Boje 4", Main, Caption, "Label_Boje4Titel"},
     {"Box", "Buoy 6", "Boje 6", Main, Caption, "Box_Boje6"},
     {"Box", "Display", "Anzeige", Main, Caption, "Box_Anzeige"},
     {"Box", "Display", "Anzeige", Settings, Caption, "Box_Anzeige"},
@@ -76,6 +77,7 @@ constexpr LanguageText kTexts[] = {
     {"Label", "Name", "Name", Main, Caption, "Label_Name"},
     {"Label", "Country", "Land", Main, Caption, "Label_Land"},
     {"Label", "Angle", "Winkel", Main, Caption, "Label13"},
+    {"Label", "Lenscorrection", "Linsenkorrektur", Main, Caption, "CheckBox_Linse"},
     {"Label", "Skilength", "Skilänge", Settings, Caption, "Label_Skilaenge"},
     {"Label", "mechanically", "mechanisch", Settings, Caption, "RadioButton1"},
 

@@ -17,6 +17,7 @@
 
 class QAbstractButton;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGridLayout;
@@ -67,9 +68,12 @@ public:
 
     // Takes the ten coordinate edits over into `site`, then applies the language texts.
     void BitBtn1Click();
-    // Runs the triangulation on `site`, `lines` and the ski length; the listing goes to
-    // RichEdit2 also when a step fails. Throws common::RuntimeError on a fault.
+    // Runs the triangulation on `site`, `lines` and the ski length, with the lens correction
+    // when it is chosen; the listing goes to RichEdit2 also when a step fails, the buoy 4
+    // check to Label_Boje4 after a run. Throws common::RuntimeError on a fault.
     void rechnen();
+    // Label_Boje4 after a successful run: both residuals and the distance they imply.
+    void showBuoy4Check();
     // The shared handler of the line buttons "Button_<id>_<step>": moves that line by the
     // step its caption gives, without recalculating.
     void linie(QAbstractButton* button);
@@ -264,6 +268,8 @@ public:
     QLabel* Label33 = nullptr;           // distance without ski length
     QLabel* Label36 = nullptr;           // X
     QLabel* Label37 = nullptr;           // Y
+    QLabel* Label_Boje4 = nullptr;       // buoy 4 lines against the angle scale
+    QCheckBox* CheckBox_Linse = nullptr; // the lens correction setting
     QPlainTextEdit* RichEdit2 = nullptr; // calculation listing
     QListWidget* lbDialogs = nullptr;
 

@@ -6,6 +6,7 @@
 #include "lists/JumperTableModel.h"
 #include "lists/StarterList.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -407,6 +408,14 @@ QWidget* TForm1::buildInfoTab()
     result->addWidget(Label36, 1, 1);
     result->addWidget(new QLabel(QStringLiteral("Y:")), 1, 2);
     result->addWidget(Label37, 1, 3);
+    result->addWidget(label(QStringLiteral("Label_Boje4Titel"), QStringLiteral("Boje 4")), 2, 0);
+    Label_Boje4 = label(QStringLiteral("Label_Boje4"), QStringLiteral("-"));
+    result->addWidget(Label_Boje4, 2, 1, 1, 3);
+    CheckBox_Linse =
+        named(new QCheckBox(QStringLiteral("Linsenkorrektur")), QStringLiteral("CheckBox_Linse"));
+    result->addWidget(CheckBox_Linse, 3, 0, 1, 4);
+    connect(CheckBox_Linse, &QCheckBox::toggled, this,
+            [this](bool on) { appSettings.LensCorrection = on; });
     layout->addWidget(Box_Weite2);
 
     RichEdit2 = textView(QStringLiteral("RichEdit2"), 0);

@@ -5,9 +5,11 @@
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
+#include "common/RuntimeError.h"
 #include "jump/Calibration.h"
 #include "settings/Language.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -45,7 +47,30 @@ void TForm1::rechnen()
     // The listing shows how far a failing run got.
     const auto showListing = qScopeGuard(
         [this] { RichEdit2->setPlainText(calculation.listing().join(QLatin1Char('\n'))); });
-    calculation.rechnen(site, lines, appSettings.SkiLength);
+    Label_Boje4->setText(QStringLiteral("-"));
+    const AngleScale scale = appSettings.LensCorrection ? AngleScale::Pinhole : AngleScale::Linear;
+    calculation.rechnen(site, lines, appSettings.SkiLength, common::decimalSeparator(), scale);
+    showBuoy4Check();
+}
+
+void TForm1::showBuoy4Check()
+{
+    Buoy4Check check;
+    try {
+        Triangulation linear = calculation;
+        if (appSettings.LensCorrection)
+            linear.rechnen(site, lines, appSettings.SkiLength);
+        check = checkBuoy4(linear, site, lines, appSettings.SkiLength);
+    } catch (const common::RuntimeError&) {
+        return; // no check on this site; the distance stands
+    }
+    const auto pixels = [](float residual) {
+        return (residual > 0 ? QStringLiteral("+") : QString()) + common::formatFixed(residual, 1) +
+               QStringLiteral(" px");
+    };
+    Label_Boje4->setText(QStringLiteral("A %1, B %2, %3%4 m")
+                             .arg(pixels(check.residualA_px), pixels(check.residualB_px),
+                                  QChar(0x00b1), common::formatFixed(check.uncertainty_m, 2)));
 }
 
 } // namespace jump

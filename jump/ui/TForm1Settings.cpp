@@ -5,6 +5,7 @@
 #include "settings/ui/LanguageApplier.h"
 #include "settings/ui/TForm_Settings.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -17,6 +18,7 @@ void TForm1::loadSettings()
     appSettings = settings::loadini(ProgramDir, scoreboard_.line().settings());
     AnzTime->setText(appSettings.DisplaySeconds);
     Timer1->setInterval(appSettings.DisplayTimerInterval_ms);
+    CheckBox_Linse->setChecked(appSettings.LensCorrection);
 }
 
 void TForm1::saveSettings()
