@@ -450,6 +450,9 @@ void ReplayCore::chooseFirstDevice()
         return;
     engine_.ReadConfig(&config_);
     config_.VCapSource = devices.first();
+    // Runs are pictures only: no sound device is needed.
+    config_.WantAudio = false;
+    config_.WantAudioPreview = false;
     config_.WantPreview = false;
     engine_.ApplyConfig(&config_);
     engine_.WantPreview = true;

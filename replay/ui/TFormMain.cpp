@@ -1,0 +1,481 @@
+#include "replay/ui/TFormMain.h"
+
+#include "capture/ui/TVideoCapture.h"
+#include "common/ActionGuard.h"
+#include "common/Files.h"
+#include "common/IniFile.h"
+#include "common/MessageService.h"
+#include "replay/SlalomCourse.h"
+#include "replay/ui/ReplayPicture.h"
+#include "settings/AppSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
+
+namespace replay {
+
+namespace {
+
+const QString kGraphSection = QStringLiteral("Graph");
+const QString kConfigKey = QStringLiteral("Config");
+const QString kSettingsWarning =
+    QStringLiteral("Please do not change something at the settings without knowledge.");
+
+constexpr QSize kWindowSize{1037, 734};
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                    const QString& hint = QString())
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint at)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+// A number field without decimals that never keeps the keyboard focus, so the number-pad
+// keys run their actions and are not typed into it.
+QDoubleSpinBox* numberField(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* field = new QDoubleSpinBox(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(geometry);
+    field->setDecimals(0);
+    field->setFocusPolicy(Qt::NoFocus);
+    return field;
+}
+
+} // namespace
+
+TFormMain::TFormMain(ReplayTool tool, QWidget* parent)
+    : QMainWindow(parent), tool_(std::move(tool)), ProgramDir(common::programDir()),
+      soundstart(scoreboard::SoundPlayer::defaultAudioSink()),
+      soundend(scoreboard::SoundPlayer::defaultAudioSink())
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(tool_.caption);
+    resize(kWindowSize);
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    cap_ = new capture::TVideoCapture(client);
+    core_ = std::make_unique<ReplayCore>(tool_, *cap_, static_cast<ReplayView&>(*this), ProgramDir);
+    buildMenu();
+    buildControls();
+    connectActions();
+    openSounds();
+    restoreSettings();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::buildMenu()
+{
+    auto menu = [this](QMenu*& target, const char* name, const QString& title) {
+        target = menuBar()->addMenu(title);
+        target->setObjectName(QLatin1String(name));
+    };
+    auto item = [](QMenu* menu, QAction*& target, const char* name, const QString& text) {
+        target = menu->addAction(text);
+        target->setObjectName(QLatin1String(name));
+    };
+    menu(File1, "File1", QStringLiteral("File"));
+    item(File1, New1, "New1", QStringLiteral("New"));
+    item(File1, Load1, "Load1", QStringLiteral("Load"));
+    item(File1, Save1, "Save1", QStringLiteral("Save"));
+    item(File1, Exit1, "Exit1", QStringLiteral("Exit"));
+    menu(Settings1, "Settings1", QStringLiteral("Settings"));
+    item(Settings1, Cameraselect1, "Cameraselect1", QStringLiteral("Camera select"));
+    item(Settings1, VideoFilter1, "VideoFilter1", QStringLiteral("Video Filter"));
+    item(Settings1, VideoSettings1, "VideoSettings1", QStringLiteral("Video Settings"));
+    item(Settings1, advancedVideo1, "advancedVideo1", QStringLiteral("advanced Video"));
+    menu(About1, "About1", QStringLiteral("About"));
+    item(About1, N1, "N1", QStringLiteral("?"));
+}
+
+void TFormMain::buildControls()
+{
+    QWidget* client = centralWidget();
+
+    cap_->setObjectName(QStringLiteral("cap"));
+    cap_->setGeometry(9, 9, 352, 288);
+    cap_->WantPreview = cap_->WantCapture = cap_->WantBitmaps = true;
+    cap_->WantAudio = cap_->WantDVAudio = cap_->WantAudioPreview = true;
+    cap_->UseTempFile = cap_->UseTimeLimit = true;
+    cap_->UseFrameRate = cap_->DoPreallocFile = false;
+    cap_->SetFrameRate(25);
+    cap_->TimeLimit = 30;
+    cap_->BitmapPixelFormat = capture::pf16bit;
+    cap_->CaptureFileName = ProgramDir + QStringLiteral("capture.avi");
+    cap_->SetTempCaptureFileName(ProgramDir + QStringLiteral("captemp.avi"));
+    cap_->PreallocFileSize = 1;
+    cap_->SetColor(Qt::black);
+
+    Image1 = new ReplayPicture(client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(368, 8, 649, 531);
+
+    LPlay = label(client, "LPlay", QStringLiteral("Play: 0"), {368, 545});
+    QFont playFont(QStringLiteral("Arial"));
+    playFont.setPixelSize(27);
+    playFont.setBold(true);
+    LPlay->setFont(playFont);
+    LPlay->setMinimumWidth(300);
+    LPlay->adjustSize();
+
+    const char* panelNames[2] = {"StatusPanel0", "StatusPanel1"};
+    const QString panelTexts[2] = {QStringLiteral("Record: 0"), QStringLiteral("Show: 0")};
+    const int panelWidths[2] = {100, 50};
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 0; i < 2; ++i) {
+        StatusPanels[i] = new QLabel(panelTexts[i]);
+        StatusPanels[i]->setObjectName(QLatin1String(panelNames[i]));
+        StatusPanels[i]->setMinimumWidth(panelWidths[i]);
+        statusBar()->addWidget(StatusPanels[i], i);
+    }
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" 1. start Camera record "), client);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(9, 305, 352, 57);
+    bNew = button(GroupBox1, "bNew", QStringLiteral("New"), {16, 22, 75, 25});
+    bStart = button(GroupBox1, "bStart", QStringLiteral("Start"), {100, 22, 75, 25});
+
+    GroupBox2 = new QGroupBox(QStringLiteral(" 2. set first frame "), client);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(9, 370, 352, 57);
+    bLeft = button(GroupBox2, "bLeft", "<", {16, 22, 40, 25}, "previous Frame");
+    bRight = button(GroupBox2, "bRight", ">", {60, 22, 40, 25}, "next Frame");
+    bMinus20 = button(GroupBox2, "bMinus20", "<<", {104, 22, 40, 25}, "20 sec back");
+    bPlus20 = button(GroupBox2, "bPlus20", ">>", {148, 22, 40, 25}, "20 sec foreward");
+    bSet = button(GroupBox2, "bSet", "set", {tool_.slalom ? 208 : 192, 22, 75, 25});
+
+    GroupBox3 = new QGroupBox(QStringLiteral(" 3. play Video "), client);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(9, 435, 352, tool_.slalom ? 137 : 65);
+    bPlay = button(GroupBox3, "bPlay", "|>", {16, 22, 40, 25}, "Play");
+    bPause = button(GroupBox3, "bPause", "|| ||", {60, 22, 40, 25}, "Pause");
+    bpLeft = button(GroupBox3, "bpLeft", "<", {104, 22, 40, 25}, "previous Frame");
+    bpRight = button(GroupBox3, "bpRight", ">", {148, 22, 40, 25}, "next Frame");
+    bfirst = button(GroupBox3, "bfirst", "<<", {192, 22, 40, 25}, "first Frame");
+    blast = button(GroupBox3, "blast", ">>", {236, 22, 40, 25}, "last Frame");
+    // Slow motion: the play tick stretched by 2 or 4.
+    cbPlaySpeed = new QComboBox(GroupBox3);
+    cbPlaySpeed->setObjectName(QStringLiteral("cbPlaySpeed"));
+    cbPlaySpeed->setGeometry(284, 22, 58, 25);
+    cbPlaySpeed->setFocusPolicy(Qt::NoFocus);
+    cbPlaySpeed->setToolTip(QStringLiteral("Playback speed"));
+    cbPlaySpeed->addItem(QStringLiteral("1"), 1);
+    cbPlaySpeed->addItem(QStringLiteral("1/2"), 2);
+    cbPlaySpeed->addItem(QStringLiteral("1/4"), 4);
+    if (tool_.slalom)
+        buildSlalomControls(GroupBox3);
+
+    Label3 = label(client, "Label3", QStringLiteral("Video Mode"), {9, 585});
+    cbVModes = new QComboBox(client);
+    cbVModes->setObjectName(QStringLiteral("cbVModes"));
+    cbVModes->setGeometry(80, 581, 281, 24);
+    cbVModes->setFocusPolicy(Qt::NoFocus);
+    lbDialogs = new QListWidget(client);
+    lbDialogs->setObjectName(QStringLiteral("lbDialogs"));
+    lbDialogs->setGeometry(9, 612, 352, 60);
+    lbDialogs->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* advanced : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(cbVModes),
+                              static_cast<QWidget*>(lbDialogs)})
+        advanced->hide();
+
+    for (int c = 0; c < int(Control::Count); ++c)
+        setControlEnabled(Control(c), core_->enabled(Control(c)));
+}
+
+void TFormMain::buildSlalomControls(QGroupBox* box)
+{
+    bnextB = button(box, "bnextB", QStringLiteral("next Buoy"), {16, 58, 97, 25});
+    Label6 = label(box, "Label6", QStringLiteral("Boatspeed:"), {124, 62});
+    Edit_Speed = numberField(box, "Edit_Speed", {196, 58, 60, 24});
+    Edit_Speed->setRange(course::kMinSpeed_kmh, course::kMaxSpeed_kmh);
+    Edit_Speed->setSingleStep(course::kSpeedStep_kmh);
+    Edit_Speed->setValue(course::kMaxSpeed_kmh);
+    Label1 = label(box, "Label1", QStringLiteral("km/h"), {262, 62});
+    Label2 = label(box, "Label2", QStringLiteral("frames after next Buoy:"), {16, 100});
+    Edit_Frame = numberField(box, "Edit_Frame", {196, 96, 60, 24});
+    Edit_Frame->setRange(-1e9, 1e9);
+    Edit_Frame->setValue(0);
+
+    MarkerGroup& group = core_->markers();
+    auto moved = [this] { markersMoved(); };
+    QWidget* client = centralWidget();
+    Image2 =
+        new MarkerImage(MarkerGroup::Image::Line, MarkerGroup::linePicture(), group, moved, client);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image3 = new MarkerImage(MarkerGroup::Image::ScaleA, MarkerGroup::scalePicture(), group, moved,
+                             client);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image4 = new MarkerImage(MarkerGroup::Image::ScaleB, MarkerGroup::scalePicture(), group, moved,
+                             client);
+    Image4->setObjectName(QStringLiteral("Image4"));
+}
+
+void TFormMain::onClick(QAbstractButton* button, std::function<void()> action)
+{
+    connect(button, &QAbstractButton::clicked, this,
+            [action = std::move(action)] { common::guarded(action); });
+}
+
+void TFormMain::onMenu(QAction* item, std::function<void()> action)
+{
+    connect(item, &QAction::triggered, this,
+            [action = std::move(action)] { common::guarded(action); });
+}
+
+void TFormMain::connectActions()
+{
+    ReplayCore& c = *core_;
+    onClick(bNew, [&c] { c.bNewClick(); });
+    onMenu(New1, [&c] { c.bNewClick(); });
+    onClick(bStart, [&c] { c.bStartClick(); });
+    for (QPushButton* b : {bLeft, bpLeft})
+        onClick(b, [&c] { c.stepBack(); });
+    for (QPushButton* b : {bRight, bpRight})
+        onClick(b, [&c] { c.stepForward(); });
+    onClick(bMinus20, [&c] { c.back499(); });
+    onClick(bPlus20, [&c] { c.forward499(); });
+    onClick(bSet, [&c] { c.bSetClick(); });
+    onClick(bfirst, [&c] { c.bfirstClick(); });
+    onClick(blast, [&c] { c.blastClick(); });
+    onClick(bPlay, [&c] { c.bPlayClick(); });
+    onClick(bPause, [&c] { c.bPauseClick(); });
+    connect(cbPlaySpeed, &QComboBox::currentIndexChanged, this,
+            [this](int) { core_->setPlaySlowdown(cbPlaySpeed->currentData().toInt()); });
+    if (tool_.slalom) {
+        onClick(bnextB, [&c] { c.bnextBClick(); });
+        connect(Edit_Speed, &QDoubleSpinBox::valueChanged, this,
+                [&c](double value) { c.setBoatSpeed(value); });
+        connect(Edit_Frame, &QDoubleSpinBox::valueChanged, this,
+                [&c](double value) { c.setBuoyOffset(value); });
+    }
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    onMenu(advancedVideo1, [this] { advancedVideoClick(); });
+    onMenu(N1, [this] { AboutClick(); });
+    connect(cbVModes, &QComboBox::activated, this,
+            [this](int index) { common::guarded([&] { cbVModesChange(index); }); });
+    cap_->OnChangeDevice = [this](capture::CaptureEngine&) { capChangeDevice(); };
+    cap_->OnStartPreview = [this](capture::CaptureEngine&) { capStartPreview(); };
+}
+
+void TFormMain::openSounds()
+{
+    // A missing or unplayable sound file plays nothing; the window opens all the same.
+    for (auto [player, name] :
+         {std::pair{&soundstart, "start.wav"}, std::pair{&soundend, "end.wav"}}) {
+        player->setFileName(ProgramDir + QLatin1String(name));
+        try {
+            player->open();
+        } catch (const common::RuntimeError&) {
+        }
+    }
+}
+
+void TFormMain::restoreSettings()
+{
+    const QByteArray placement = settings::loadWindowPlacement(ProgramDir);
+    placementRestored_ = !placement.isEmpty() && restoreGeometry(placement);
+    const common::IniFile ini(settings::settingsPath(ProgramDir));
+    core_->restoreConfig(ini.readString(kGraphSection, kConfigKey, QString()));
+}
+
+void TFormMain::saveSettings()
+{
+    settings::saveWindowPlacement(ProgramDir, saveGeometry());
+    common::IniFile ini(settings::settingsPath(ProgramDir));
+    ini.writeString(kGraphSection, kConfigKey, core_->configText());
+}
+
+// --- ReplayView
+
+void TFormMain::setStatusText(int panel, const QString& text)
+{
+    StatusPanels[std::size_t(panel)]->setText(text);
+}
+
+void TFormMain::setPlayText(const QString& text)
+{
+    LPlay->setText(text);
+}
+
+bool TFormMain::loadPicture(const QString& path)
+{
+    return Image1->load(path);
+}
+
+void TFormMain::clearPicture()
+{
+    Image1->clear();
+}
+
+void TFormMain::setControlEnabled(Control control, bool enabled)
+{
+    QWidget* widgets[] = {bStart, bLeft,  bRight,  bMinus20, bPlus20, bSet,   bPlay,
+                          bPause, bpLeft, bpRight, bfirst,   blast,   bnextB, nullptr};
+    if (control == Control::SaveMenu) {
+        if (Save1)
+            Save1->setEnabled(enabled);
+        return;
+    }
+    if (QWidget* w = widgets[std::size_t(control)])
+        w->setEnabled(enabled);
+}
+
+void TFormMain::markersMoved()
+{
+    if (!Image2)
+        return;
+    const MarkerGroup& group = core_->markers();
+    Image2->setGeometry(group.rect(MarkerGroup::Image::Line));
+    Image3->setGeometry(group.rect(MarkerGroup::Image::ScaleA));
+    Image4->setGeometry(group.rect(MarkerGroup::Image::ScaleB));
+}
+
+void TFormMain::playSound(Sound sound)
+{
+    scoreboard::SoundPlayer& player = sound == Sound::Start ? soundstart : soundend;
+    try {
+        player.play();
+    } catch (const common::RuntimeError&) {
+    }
+}
+
+QString TFormMain::statusText(int panel) const
+{
+    return StatusPanels[std::size_t(panel)]->text();
+}
+
+QString TFormMain::playText() const
+{
+    return LPlay->text();
+}
+
+const QImage& TFormMain::picture() const
+{
+    return Image1->picture();
+}
+
+// --- Keys, showing and closing
+
+void TFormMain::FormKeyDown(const QKeyEvent& event)
+{
+    if (!(event.modifiers() & Qt::KeypadModifier))
+        return;
+    for (const KeyBinding& binding : tool_.keys)
+        if (binding.key == event.key()) {
+            common::guarded([&] { core_->run(binding.action); });
+            return;
+        }
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!placementRestored_) {
+        placementRestored_ = true;
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    // The keyboard table sees each key once, before the focused control.
+    if (windowHandle() != keyWindow_) {
+        if (keyWindow_)
+            keyWindow_->removeEventFilter(this);
+        keyWindow_ = windowHandle();
+        keyWindow_->installEventFilter(this);
+    }
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == keyWindow_ && event->type() == QEvent::KeyPress)
+        FormKeyDown(static_cast<const QKeyEvent&>(*event));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    if (!common::messages().askYesNo(QStringLiteral("Do you realy want to close Ondivo?"))) {
+        event->ignore();
+        return;
+    }
+    saveSettings();
+    core_->closing();
+    event->accept();
+}
+
+// --- Capture settings
+
+bool TFormMain::warnBeforeSettings()
+{
+    return common::messages().askOkCancel(kSettingsWarning);
+}
+
+void TFormMain::advancedVideoClick()
+{
+    if (!warnBeforeSettings())
+        return;
+    const bool show = !cbVModes->isVisible();
+    Label3->setVisible(show);
+    cbVModes->setVisible(show);
+    lbDialogs->setVisible(show);
+}
+
+void TFormMain::capChangeDevice()
+{
+    const QSignalBlocker blocker(cbVModes);
+    cbVModes->clear();
+    const capture::TVCapMode current = cap_->GetCurrentVideoMode();
+    for (int i = 0; i < cap_->VideoModeCount(); ++i) {
+        const capture::TVCapMode mode = cap_->GetVideoMode(i);
+        cbVModes->addItem(capture::VideoModeName(mode));
+        if (capture::SameVideoMode(mode, current))
+            cbVModes->setCurrentIndex(i);
+    }
+}
+
+void TFormMain::capStartPreview()
+{
+    const QSignalBlocker blocker(cbVModes);
+    cbVModes->setCurrentIndex(cap_->CurrentVideoModeIndex());
+}
+
+void TFormMain::cbVModesChange(int index)
+{
+    cap_->SelectVideoMode(index);
+    cap_->StartPreview();
+}
+
+void TFormMain::AboutClick()
+{
+    common::messages().showInformation(tool_.caption + QStringLiteral("\nVersion ") +
+                                       QCoreApplication::applicationVersion());
+}
+
+} // namespace replay

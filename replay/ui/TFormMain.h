@@ -1,0 +1,151 @@
+#pragma once
+
+#include "replay/ReplayCore.h"
+#include "replay/ReplayTool.h"
+#include "replay/ReplayView.h"
+#include "scoreboard/SoundPlayer.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QWindow;
+
+namespace capture {
+class TVideoCapture;
+}
+
+namespace replay {
+
+class MarkerImage;
+class ReplayPicture;
+
+// The main window of the replay tools. One class serves every tool: what differs (caption,
+// run length, keys, the slalom controls) comes from its ReplayTool. The run logic lives in
+// ReplayCore; the window builds the controls under their designed names, forwards clicks,
+// keys and engine events to it and shows what it asks for.
+class TFormMain : public QMainWindow, private ReplayView {
+    Q_OBJECT
+
+public:
+    explicit TFormMain(ReplayTool tool, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    ReplayCore& core() { return *core_; }
+    capture::TVideoCapture& cap() { return *cap_; }
+
+    // The keyboard table; runs before the focused control sees the key.
+    void FormKeyDown(const QKeyEvent& event);
+    // Menu Settings.
+    void advancedVideoClick();
+    void cbVModesChange(int index);
+    // Menu About "?".
+    void AboutClick();
+
+    // Texts and state tests and later features read.
+    QString statusText(int panel) const;
+    QString playText() const;
+    const QImage& picture() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ReplayView.
+    void setStatusText(int panel, const QString& text) override;
+    void setPlayText(const QString& text) override;
+    bool loadPicture(const QString& path) override;
+    void clearPicture() override;
+    void setControlEnabled(Control control, bool enabled) override;
+    void markersMoved() override;
+    void playSound(Sound sound) override;
+
+    void buildMenu();
+    void buildControls();
+    void buildSlalomControls(QGroupBox* box);
+    void connectActions();
+    void onClick(QAbstractButton* button, std::function<void()> action);
+    void onMenu(QAction* item, std::function<void()> action);
+    void openSounds();
+    void restoreSettings();
+    void saveSettings();
+    void capChangeDevice();
+    void capStartPreview();
+    bool warnBeforeSettings();
+
+    ReplayTool tool_;
+    QString ProgramDir;
+    QPointer<QWindow> keyWindow_;
+    bool placementRestored_ = false;
+
+    capture::TVideoCapture* cap_ = nullptr;
+    std::unique_ptr<ReplayCore> core_;
+
+public:
+    // The start and end sounds, played from the program folder.
+    scoreboard::SoundPlayer soundstart;
+    scoreboard::SoundPlayer soundend;
+
+    // Controls, named as designed.
+    ReplayPicture* Image1 = nullptr;
+    MarkerImage* Image2 = nullptr;
+    MarkerImage* Image3 = nullptr;
+    MarkerImage* Image4 = nullptr;
+    QLabel* LPlay = nullptr;
+    std::array<QLabel*, 2> StatusPanels{};
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QPushButton* bNew = nullptr;
+    QPushButton* bStart = nullptr;
+    QPushButton* bLeft = nullptr;
+    QPushButton* bRight = nullptr;
+    QPushButton* bMinus20 = nullptr;
+    QPushButton* bPlus20 = nullptr;
+    QPushButton* bSet = nullptr;
+    QPushButton* bPlay = nullptr;
+    QPushButton* bPause = nullptr;
+    QPushButton* bpLeft = nullptr;
+    QPushButton* bpRight = nullptr;
+    QPushButton* bfirst = nullptr;
+    QPushButton* blast = nullptr;
+    QComboBox* cbPlaySpeed = nullptr;
+    QPushButton* bnextB = nullptr;
+    QLabel* Label6 = nullptr;
+    QDoubleSpinBox* Edit_Speed = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QDoubleSpinBox* Edit_Frame = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* cbVModes = nullptr;
+    QListWidget* lbDialogs = nullptr;
+
+    QMenu* File1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Load1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Settings1 = nullptr;
+    QAction* Cameraselect1 = nullptr;
+    QAction* VideoFilter1 = nullptr;
+    QAction* VideoSettings1 = nullptr;
+    QAction* advancedVideo1 = nullptr;
+    QMenu* About1 = nullptr;
+    QAction* N1 = nullptr;
+};
+
+} // namespace replay

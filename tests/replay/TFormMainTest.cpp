@@ -1,0 +1,295 @@
+#include "replay/ui/TFormMain.h"
+
+#include "capture/ui/TVideoCapture.h"
+#include "common/IniFile.h"
+#include "replay/ui/ReplayPicture.h"
+
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/SoundFiles.h"
+#include "tests/support/TestPaths.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using replay::TFormMain;
+
+// Ondivo Slalom's window in a program folder of its own, on the real capture platform with
+// its built-in test pattern, sounds to a silent sink that keeps real time.
+class SlalomWindow : public ::testing::Test {
+protected:
+    SlalomWindow()
+    {
+        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
+        QDir(programDir.path()).mkpath("save");
+        testing_support::writeWav(programDir.filePath("start.wav"), 200);
+        testing_support::writeWav(programDir.filePath("end.wav"), 200);
+    }
+    ~SlalomWindow() override
+    {
+        if (form) {
+            boxes.answerYes();
+            form->close();
+        }
+        form.reset();
+        qunsetenv("TALVORO_AUDIO_SINK");
+    }
+    void open()
+    {
+        form = std::make_unique<TFormMain>(replay::ReplayTool::ondivoSlalom());
+        form->show();
+    }
+    template <typename T> T* control(const char* name)
+    {
+        T* found = form->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k, Qt::KeypadModifier); }
+    // Runs the event loop until `done` or `timeout_ms`.
+    template <typename Done> bool runUntil(Done done, int timeout_ms)
+    {
+        QDeadlineTimer deadline(timeout_ms);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return done();
+    }
+
+    testing_support::TemporaryProgramDir programDir;
+    testing_support::ScriptedMessages boxes;
+    std::unique_ptr<TFormMain> form;
+};
+
+TEST_F(SlalomWindow, ControlsCaptionsAndHints)
+{
+    open();
+    EXPECT_EQ(form->windowTitle(), "Ondivo - Slalom");
+    EXPECT_EQ(form->size(), QSize(1037, 734));
+    EXPECT_EQ(form->cap().geometry(), QRect(9, 9, 352, 288));
+    EXPECT_EQ(control<replay::ReplayPicture>("Image1")->geometry(), QRect(368, 8, 649, 531));
+    EXPECT_EQ(control<QWidget>("Image2")->geometry(), QRect(368, 159, 649, 18));
+    EXPECT_EQ(control<QWidget>("Image4")->geometry(), QRect(840, 159, 70, 18));
+    EXPECT_EQ(control<QLabel>("LPlay")->text(), "Play: 0");
+    EXPECT_EQ(form->statusText(0), "Record: 0");
+    EXPECT_EQ(form->statusText(1), "Show: 0");
+    EXPECT_EQ(control<QGroupBox>("GroupBox1")->title(), " 1. start Camera record ");
+    EXPECT_EQ(control<QGroupBox>("GroupBox2")->title(), " 2. set first frame ");
+    EXPECT_EQ(control<QGroupBox>("GroupBox3")->title(), " 3. play Video ");
+
+    struct Button {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        bool enabled;
+    };
+    for (const Button& b :
+         {Button{"bNew", "New", "", true}, Button{"bStart", "Start", "", true},
+          Button{"bLeft", "<", "previous Frame", false}, Button{"bRight", ">", "next Frame", false},
+          Button{"bMinus20", "<<", "20 sec back", false},
+          Button{"bPlus20", ">>", "20 sec foreward", false}, Button{"bSet", "set", "", false},
+          Button{"bPlay", "|>", "Play", false}, Button{"bPause", "|| ||", "Pause", false},
+          Button{"bpLeft", "<", "previous Frame", false},
+          Button{"bpRight", ">", "next Frame", false}, Button{"bfirst", "<<", "first Frame", false},
+          Button{"blast", ">>", "last Frame", false}, Button{"bnextB", "next Buoy", "", false}}) {
+        auto* button = control<QPushButton>(b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), b.caption) << b.name;
+        EXPECT_EQ(button->toolTip(), b.hint) << b.name;
+        EXPECT_EQ(button->isEnabled(), b.enabled) << b.name;
+    }
+    auto* speed = control<QDoubleSpinBox>("Edit_Speed");
+    EXPECT_EQ(speed->value(), 58);
+    EXPECT_EQ(speed->minimum(), 37);
+    EXPECT_EQ(speed->singleStep(), 3);
+    EXPECT_EQ(control<QLabel>("Label6")->text(), "Boatspeed:");
+    EXPECT_EQ(control<QLabel>("Label2")->text(), "frames after next Buoy:");
+    EXPECT_FALSE(control<QComboBox>("cbVModes")->isVisible());
+    EXPECT_FALSE(control<QListWidget>("lbDialogs")->isVisible());
+
+    QStringList menus;
+    for (const char* name : {"New1", "Load1", "Save1", "Exit1", "Cameraselect1", "VideoFilter1",
+                             "VideoSettings1", "advancedVideo1", "N1"})
+        menus << control<QAction>(name)->text();
+    EXPECT_EQ(menus, (QStringList{"New", "Load", "Save", "Exit", "Camera select", "Video Filter",
+                                  "Video Settings", "advanced Video", "?"}));
+}
+
+TEST_F(SlalomWindow, NumberFieldsNeverTakeTheKeysAndFeedTheRun)
+{
+    open();
+    auto* speed = control<QDoubleSpinBox>("Edit_Speed");
+    speed->stepDown();
+    EXPECT_EQ(speed->value(), 55);
+    EXPECT_EQ(form->core().boatSpeed(), 55);
+    control<QDoubleSpinBox>("Edit_Frame")->setValue(5);
+    EXPECT_EQ(form->core().buoyOffset(), 5);
+    for (const char* name : {"Edit_Speed", "Edit_Frame"})
+        EXPECT_EQ(control<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
+
+    control<QComboBox>("cbPlaySpeed")->setCurrentIndex(2);
+    EXPECT_EQ(form->core().TimerPlay.interval(), 160);
+}
+
+TEST_F(SlalomWindow, KeysRunTheirActionsOnDisabledButtons)
+{
+    open();
+    replay::ReplayCore& core = form->core();
+    core.FirstFrame = 100;
+    core.ShownFrame = 100;
+    key(Qt::Key_6);
+    EXPECT_EQ(core.ShownFrame, 101);
+    key(Qt::Key_4);
+    key(Qt::Key_4);
+    EXPECT_EQ(core.ShownFrame, 99);
+    key(Qt::Key_5);
+    EXPECT_EQ(core.FirstFrame, 99);
+    key(Qt::Key_3);
+    EXPECT_EQ(core.ShownFrame, 598);
+    key(Qt::Key_1);
+    EXPECT_EQ(core.ShownFrame, 99);
+    key(Qt::Key_0);
+    EXPECT_TRUE(core.TimerPlay.isActive());
+    key(Qt::Key_Period);
+    EXPECT_FALSE(core.TimerPlay.isActive());
+    key(Qt::Key_Comma);
+    // Digits off the number pad do nothing.
+    QTest::keyClick(form->windowHandle(), Qt::Key_6);
+    EXPECT_EQ(core.ShownFrame, 99);
+}
+
+TEST_F(SlalomWindow, AdvancedVideoAsksFirstThenToggles)
+{
+    open();
+    boxes.answerCancel();
+    form->advancedVideo1->trigger();
+    EXPECT_EQ(boxes.questions(),
+              QStringList{"Please do not change something at the settings without knowledge."});
+    EXPECT_FALSE(form->cbVModes->isVisible());
+    boxes.answerOk();
+    form->advancedVideo1->trigger();
+    EXPECT_TRUE(form->cbVModes->isVisible());
+    EXPECT_TRUE(form->lbDialogs->isVisible());
+    EXPECT_TRUE(form->Label3->isVisible());
+}
+
+TEST_F(SlalomWindow, MissingSoundFilesDoNotStopTheWindow)
+{
+    QFile::remove(programDir.filePath("start.wav"));
+    testing_support::writeBytes(programDir.filePath("end.wav"), "not a sound");
+    open();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->soundstart.isOpen());
+    form->core().FirstFrame = 0;
+    boxes.answerOk();
+    form->bNew->click();
+    form->bStart->click();
+    form->bStart->click();
+    EXPECT_TRUE(boxes.errors().isEmpty());
+}
+
+TEST_F(SlalomWindow, ClosingAsksThenKeepsTheConfigurationAndEmptiesTheStore)
+{
+    open();
+    testing_support::writeBytes(programDir.filePath("temp/picture1.bmp"), "x");
+    boxes.answerNo();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(boxes.questions(), QStringList{"Do you realy want to close Ondivo?"});
+    EXPECT_TRUE(QFileInfo::exists(programDir.filePath("temp/picture1.bmp")));
+
+    boxes.answerYes();
+    EXPECT_TRUE(form->close());
+    form.reset();
+    EXPECT_FALSE(QFileInfo::exists(programDir.filePath("temp/picture1.bmp")));
+    const common::IniFile ini(programDir.filePath("settings.ini"));
+    const QString config = ini.readString("Graph", "Config", QString());
+    EXPECT_TRUE(config.contains("Test Pattern")) << config.toStdString();
+
+    // The next start applies it 200 ms after the window was made.
+    open();
+    EXPECT_TRUE(form->core().Timer.isActive());
+    form->core().TimerTimer();
+    EXPECT_TRUE(form->cap().Previewing());
+    EXPECT_EQ(form->cap().VideoDeviceName(), "Test Pattern");
+    EXPECT_GT(form->cbVModes->count(), 0);
+}
+
+// New, Start, Start at the gate, the run ends on its own, buoy to buoy, play.
+TEST_F(SlalomWindow, OneRunOnTheTestPattern)
+{
+    open();
+    replay::ReplayCore& core = form->core();
+    EXPECT_FALSE(core.Timer.isActive()) << "nothing stored: the first camera, no preview yet";
+    EXPECT_FALSE(form->cap().Previewing());
+
+    boxes.answerOk();
+    key(Qt::Key_Asterisk);
+    ASSERT_TRUE(form->cap().Previewing());
+    form->bStart->click();
+    ASSERT_TRUE(runUntil([&] { return core.RecordedCount >= 30; }, 20000));
+
+    QSignalSpy startPlayed(&form->soundstart, &scoreboard::SoundPlayer::notify);
+    key(Qt::Key_Minus);
+    const int first = core.FirstFrame;
+    EXPECT_EQ(form->playText(), "Play: 1");
+    EXPECT_TRUE(form->bnextB->isEnabled());
+    ASSERT_TRUE(startPlayed.wait(5000));
+
+    // The end of the run, 401 frames on; the automatic set 16 s after the press keeps the
+    // run's first frame although the end frame is shown.
+    QSignalSpy endPlayed(&form->soundend, &scoreboard::SoundPlayer::notify);
+    // The end-of-recording timer is driven by hand: a loaded machine may deliver the last
+    // frames late.
+    bool ended = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (core.TimerStop.isActive()) {
+                core.TimerStop.stop();
+                ended = true;
+            }
+            return ended;
+        },
+        60000));
+    EXPECT_EQ(core.ShownFrame, first + 401);
+    ASSERT_TRUE(runUntil([&] { return core.Recording == 0; }, 60000));
+    ASSERT_TRUE(runUntil([&] { return endPlayed.count() == 1; }, 5000));
+    EXPECT_EQ(endPlayed.count(), 1);
+    EXPECT_EQ(core.RecordedCount, first + 502);
+    EXPECT_EQ(core.FirstFrame, first);
+    EXPECT_EQ(core.FirstFrameSet, 1);
+    core.TimerStopTimer();
+    EXPECT_FALSE(form->cap().Previewing());
+    EXPECT_FALSE(form->bStart->isEnabled());
+    ASSERT_TRUE(QFileInfo::exists(core.frameStoreFile(first + 401)));
+
+    key(Qt::Key_1);
+    key(Qt::Key_2);
+    EXPECT_EQ(core.ShownFrame, first + 41);
+    EXPECT_EQ(form->Image2->y(), 159 - 16);
+    EXPECT_FALSE(form->picture().isNull());
+    key(Qt::Key_2);
+    EXPECT_EQ(core.ShownFrame, first + 105);
+
+    key(Qt::Key_1);
+    key(Qt::Key_0);
+    EXPECT_EQ(form->Image2->y(), 159);
+    while (core.TimerPlay.isActive())
+        core.TimerPlayTimer();
+    EXPECT_EQ(core.ShownFrame, first + 427);
+    EXPECT_EQ(form->playText(), "Play: 428");
+
+    // After the run the Start key is dead.
+    key(Qt::Key_Minus);
+    EXPECT_EQ(core.FirstFrame, first);
+}
