@@ -381,11 +381,8 @@ bool CaptureEngine::BuildGraph()
                 RaiseCapError(QStringLiteral("Can't set capture file!"), result);
             if (fileWriter_ && fileWriter_->fileSink())
                 fileWriter_->fileSink()->setOverwriteMode(true);
-            if (MuxControl* mux = mux_->mux()) {
-                mux->setCompatibilityIndex(true);
-                if (audioOut)
-                    SetMasterStream(masterStream_);
-            }
+            if (mux_->mux() && audioOut)
+                SetMasterStream(masterStream_);
             if (videoCompressor_)
                 graph_->addFilter(videoCompressor_, QStringLiteral("MyVideoCompressor"));
             if (failed(builder_->renderStream(PinCategory::Capture, MediaKind::Video, videoOut,
@@ -458,8 +455,6 @@ bool CaptureEngine::renderPreview(FilterPtr& videoOut)
             grabber->setMediaType(&type);
         if (succeeded(builder_->renderStream(PinCategory::Preview, MediaKind::Video, videoOut,
                                              nullptr, grabber_))) {
-            grabber->setBufferSamples(false);
-            grabber->setOneShot(false);
             grabber->setCallback(grabberCallback_.get());
             videoOut = grabber_;
         } else {
@@ -483,15 +478,8 @@ bool CaptureEngine::setUpVideoWindow()
         videoWindow_.reset();
         return false;
     }
-    placeVideoWindow();
     videoWindow_->setVisible(true);
     return true;
-}
-
-void CaptureEngine::placeVideoWindow()
-{
-    if (videoWindow_)
-        videoWindow_->setPosition(QRect(QPoint(0, 0), clientSize()));
 }
 
 void CaptureEngine::TearDownGraph()

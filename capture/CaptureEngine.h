@@ -141,9 +141,6 @@ public:
 protected:
     // Hooks of the control widget; without one they do nothing.
     virtual void repaintControl() {}
-    virtual QSize clientSize() const { return {}; }
-    // Places the video window over the control's client area again (after a resize).
-    void placeVideoWindow();
 
 private:
     class Dispatcher;
@@ -159,7 +156,6 @@ private:
     void handleGraphEvents();
     void handleFrame();
     void handleBitmap(TSampleGrabberCB* callback);
-    void handlePreviewFrame();
     std::shared_ptr<MediaControl> mediaControl(HResult& result);
 
     TDVResolution dvResolution_ = dvrDontWorry;

@@ -226,7 +226,6 @@ void CaptureEngine::handleGraphEvents()
         return;
     long code = 0, param1 = 0, param2 = 0;
     while (succeeded(events->getEvent(code, param1, param2))) {
-        events->freeEventParams(code, param1, param2);
         if (code == event::errorAbort) {
             StopCapture();
             fire(OnAborted);

@@ -48,10 +48,9 @@ public:
             return kPointer;
         if (f->graph_)
             return hr::unexpected;
-        const QString base = name.isEmpty() ? f->defaultName_ : name;
-        QString unique = base;
-        for (int n = 1; findFilterByName(unique); ++n)
-            unique = base + QStringLiteral(" %1").arg(n, 4, 10, QLatin1Char('0'));
+        const QString unique =
+            uniqueFilterName(name.isEmpty() ? f->defaultName_ : name,
+                             [this](const QString& n) { return findFilterByName(n) != nullptr; });
         const std::string binName = "filter" + std::to_string(++filterCount_);
         gst_object_set_name(GST_OBJECT(f->bin_), binName.c_str());
         if (!gst_bin_add(GST_BIN(pipeline_), f->bin_))
@@ -140,7 +139,6 @@ public:
         events_.pop_front();
         return hr::ok;
     }
-    HResult freeEventParams(long, long, long) override { return hr::ok; }
 
     GstElement* pipeline() const { return pipeline_; }
     const QString& audioSink() const { return audioSink_; }

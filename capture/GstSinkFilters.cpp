@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <atomic>
+
 namespace capture::gst {
 
 namespace {
@@ -39,8 +41,11 @@ public:
         owner_ = owner;
         return hr::ok;
     }
-    HResult setPosition(const QRect&) override { return hr::ok; }
-    HResult setVisible(bool) override { return hr::ok; }
+    HResult setVisible(bool visible) override
+    {
+        visible_ = visible;
+        return hr::ok;
+    }
 
 private:
     struct MappedFrame {
@@ -62,6 +67,10 @@ private:
         GstSample* sample = gst_app_sink_pull_sample(sink);
         if (!sample)
             return GST_FLOW_OK;
+        if (!filter->visible_) {
+            gst_sample_unref(sample);
+            return GST_FLOW_OK;
+        }
         GstVideoInfo info;
         auto* mapped = new MappedFrame{sample, {}};
         if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
@@ -85,6 +94,7 @@ private:
 
     std::mutex lock_;
     VideoWindowOwner* owner_ = nullptr;
+    std::atomic<bool> visible_{false};
 };
 
 class AudioRendererFilter final : public GstFilter {

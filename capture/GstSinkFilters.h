@@ -37,7 +37,6 @@ public:
         masterStream_ = index;
         return hr::ok;
     }
-    HResult setCompatibilityIndex(bool) override { return hr::ok; }
 
     std::shared_ptr<GstPin> freePin(PinDirection direction, MediaKind media,
                                     PinCategory category) override
@@ -123,7 +122,11 @@ public:
         g_object_set(sink_, "location", QFile::encodeName(fileName).constData(), nullptr);
         return hr::ok;
     }
-    HResult setOverwriteMode(bool) override { return hr::ok; }
+    HResult setOverwriteMode(bool overwrite) override
+    {
+        g_object_set(sink_, "append", overwrite ? FALSE : TRUE, nullptr);
+        return hr::ok;
+    }
 
     void expectEnd()
     {

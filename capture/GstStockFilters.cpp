@@ -212,8 +212,6 @@ public:
         }
         return hr::ok;
     }
-    HResult setBufferSamples(bool) override { return hr::ok; }
-    HResult setOneShot(bool) override { return hr::ok; }
     HResult setCallback(SampleGrabberCallback* callback) override
     {
         std::lock_guard guard(lock_);

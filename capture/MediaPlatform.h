@@ -3,7 +3,6 @@
 #include "capture/MediaTypes.h"
 
 #include <QImage>
-#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -82,7 +81,6 @@ class MuxControl {
 public:
     virtual ~MuxControl() = default;
     virtual HResult setMasterStream(int index) = 0;
-    virtual HResult setCompatibilityIndex(bool on) = 0;
 };
 
 // Called once per frame on the platform's streaming thread.
@@ -98,8 +96,6 @@ public:
     // The type the grabber accepts; null accepts any type.
     virtual HResult setMediaType(const MediaFormat* format) = 0;
     virtual HResult connectedMediaType(MediaFormat& format) = 0;
-    virtual HResult setBufferSamples(bool buffer) = 0;
-    virtual HResult setOneShot(bool oneShot) = 0;
     virtual HResult setCallback(SampleGrabberCallback* callback) = 0;
 };
 
@@ -128,7 +124,7 @@ public:
     virtual ~VideoWindow() = default;
     // nullptr detaches the window from its owner.
     virtual HResult setOwner(VideoWindowOwner* owner) = 0;
-    virtual HResult setPosition(const QRect& rect) = 0;
+    // A hidden window hands its owner no frames.
     virtual HResult setVisible(bool visible) = 0;
 };
 
@@ -147,8 +143,11 @@ public:
     virtual HResult setNotify(std::function<void()> notify) = 0;
     // Takes the next queued event without waiting; a failure when none is left.
     virtual HResult getEvent(long& code, long& param1, long& param2) = 0;
-    virtual HResult freeEventParams(long code, long param1, long param2) = 0;
 };
+
+// The name a graph gives a filter added as `name`: a name already in the graph gets
+// " 0001", " 0002", ... appended, as the graph reports (and "graph.txt" lists) it.
+QString uniqueFilterName(const QString& name, const std::function<bool(const QString&)>& taken);
 
 class FilterGraph {
 public:

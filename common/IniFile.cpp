@@ -125,14 +125,13 @@ IniFile::Contents IniFile::parse(QStringList lines)
             const QString key = folded(*name);
             if (!contents.firstSection.contains(key))
                 contents.firstSection.insert(key, int(contents.sections.size()));
-            contents.sections.push_back(Section{*name, i, i + 1, {}, {}});
+            contents.sections.push_back(Section{*name, i, i + 1, {}});
             current = &contents.sections.back();
             continue;
         }
         if (!current)
             continue;
         if (const auto kl = keyLine(line)) {
-            current->keys << kl->key;
             const QString key = folded(kl->key);
             if (!current->values.contains(key))
                 current->values.insert(key, kl->value);
@@ -184,25 +183,6 @@ int IniFile::readInteger(const QString& section, const QString& key, int fallbac
     return ok ? result : fallback;
 }
 
-bool IniFile::sectionExists(const QString& section) const
-{
-    return findSection(section) != nullptr;
-}
-
-QStringList IniFile::sections() const
-{
-    QStringList result;
-    for (const Section& section : contents().sections)
-        result << section.name;
-    return result;
-}
-
-QStringList IniFile::keys(const QString& section) const
-{
-    const Section* found = findSection(section);
-    return found ? found->keys : QStringList();
-}
-
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     QStringList lines = contents().lines;
@@ -238,11 +218,6 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         return false;
     contents_ = parse(std::move(lines));
     return true;
-}
-
-bool IniFile::writeInteger(const QString& section, const QString& key, int value)
-{
-    return writeString(section, key, QString::number(value));
 }
 
 } // namespace common

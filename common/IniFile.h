@@ -28,13 +28,8 @@ public:
     // A value that is not a whole number counts as missing.
     int readInteger(const QString& section, const QString& key, int fallback) const;
 
-    bool sectionExists(const QString& section) const;
-    QStringList sections() const;
-    QStringList keys(const QString& section) const;
-
     // Returns false (and leaves the file as it was) when the file cannot be written.
     bool writeString(const QString& section, const QString& key, const QString& value);
-    bool writeInteger(const QString& section, const QString& key, int value);
 
     // Reads a file's text the way every ini and text file of the programs is read.
     static QString decodeText(const QByteArray& bytes);
@@ -44,7 +39,6 @@ private:
         QString name;
         int header = 0; // line index of "[name]"
         int end = 0;    // one past its last line
-        QStringList keys;
         QHash<QString, QString> values; // by case-folded key, the first line wins
     };
     struct Contents {

@@ -43,10 +43,4 @@ void TVideoCapture::mouseDoubleClickEvent(QMouseEvent* event)
         OnDblClick(*this);
 }
 
-void TVideoCapture::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeVideoWindow();
-}
-
 } // namespace capture

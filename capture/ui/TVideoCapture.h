@@ -23,11 +23,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void repaintControl() override { update(); }
-    QSize clientSize() const override { return size(); }
 
 private:
     QColor color_ = Qt::blue;

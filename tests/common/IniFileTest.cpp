@@ -49,15 +49,13 @@ TEST(IniFile, WritingKeepsEveryOtherLineAndFallsBackToWindows1252)
         "[Graph]\nConfig=abc,def\n\n[Anzeige]\nDauer=10\n; keep me\n\n[Unknown]\nx=\xe4\x80\n");
     IniFile ini(path);
     EXPECT_EQ(ini.readString("Unknown", "x", ""), QString::fromUtf8("ä€"));
-    ASSERT_TRUE(ini.writeInteger("anzeige", "Dauer", 12));
+    ASSERT_TRUE(ini.writeString("anzeige", "Dauer", "12"));
     ASSERT_TRUE(ini.writeString("Anzeige", "Kind", "LED"));
     ASSERT_TRUE(ini.writeString("Sprache", "Name", "Deutsch"));
     EXPECT_EQ(readBytes(path),
               QByteArray("[Graph]\nConfig=abc,def\n\n[Anzeige]\nDauer=12\n; keep me\n"
                          "Kind=LED\n\n[Unknown]\nx=\xc3\xa4\xe2\x82\xac\n"
                          "[Sprache]\nName=Deutsch\n"));
-    EXPECT_EQ(ini.sections(), QStringList({"Graph", "Anzeige", "Unknown", "Sprache"}));
-    EXPECT_EQ(ini.keys("anzeige"), QStringList({"Dauer", "Kind"}));
 }
 
 TEST(IniFile, AnUnwritableFileIsReportedAndLeftAlone)
@@ -89,8 +87,7 @@ TEST(IniFile, ReadsAndIndexesTheFileOnceForEveryLookup)
     EXPECT_EQ(ini.readString("SECTION199", "key49", "-"), "19949");
     EXPECT_EQ(ini.readString("Section7", "Key1", "-"), "701"); // the first section wins
     EXPECT_EQ(ini.readInteger("Section3", "Missing", -1), -1);
-    EXPECT_EQ(ini.keys("Section5").size(), 50);
-    EXPECT_EQ(ini.sections().size(), 202);
+    EXPECT_EQ(ini.readString("Section5", "Key49", "-"), "549");
 }
 
 TEST(Files, DeleteFilesRemovesMatchingFilesOnly)

@@ -149,12 +149,6 @@ public:
         return platform_.check(QStringLiteral("setMediaType"));
     }
     HResult connectedMediaType(MediaFormat& format) override;
-    HResult setBufferSamples(bool) override { return hr::ok; }
-    HResult setOneShot(bool oneShot) override
-    {
-        oneShot_ = oneShot;
-        return hr::ok;
-    }
     HResult setCallback(SampleGrabberCallback* callback) override
     {
         callback_ = callback;
@@ -172,7 +166,6 @@ public:
     {
         return platform_.check(QStringLiteral("setMasterStream"));
     }
-    HResult setCompatibilityIndex(bool) override { return hr::ok; }
 
     std::shared_ptr<ScriptedPin> addPin(const QString& name, PinDirection direction,
                                         MediaKind media, PinCategory category = PinCategory::Any,
@@ -262,7 +255,6 @@ public:
     MediaKind deviceMedia_ = MediaKind::Video;
     int dvResolution_ = 1000;
     std::optional<MediaFormat> accepted_;
-    bool oneShot_ = true;
     SampleGrabberCallback* callback_ = nullptr;
     QString fileName_;
 };
@@ -375,9 +367,9 @@ public:
         const HResult result = platform_.check(QStringLiteral("addFilter"), name);
         if (failed(result))
             return result;
-        QString unique = name.isEmpty() ? f->defaultName_ : name;
-        for (int n = 1; findFilterByName(unique); ++n)
-            unique = (name.isEmpty() ? f->defaultName_ : name) + QStringLiteral(" %1").arg(n);
+        const QString unique =
+            uniqueFilterName(name.isEmpty() ? f->defaultName_ : name,
+                             [this](const QString& n) { return findFilterByName(n) != nullptr; });
         f->graphName_ = unique;
         f->graph_ = shared_from_this();
         filters_.push_back(f);
@@ -454,23 +446,13 @@ public:
         events_.pop_front();
         return hr::ok;
     }
-    HResult freeEventParams(long, long, long) override { return hr::ok; }
 
     HResult setOwner(VideoWindowOwner* owner) override
     {
         owner_ = owner;
         return platform_.check(QStringLiteral("setOwner"));
     }
-    HResult setPosition(const QRect& rect) override
-    {
-        position_ = rect;
-        return hr::ok;
-    }
-    HResult setVisible(bool visible) override
-    {
-        visible_ = visible;
-        return hr::ok;
-    }
+    HResult setVisible(bool) override { return platform_.check(QStringLiteral("setVisible")); }
 
     bool hasKind(FilterKind kind) const
     {
@@ -512,8 +494,6 @@ public:
     std::function<void()> notify_;
     std::deque<long> events_;
     VideoWindowOwner* owner_ = nullptr;
-    QRect position_;
-    bool visible_ = false;
 };
 
 HResult ScriptedFilter::connectedMediaType(MediaFormat& format)
@@ -865,7 +845,6 @@ HResult ScriptedMediaPlatform::createFilterGraph(FilterGraphPtr& graph)
         return result;
     auto g = std::make_shared<ScriptedGraph>(*this);
     state_->graph = g;
-    ++graphsCreated_;
     graph = g;
     return hr::ok;
 }

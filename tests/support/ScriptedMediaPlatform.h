@@ -79,7 +79,6 @@ public:
     QStringList streamControlCalls() const { return streamControlCalls_; }
     std::int64_t lastPreallocBytes() const { return lastPreallocBytes_; }
     int lastDVResolution() const;
-    int graphsCreated() const { return graphsCreated_; }
 
     HResult enumerateDevices(DeviceCategory category, std::vector<MonikerPtr>& monikers) override;
     HResult createGraphBuilder(CaptureGraphBuilderPtr& builder) override;
@@ -105,7 +104,6 @@ private:
     std::optional<MediaFormat> connectedOverride_;
     QStringList streamControlCalls_;
     std::int64_t lastPreallocBytes_ = -1;
-    int graphsCreated_ = 0;
     std::unique_ptr<State> state_;
 
     friend class ScriptedGraph;
