@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace capture {
 
@@ -187,7 +188,7 @@ public:
                 return pin;
         }
         if (kind_ == FilterKind::InfiniteTee && direction == PinDirection::Output)
-            return addPin(QStringLiteral("Output %1").arg(pins_.size()), direction, MediaKind::Any);
+            return addPin(QStringLiteral("Output%1").arg(pins_.size()), direction, MediaKind::Any);
         if (kind_ == FilterKind::Mux && direction == PinDirection::Input) {
             const int inputs = int(pins_.size());
             return addPin(QStringLiteral("Input %1").arg(inputs, 2, 10, QLatin1Char('0')),
@@ -364,6 +365,8 @@ public:
         auto f = std::dynamic_pointer_cast<ScriptedFilter>(filter);
         if (!f)
             return kPointer;
+        if (f->graph_.lock())
+            return hr::unexpected;
         const HResult result = platform_.check(QStringLiteral("addFilter"), name);
         if (failed(result))
             return result;
@@ -400,6 +403,8 @@ public:
         auto p = std::dynamic_pointer_cast<ScriptedPin>(pin);
         if (!p)
             return kPointer;
+        if (const auto peer = p->peer_.lock())
+            peer->peer_.reset();
         p->peer_.reset();
         return hr::ok;
     }
@@ -851,13 +856,16 @@ HResult ScriptedMediaPlatform::createFilterGraph(FilterGraphPtr& graph)
 
 HResult ScriptedMediaPlatform::createStockFilter(StockFilter kind, FilterPtr& filter)
 {
-    static const std::pair<FilterKind, const char*> kinds[] = {
-        {FilterKind::SmartTee, "SmartTee"},     {FilterKind::InfiniteTee, "InfiniteTee"},
-        {FilterKind::DVDecoder, "DVDecoder"},   {FilterKind::DVSplitter, "DVSplitter"},
-        {FilterKind::Grabber, "SampleGrabber"},
+    // The kind as failures name it, and the filter's own name.
+    static const std::tuple<FilterKind, const char*, const char*> kinds[] = {
+        {FilterKind::SmartTee, "SmartTee", "Smart Tee"},
+        {FilterKind::InfiniteTee, "InfiniteTee", "Infinite Pin Tee"},
+        {FilterKind::DVDecoder, "DVDecoder", "DV Video Decoder"},
+        {FilterKind::DVSplitter, "DVSplitter", "DV Splitter"},
+        {FilterKind::Grabber, "SampleGrabber", "SampleGrabber"},
     };
-    const auto& [filterKind, name] = kinds[std::size_t(kind)];
-    const HResult result = check(QStringLiteral("createStockFilter"), QString::fromLatin1(name));
+    const auto& [filterKind, key, name] = kinds[std::size_t(kind)];
+    const HResult result = check(QStringLiteral("createStockFilter"), QString::fromLatin1(key));
     if (succeeded(result))
         filter = ScriptedFilter::make(*this, filterKind, QString::fromLatin1(name));
     return result;
