@@ -34,8 +34,13 @@ struct Bench {
         }
         std::vector<MonikerPtr> monikers;
         EXPECT_TRUE(succeeded(platform->enumerateDevices(DeviceCategory::VideoInput, monikers)));
-        EXPECT_FALSE(monikers.empty());
-        EXPECT_TRUE(succeeded(monikers.back()->bind(camera)));
+        for (const MonikerPtr& moniker : monikers) {
+            QString name;
+            if (succeeded(moniker->friendlyName(name)) && name == kTestPatternName) {
+                EXPECT_TRUE(succeeded(moniker->bind(camera)));
+            }
+        }
+        EXPECT_NE(camera, nullptr);
         EXPECT_TRUE(succeeded(platform->createFilterGraph(graph)));
         EXPECT_TRUE(succeeded(platform->createGraphBuilder(builder)));
         EXPECT_TRUE(succeeded(builder->setFilterGraph(graph)));
