@@ -41,6 +41,18 @@ int intOf(const QStringList& items, const QString& key, int fallback)
     return common::tryParseInt(valueOf(items, key)).value_or(fallback);
 }
 
+// The unsigned fields are written in their whole 32-bit range; a signed text of the same
+// 32 bits reads as well.
+std::uint32_t unsignedOf(const QStringList& items, const QString& key, std::uint32_t fallback)
+{
+    const QString text = valueOf(items, key);
+    if (const auto value = common::tryParseInt(text))
+        return std::uint32_t(*value);
+    bool ok = false;
+    const std::uint32_t value = text.toUInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -217,6 +229,9 @@ void TGraphConfig::LoadFromText(const QString& text)
         return intOf(items, QString::fromLatin1(key), fallback);
     };
     auto value = [&items](const char* key) { return valueOf(items, QString::fromLatin1(key)); };
+    auto unsignedNumber = [&items](const char* key) {
+        return unsignedOf(items, QString::fromLatin1(key), 0);
+    };
 
     WantBitmaps = flag("WantBitmaps");
     WantCapture = flag("WantCapture");
@@ -226,7 +241,7 @@ void TGraphConfig::LoadFromText(const QString& text)
     WantDVAudio = flag("WantDVAudio");
     DoPreallocFile = flag("DoPreallocFile");
     UseTempFile = flag("UseTempFile");
-    PreallocFileSize = std::uint32_t(number("PreallocFileSize", 0));
+    PreallocFileSize = unsignedNumber("PreallocFileSize");
 
     TempCaptureFileName = value("TempCaptureFileName");
     if (TempCaptureFileName.isEmpty())
@@ -248,10 +263,10 @@ void TGraphConfig::LoadFromText(const QString& text)
     VComp = value("VComp");
 
     ACapMode.SubType = HexToGuid(value("ACapModeMediaSubType"));
-    ACapMode.SampleRate = std::uint32_t(number("ACapModeSampleRate", 0));
-    ACapMode.AvgByteRate = std::uint32_t(number("ACapModeAvgSampleRate", 0));
-    ACapMode.SampleSize = std::uint32_t(number("ACapModeSampleSize", 0));
-    ACapMode.Channels = std::uint32_t(number("ACapModeChannels", 0));
+    ACapMode.SampleRate = unsignedNumber("ACapModeSampleRate");
+    ACapMode.AvgByteRate = unsignedNumber("ACapModeAvgSampleRate");
+    ACapMode.SampleSize = unsignedNumber("ACapModeSampleSize");
+    ACapMode.Channels = unsignedNumber("ACapModeChannels");
     VCapMode.SubType = HexToGuid(value("VCapModeMediaSubType"));
     VCapMode.Width = number("VCapModeWidth", 0);
     VCapMode.Height = number("VCapModeHeight", 0);

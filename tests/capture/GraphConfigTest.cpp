@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace capture;
 
 TEST(GraphConfigText, ClearedConfigurationHas26ItemsStartingWithWantBitmaps)
@@ -73,6 +75,32 @@ TEST(GraphConfigText, RoundTripKeepsEveryField)
     EXPECT_EQ(loaded.VCompState, config.VCompState);
     EXPECT_FALSE(loaded.WantCapture);
     EXPECT_TRUE(loaded.WantPreview);
+}
+
+TEST(GraphConfigText, EveryFieldKeepsItsWholeWidthThroughTheText)
+{
+    TGraphConfig config;
+    config.PreallocFileSize = 0xFFFFFFFFu;
+    config.ACapMode.SampleRate = 0x80000000u;
+    config.ACapMode.AvgByteRate = 0xFFFFFFFEu;
+    config.ACapMode.SampleSize = 1;
+    config.ACapMode.Channels = 0x7FFFFFFFu;
+    config.VCapMode.Width = std::numeric_limits<std::int32_t>::min();
+    config.VCapMode.Height = std::numeric_limits<std::int32_t>::max();
+    config.VCapMode.BitCount = -1;
+    const QString text = config.SaveToText();
+    EXPECT_TRUE(text.contains("PreallocFileSize=4294967295,")) << text.toStdString();
+
+    TGraphConfig loaded;
+    loaded.LoadFromText(text);
+    EXPECT_EQ(loaded.PreallocFileSize, config.PreallocFileSize);
+    EXPECT_EQ(loaded.ACapMode, config.ACapMode);
+    EXPECT_EQ(loaded.VCapMode, config.VCapMode);
+
+    // A signed text of the same bits reads alike; beyond 32 bits is no number.
+    loaded.LoadFromText("PreallocFileSize=-1,ACapModeChannels=4294967296");
+    EXPECT_EQ(loaded.PreallocFileSize, 0xFFFFFFFFu);
+    EXPECT_EQ(loaded.ACapMode.Channels, 0u);
 }
 
 TEST(GraphConfigText, BadValuesTakeTheirDefaults)
