@@ -16,6 +16,8 @@ const QString kMeasuring = QStringLiteral("Messung");
 const QString kLensCorrectionKey = QStringLiteral("Linsenkorrektur");
 const QString kWindow = QStringLiteral("TForm1");
 const QString kPlacementKey = QStringLiteral("Geometry");
+const QString kGraph = QStringLiteral("Graph");
+const QString kGraphConfigKey = QStringLiteral("Config");
 
 constexpr int kDefaultDisplaySeconds = 30;
 
@@ -134,6 +136,18 @@ bool saveWindowPlacement(const QString& programDir, const QByteArray& placement)
 {
     common::IniFile ini(settingsPath(programDir));
     return ini.writeString(kWindow, kPlacementKey, QString::fromLatin1(placement.toBase64()));
+}
+
+QString loadGraphConfig(const QString& programDir)
+{
+    const common::IniFile ini(settingsPath(programDir));
+    return ini.readString(kGraph, kGraphConfigKey, QString());
+}
+
+bool saveGraphConfig(const QString& programDir, const QString& configText)
+{
+    common::IniFile ini(settingsPath(programDir));
+    return ini.writeString(kGraph, kGraphConfigKey, configText);
 }
 
 } // namespace settings

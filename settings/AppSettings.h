@@ -51,4 +51,9 @@ bool saveini(const QString& programDir, const AppSettings& settings);
 QByteArray loadWindowPlacement(const QString& programDir);
 bool saveWindowPlacement(const QString& programDir, const QByteArray& placement);
 
+// The capture configuration's one-line text (section "Graph", key "Config"); empty when
+// none is stored.
+QString loadGraphConfig(const QString& programDir);
+bool saveGraphConfig(const QString& programDir, const QString& configText);
+
 } // namespace settings

@@ -1,5 +1,7 @@
 #include "jump/ui/TForm1.h"
 
+#include "capture/GraphConfig.h"
+#include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/Files.h"
 #include "common/MessageService.h"
@@ -57,6 +59,10 @@ void TForm1::startUp()
     // Told once at start, not found out silently at the first jump.
     if (!Sound_Play.sinkError().isEmpty())
         common::messages().showError(Sound_Play.sinkError());
+    // Frames left by a run that ended abnormally must never pass for this run's landing.
+    frames.clearStore();
+    restoreCaptureConfig();
+    Button6Click();
 }
 
 void TForm1::buildMenu()
@@ -115,6 +121,7 @@ void TForm1::connectActions()
     connectScoreboard();
     connectProjectActions();
     connectRecordingActions();
+    connectCameraActions();
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] { showLinesForTab(); });
     // Closing a selector's list leaves no control focused, so number-pad keys that follow
     // act on the window and not on the selection.
@@ -170,7 +177,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     saveSettings();
     settings::saveWindowPlacement(ProgramDir, saveGeometry());
-    common::deleteFiles(ProgramDir + QStringLiteral("temp/"), QStringLiteral("*.bmp"));
+    saveCaptureConfig();
+    frames.clearStore();
     event->accept();
 }
 

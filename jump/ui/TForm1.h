@@ -4,6 +4,8 @@
 #include "jump/ProjectTable.h"
 #include "jump/SiteGeometry.h"
 #include "jump/Triangulation.h"
+#include "pictures/JumpFrames.h"
+#include "pictures/JumpPicture.h"
 #include "scoreboard/Announcement.h"
 #include "scoreboard/Scoreboard.h"
 #include "scoreboard/SoundPlayer.h"
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
@@ -36,6 +39,12 @@ class QTimer;
 class QToolButton;
 class QWindow;
 
+namespace capture {
+class TCapturedBitmap;
+class TGraphConfig;
+class TVideoCapture;
+} // namespace capture
+
 namespace settings {
 class TForm_Settings;
 }
@@ -54,7 +63,8 @@ class TForm_Neu;
 // (the controls), TForm1Lines.cpp (reference lines), TForm1Keys.cpp (keyboard table),
 // TForm1Measure.cpp (take-over and triangulation), TForm1Settings.cpp (settings, language),
 // TForm1Scoreboard.cpp (scoreboard and spoken distance), TForm1Project.cpp (new and open
-// project), TForm1Recording.cpp (jump recording).
+// project), TForm1Recording.cpp (jump recording), TForm1Camera.cpp (camera, stored frames, jump
+// pictures).
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -163,6 +173,31 @@ public:
     // selected jumper again and rebuilds the top ten.
     void SavetoDB();
 
+    // --- Camera and jump pictures (TForm1Camera.cpp).
+    // "Kamera An" and "Kamera Aus"; both end a pending freeze.
+    void Button6Click();
+    void Button8Click();
+    // Every rendered frame; every second one is asked for as the next stored frame.
+    void capFrameRendered();
+    void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
+    // "Stop": freezes on the newest frame; the camera goes on storing for TimerStop.
+    void bStopClick();
+    void TimerShowTimer();
+    void TimerStopTimer();
+    // "<" and ">": one stored frame back or forward.
+    void bLeftClick();
+    void bRightClick();
+    // "Bild laden" and "Bild entfernen".
+    void Button11Click();
+    void Button12Click();
+    // The annotated picture of the jump just stored, as <PictureKey>.jpg in the project's
+    // picture folder. Throws common::RuntimeError when it cannot be written.
+    void savepicture();
+    // Applies the stored capture configuration (or, with none, the first video device).
+    void TimerTimer();
+    // The picture Image1 holds; null when it holds none.
+    const QImage& shownPicture() const { return picture_; }
+
     // --- State owned by the window for the whole run.
     QString ProgramDir; // with a trailing '/'
     settings::AppSettings appSettings;
@@ -175,6 +210,11 @@ public:
     TForm_Neu* Form_Neu = nullptr;
     int CurrentJump = 1; // the jump selector's number when an action started
     QString PictureKey;  // "Nummer-Name-jump" of the selected jumper and jump
+
+    // The frame counters, the ring of stored frames and the camera state.
+    pictures::JumpFrames frames;
+    // The capture configuration restored at start-up and saved at closing.
+    std::unique_ptr<capture::TGraphConfig> GraphConfig;
 
     // The settings dialog, created with the window and shown modally each time.
     settings::TForm_Settings* Form_Settings = nullptr;
@@ -208,6 +248,7 @@ public:
 
     // "Allgemein": the picture area with the line panels, the group "Bild" below it.
     QWidget* PictureArea = nullptr; // 720 x 576
+    capture::TVideoCapture* cap = nullptr;
     QFrame* Panel_Image = nullptr;
     QLabel* Image1 = nullptr;
     QGroupBox* Box_Bild = nullptr;
@@ -248,6 +289,7 @@ public:
     DropDownComboBox* DBLookupComboBox1 = nullptr; // jumper selector
     QLabel* DBText1 = nullptr;                     // the jumper's name
     DropDownComboBox* ComboBox2 = nullptr;         // jump selector "1".."5"
+    QLabel* Label_Frame = nullptr;                 // number of the still picture's frame
     QGroupBox* Box_Linien = nullptr;
     QGroupBox* Box_Anzeige = nullptr;
     QLineEdit* AnzTime = nullptr;    // "Dauer in Sek.:"
@@ -304,6 +346,13 @@ private:
     void buildPages();
     QWidget* buildGeneralPage();
     QWidget* buildPicture();
+    void buildCapture();
+    void connectCameraActions();
+    void restoreCaptureConfig();
+    void saveCaptureConfig();
+    // Shows `picture_` in Image1 and the frame caption.
+    void showPicture();
+    void showFrameCaption();
     QWidget* buildSettingsTab();
     QWidget* buildCameraTab();
     QWidget* buildInfoTab();
@@ -351,6 +400,9 @@ private:
     // The jumper selector's value: the start number chosen, kept while the table is closed
     // and reopened.
     QString jumperNumber_;
+
+    QImage picture_;
+    pictures::JpegWriter jpegWriter_;
 
     scoreboard::Scoreboard scoreboard_;
     scoreboard::SoundPlayer Sound_Play;

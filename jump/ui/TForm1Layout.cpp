@@ -173,6 +173,7 @@ QWidget* TForm1::buildPicture()
     black.setColor(QPalette::Window, Qt::black);
     PictureArea->setPalette(black);
 
+    buildCapture();
     // The still picture lies over the live video; the camera shows the video at start.
     Panel_Image = named(new QFrame(PictureArea), QStringLiteral("Panel_Image"));
     Panel_Image->setGeometry(0, 0, kPictureWidth, kPictureHeight);
@@ -320,6 +321,8 @@ QWidget* TForm1::buildCameraTab()
     selectors->addWidget(DBText1, 1, 1);
     selectors->addWidget(label(QStringLiteral("Label_Sprung"), QStringLiteral("Sprung:")), 2, 0);
     selectors->addWidget(ComboBox2, 2, 1);
+    Label_Frame = label(QStringLiteral("Label_Frame"), QString());
+    selectors->addWidget(Label_Frame, 3, 0, 1, 2);
     selectors->setColumnStretch(1, 1);
     layout->addLayout(selectors);
 

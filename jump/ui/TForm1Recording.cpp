@@ -151,6 +151,7 @@ void TForm1::Button1Click()
         SendDistance(calculation.WeiteFt);
     }
     startDisplayTime();
+    savepicture();
 }
 
 void TForm1::Button5Click()
@@ -179,6 +180,7 @@ void TForm1::Button5Click()
         scoreboard_.sendBlank();
     startDisplayTime();
     Button1->setEnabled(false);
+    savepicture();
 }
 
 void TForm1::Button10Click()

@@ -108,7 +108,12 @@ TEST_F(MainWindowSettings, StartUpReadsTheFileAndClosingWritesIt)
     closeWithYes();
     QFile file(settings::settingsPath(programDir()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("[Graph]\nConfig=keep\n[Anzeige]\n"));
+    // Other sections stay where they were; the capture configuration is the camera's own.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "[Graph]");
+    EXPECT_TRUE(lines[1].startsWith("Config=WantCapture=0,")) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "[Anzeige]");
 }
 
 TEST_F(MainWindowSettings, CancelAfterALanguageChangeKeepsTheWindowsLanguageUntilTheNextStart)

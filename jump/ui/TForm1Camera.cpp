@@ -1,0 +1,246 @@
+// The camera in the picture area: camera on and off, the stored frames with Stop and
+// stepping, pictures from files, the jump picture and the capture configuration.
+
+#include "jump/ui/TForm1.h"
+
+#include "capture/DeviceLists.h"
+#include "capture/GraphConfig.h"
+#include "capture/ui/TVideoCapture.h"
+#include "common/ActionGuard.h"
+#include "common/MessageService.h"
+#include "common/RuntimeError.h"
+#include "jump/Project.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace jump {
+
+namespace {
+
+// clLime.
+const QColor kCameraOnColour(0x00, 0xff, 0x00);
+
+// Every picture format the reader knows, as the open-picture dialog offers them.
+QString pictureFileFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(suffix));
+    return QStringLiteral("Alle Bilder (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+void TForm1::buildCapture()
+{
+    cap = new capture::TVideoCapture(PictureArea);
+    cap->setObjectName(QStringLiteral("cap"));
+    cap->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+    cap->WantPreview = true;
+    cap->WantCapture = false;
+    cap->WantBitmaps = true;
+    cap->BitmapPixelFormat = capture::pfDevice;
+    cap->WantAudio = false;
+    cap->WantDVAudio = false;
+    cap->WantAudioPreview = false;
+    cap->UseFrameRate = false;
+    cap->UseTempFile = false;
+    cap->UseTimeLimit = false;
+    cap->DoPreallocFile = false;
+    cap->SetColor(Qt::black);
+    cap->lower();
+}
+
+void TForm1::connectCameraActions()
+{
+    for (QTimer* timer : {Timer, TimerStop, TimerShow})
+        timer->setSingleShot(true);
+    onClick(Button6, [this] { Button6Click(); });
+    onClick(Button8, [this] { Button8Click(); });
+    onClick(bStop, [this] { bStopClick(); });
+    onClick(bLeft, [this] { bLeftClick(); });
+    onClick(bRight, [this] { bRightClick(); });
+    onClick(Button11, [this] { Button11Click(); });
+    onClick(Button12, [this] { Button12Click(); });
+    auto onTimeout = [this](QTimer* timer, void (TForm1::*handler)()) {
+        connect(timer, &QTimer::timeout, this,
+                [this, handler] { common::guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onTimeout(TimerShow, &TForm1::TimerShowTimer);
+    onTimeout(TimerStop, &TForm1::TimerStopTimer);
+    onTimeout(Timer, &TForm1::TimerTimer);
+    cap->OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
+    cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
+}
+
+void TForm1::Button6Click()
+{
+    TimerStop->stop();
+    TimerShow->stop();
+    cap->StartPreview();
+    frames.CameraOn = 1;
+    picture_ = QImage();
+    Image1->clear();
+    Panel_Image->hide();
+    QPalette palette = Box_Bild->palette();
+    palette.setColor(QPalette::Window, kCameraOnColour);
+    Box_Bild->setPalette(palette);
+    Button6->setEnabled(false);
+    for (QPushButton* b : {Button8, bLeft, bRight, bStop})
+        b->setEnabled(true);
+}
+
+void TForm1::Button8Click()
+{
+    TimerStop->stop();
+    // A Stop just before: its still picture is due, so it is shown now.
+    if (TimerShow->isActive())
+        TimerShowTimer();
+    cap->StopPreview();
+    frames.CameraOn = 0;
+    Panel_Image->show();
+    Box_Bild->setPalette(QPalette());
+    Button6->setEnabled(true);
+    Button8->setEnabled(false);
+    bStop->setEnabled(false);
+}
+
+void TForm1::capFrameRendered()
+{
+    if (frames.frameRendered())
+        cap->GrabBitmap();
+}
+
+void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
+{
+    // A frame that cannot be written is missing from the store; the still picture's caption
+    // tells of it.
+    frames.bitmapGrabbed(bitmap);
+}
+
+void TForm1::bStopClick()
+{
+    frames.freeze();
+    Panel_Image->show();
+    TimerStop->start();
+    TimerShow->start();
+}
+
+void TForm1::TimerShowTimer()
+{
+    TimerShow->stop();
+    if (frames.showFrozen(picture_))
+        showPicture();
+    showFrameCaption();
+}
+
+void TForm1::TimerStopTimer()
+{
+    TimerStop->stop();
+    frames.CameraOn = 0;
+    Button8Click();
+    cap->StopPreview();
+}
+
+void TForm1::bLeftClick()
+{
+    if (frames.stepBack(picture_))
+        showPicture();
+    showFrameCaption();
+}
+
+void TForm1::bRightClick()
+{
+    if (frames.stepForward(picture_))
+        showPicture();
+    showFrameCaption();
+}
+
+void TForm1::Button11Click()
+{
+    const auto file =
+        common::messages().chooseOpenFile(Button11->text(), QString(), pictureFileFilter());
+    if (!file || !QFileInfo::exists(*file))
+        return;
+    QImage loaded;
+    if (!loaded.load(*file))
+        throw common::RuntimeError(common::msg::cannotOpenFile(*file));
+    picture_ = std::move(loaded);
+    showPicture();
+    Panel_Image->show();
+    Button8Click();
+}
+
+void TForm1::Button12Click()
+{
+    picture_ = QImage();
+    Image1->clear();
+    Panel_Image->hide();
+}
+
+void TForm1::savepicture()
+{
+    const pictures::JumpPictureText text{PictureKey, calculation.WeiteM, calculation.XF,
+                                         calculation.YF};
+    // The overlay goes into the picture itself, so Image1 shows it too, written or not.
+    const auto showOverlay = qScopeGuard([this] { showPicture(); });
+    pictures::saveJumpPicture(picture_, pictureFolder(ProgramDir, ProjectName), text, jpegWriter_);
+}
+
+void TForm1::showPicture()
+{
+    Image1->setPixmap(QPixmap::fromImage(picture_));
+}
+
+void TForm1::showFrameCaption()
+{
+    Label_Frame->setText(frames.shownFrameCaption());
+}
+
+void TForm1::restoreCaptureConfig()
+{
+    GraphConfig = std::make_unique<capture::TGraphConfig>();
+    GraphConfig->LoadFromText(settings::loadGraphConfig(ProgramDir));
+    // Without a stored configuration the timer picks the first video device.
+    Timer->start();
+}
+
+void TForm1::TimerTimer()
+{
+    Timer->stop();
+    if (GraphConfig->VCapSource.isEmpty()) {
+        // As if the first device had been chosen in the capture dialog.
+        const QStringList devices = capture::VideoCaptureDevices(true);
+        if (devices.isEmpty())
+            return;
+        cap->ReadConfig(GraphConfig.get());
+        GraphConfig->VCapSource = devices.first();
+    }
+    BusyCursor busy;
+    cap->ApplyConfig(GraphConfig.get());
+}
+
+void TForm1::saveCaptureConfig()
+{
+    cap->ReadConfig(GraphConfig.get());
+    settings::saveGraphConfig(ProgramDir, GraphConfig->SaveToText());
+}
+
+} // namespace jump
