@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include <fcntl.h>
@@ -183,7 +184,10 @@ private:
 // A write transaction that rolls back unless committed.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db) { execute(db_, "BEGIN IMMEDIATE"); }
+    explicit Transaction(sqlite3* db, const char* begin = "BEGIN IMMEDIATE") : db_(db)
+    {
+        execute(db_, begin);
+    }
     ~Transaction()
     {
         if (db_)
@@ -284,6 +288,28 @@ void clearStaleJournal(sqlite3* db, const QString& absolutePath)
     transaction.commit();
 }
 
+// The file as SQLite's header and the file system describe it: the header's change counter
+// moves with every commit in rollback mode, size and times catch writers in other modes.
+// Called inside a read transaction, so no commit can slip in. Empty when it cannot be read.
+QByteArray fileState(sqlite3* db, const QString& absolutePath)
+{
+    QByteArray state(100, '\0');
+    sqlite3_file* file = nullptr;
+    // Through SQLite's own descriptor: closing another one would drop its locks.
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods ||
+        file->pMethods->xRead(file, state.data(), int(state.size()), 0) != SQLITE_OK)
+        return {};
+    struct stat info {};
+    if (::stat(fileName(absolutePath).constData(), &info) != 0)
+        return {};
+    for (const qint64 part : {qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size),
+                              qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
+                              qint64(info.st_ctim.tv_sec), qint64(info.st_ctim.tv_nsec)})
+        state.append(reinterpret_cast<const char*>(&part), sizeof part);
+    return state;
+}
+
 QString textOf(const QVariant& value, Kind kind)
 {
     if (value.isNull())
@@ -311,6 +337,7 @@ struct ProjectTable::Connection {
     Statement insert;
     Statement update;
     Statement remove;
+    Statement dataVersion;
 
     ~Connection()
     {
@@ -320,6 +347,7 @@ struct ProjectTable::Connection {
         insert = {};
         update = {};
         remove = {};
+        dataVersion = {};
         sqlite3_close(db);
     }
 
@@ -378,6 +406,48 @@ struct ProjectTable::Connection {
             ++column;
         }
         return row;
+    }
+
+    // Changes only when another connection commits, in this program or another.
+    qint64 currentDataVersion()
+    {
+        Statement& pragma = dataVersion.start();
+        pragma.step();
+        const qint64 version = sqlite3_column_int64(pragma.get(), 0);
+        pragma.start();
+        return version;
+    }
+
+    // Runs `read` on one snapshot of the file: in a read transaction, or in the open batch.
+    template <typename Read> auto inSnapshot(Read read)
+    {
+        std::optional<Transaction> reading;
+        if (sqlite3_get_autocommit(db))
+            reading.emplace(db, "BEGIN");
+        auto result = read();
+        if (reading)
+            reading->commit();
+        return result;
+    }
+
+    // Every row in table order, with the data version they belong to.
+    std::pair<std::vector<Row>, qint64> readAll()
+    {
+        return inSnapshot([this] {
+            std::vector<Row> rows;
+            Statement& select = selectAll.start();
+            while (select.step())
+                rows.push_back(rowFrom(select));
+            select.start();
+            return std::pair(std::move(rows), currentDataVersion());
+        });
+    }
+
+    // The file's state with the data version it belongs to.
+    std::pair<QByteArray, qint64> stateOf(const QString& absolutePath)
+    {
+        return inSnapshot(
+            [&] { return std::pair(fileState(db, absolutePath), currentDataVersion()); });
     }
 };
 
@@ -530,6 +600,7 @@ void ProjectTable::open(const QString& path)
     auto connection = std::make_unique<Connection>();
     std::array<bool, JumperRecord::fieldCount> present{};
     std::vector<Row> rows;
+    qint64 version = 0;
     try {
         sqlite3*& db = connection->db;
         // Never created here: a missing file is an error, not a new empty database.
@@ -602,11 +673,10 @@ void ProjectTable::open(const QString& path)
                                                .arg(table, assignments.join(QLatin1Char(','))));
         connection->remove =
             Statement(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table));
+        connection->dataVersion = Statement(db, QStringLiteral("PRAGMA data_version"));
 
-        Statement& selectAll = connection->selectAll.start();
-        while (selectAll.step())
-            rows.push_back(connection->rowFrom(selectAll));
-        selectAll.start();
+        if (!takeKeptRows(*connection, absolute, present, rows, version))
+            std::tie(rows, version) = connection->readAll();
         clearStaleJournal(db, absolute);
     } catch (const SqliteFailure& failure) {
         if ((failure.code & 0xff) == SQLITE_NOTADB)
@@ -619,6 +689,7 @@ void ProjectTable::open(const QString& path)
     db_ = std::move(connection);
     present_ = present;
     rows_ = std::move(rows);
+    dataVersion_ = version;
     path_ = absolute;
     state_ = State::Browse;
     // The first row is current before anyone hears of the new rows.
@@ -633,6 +704,7 @@ void ProjectTable::close()
 {
     if (!isOpen())
         return;
+    keepRows();
     closeConnection();
     emit rowsReset();
 }
@@ -660,12 +732,39 @@ void ProjectTable::checkOpen() const
 void ProjectTable::readAllRows()
 {
     // Into a new list, so a failed read leaves the rows as they were.
-    std::vector<Row> rows;
-    Statement& select = db_->selectAll.start();
-    while (select.step())
-        rows.push_back(db_->rowFrom(select));
-    select.start();
+    auto [rows, version] = db_->readAll();
     rows_ = std::move(rows);
+    dataVersion_ = version;
+}
+
+void ProjectTable::keepRows()
+{
+    kept_ = {};
+    // Posts of an open batch are dropped by the close.
+    if (batch_)
+        return;
+    try {
+        auto [state, version] = db_->stateOf(path_);
+        if (version == dataVersion_ && !state.isEmpty())
+            kept_ = {path_, std::move(state), present_, std::move(rows_)};
+    } catch (const SqliteFailure&) {
+        // The next open reads the file.
+    }
+}
+
+bool ProjectTable::takeKeptRows(Connection& connection, const QString& absolutePath,
+                                const std::array<bool, JumperRecord::fieldCount>& present,
+                                std::vector<Row>& rows, qint64& version)
+{
+    KeptRows kept = std::exchange(kept_, {});
+    if (kept.path != absolutePath || kept.present != present)
+        return false;
+    auto [state, now] = connection.stateOf(absolutePath);
+    if (state != kept.fileState)
+        return false;
+    rows = std::move(kept.rows);
+    version = now;
+    return true;
 }
 
 ProjectTable::Row ProjectTable::readRow(qint64 rowid)
@@ -920,6 +1019,9 @@ void ProjectTable::refresh()
     checkBrowseMode();
     const qint64 rowid = current_ >= 0 ? rows_[current_].rowid : 0;
     try {
+        // The rows hold every own post already; only another connection's commit is new.
+        if (db_->currentDataVersion() == dataVersion_)
+            return;
         readAllRows();
     } catch (const SqliteFailure& failure) {
         throw RuntimeError(tableMsg::cannotOpen(path_, failure.reason));
@@ -997,6 +1099,18 @@ QString ProjectTable::textAt(int position, const QString& fieldName) const
     if (position < 0 || position >= int(rows_.size()))
         return {};
     return textOf(rows_[position].values[index], JumperRecord::fields()[index].kind);
+}
+
+QStringList ProjectTable::columnTexts(const QString& fieldName) const
+{
+    checkOpen();
+    const int index = fieldIndex(fieldName);
+    const Kind kind = JumperRecord::fields()[index].kind;
+    QStringList texts;
+    texts.reserve(qsizetype(rows_.size()));
+    for (const Row& row : rows_)
+        texts << textOf(row.values[index], kind);
+    return texts;
 }
 
 const QVariant& ProjectTable::value(int index) const

@@ -2,8 +2,10 @@
 
 #include "jump/JumperRecord.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -67,6 +69,8 @@ private:
 // so a posted row survives the program being killed; a closed table is one file.
 // Moving, locating, appending and refreshing post a modified pending row first; closing
 // drops an unposted one. Every failure is a common::RuntimeError with the engine's text.
+// The rows are read once and kept: a refresh rereads them only after another connection's
+// commit, and closing and opening a file nobody changed meanwhile keeps them.
 class ProjectTable : public QObject {
     Q_OBJECT
 
@@ -121,7 +125,8 @@ public:
     void beginBatch();
     void commitBatch();
     void rollbackBatch();
-    // Posts a pending row, then rereads the table; the current row stays current.
+    // Posts a pending row, then rereads the table if another connection changed it; the
+    // current row stays current.
     void refresh();
     // Removes the current row (an unposted new row is dropped instead).
     void deleteRow();
@@ -131,6 +136,8 @@ public:
 
     // A posted row's field text by position, without moving the current row.
     QString textAt(int position, const QString& fieldName) const;
+    // The field's text of every posted row, in table order.
+    QStringList columnTexts(const QString& fieldName) const;
 
 signals:
     // Opened, closed or reread: every row may have changed.
@@ -154,6 +161,12 @@ private:
     int fieldIndex(const QString& name) const;
     void checkBrowseMode();
     void readAllRows();
+    // On close: keeps the rows with the file's state when no other connection changed it.
+    void keepRows();
+    // On open: the kept rows, when they are of this file and it is unchanged since.
+    bool takeKeptRows(Connection& connection, const QString& absolutePath,
+                      const std::array<bool, JumperRecord::fieldCount>& present,
+                      std::vector<Row>& rows, qint64& version);
     Row readRow(qint64 rowid);
     void setCurrent(int position, bool bof, bool eof);
     const QVariant& value(int index) const;
@@ -169,10 +182,20 @@ private:
     int current_ = -1;
     bool bof_ = true;
     bool eof_ = true;
-    Row buffer_;            // the row being edited or inserted
-    bool modified_ = false; // a field of buffer_ was set
-    bool batch_ = false;    // a transaction of several posts is open
-    int beforeInsert_ = -1; // current row to return to when an insert is cancelled
+    Row buffer_;             // the row being edited or inserted
+    bool modified_ = false;  // a field of buffer_ was set
+    bool batch_ = false;     // a transaction of several posts is open
+    int beforeInsert_ = -1;  // current row to return to when an insert is cancelled
+    qint64 dataVersion_ = 0; // of the last read of every row
+
+    // The rows of the last closed file, and how the file looked then.
+    struct KeptRows {
+        QString path;
+        QByteArray fileState;
+        std::array<bool, JumperRecord::fieldCount> present{};
+        std::vector<Row> rows;
+    };
+    KeptRows kept_;
 };
 
 } // namespace jump

@@ -565,7 +565,7 @@ TEST_F(TableEngine, NotifiesViewsOfEveryChangeByPosition)
     addJumpers({"1", "2", "3"});
     ASSERT_EQ(inserted.size(), 3);
     EXPECT_EQ(inserted.at(2).at(0).toInt(), 2);
-    EXPECT_EQ(reset.size(), 1); // the refresh
+    EXPECT_EQ(reset.size(), 0); // the refresh finds nothing new after its own posts
 
     table.moveTo(1);
     EXPECT_EQ(current.last().at(0).toInt(), 1);
@@ -583,7 +583,76 @@ TEST_F(TableEngine, NotifiesViewsOfEveryChangeByPosition)
     EXPECT_EQ(table.textAt(2, "Nummer"), ""); // past the rows
 
     table.close();
-    EXPECT_EQ(reset.size(), 2);
+    EXPECT_EQ(reset.size(), 1);
+}
+
+// The rows are held in memory between reads; a commit by another connection, through the
+// engine or plain SQL, in rollback or WAL mode, is seen by the next refresh and by reopening.
+TEST_F(TableEngine, KeptRowsFollowWhatAnotherConnectionCommits)
+{
+    struct Case {
+        const char* what;
+        const char* outside; // SQL run by another connection
+        bool reopen;         // seen by close and open, else by refresh
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"an edit of the same size, refreshed",
+         "UPDATE JumperRecord SET Name = 'Name 9' WHERE Nummer = '2'",
+         false,
+         {"Name 1", "Name 9"}},
+        {"an edit of the same size while closed",
+         "UPDATE JumperRecord SET Name = 'Name 9' WHERE Nummer = '2'",
+         true,
+         {"Name 1", "Name 9"}},
+        {"a row added while closed",
+         "INSERT INTO JumperRecord (Name) VALUES ('Neu')",
+         true,
+         {"Name 1", "Name 2", "Neu"}},
+        {"a row deleted, refreshed",
+         "DELETE FROM JumperRecord WHERE Nummer = '1'",
+         false,
+         {"Name 2"}},
+        {"an edit in WAL mode while closed",
+         "PRAGMA journal_mode=WAL; UPDATE JumperRecord SET Name = 'Name 9' WHERE Nummer = '1'",
+         true,
+         {"Name 9", "Name 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(filePath());
+        table.create(filePath());
+        addJumpers({"1", "2"});
+        // Unchanged, the file keeps giving what was posted.
+        table.close();
+        table.open(filePath());
+        ASSERT_EQ(column("Name"), QStringList({"Name 1", "Name 2"}));
+
+        if (c.reopen)
+            table.close();
+        sql(filePath(), c.outside);
+        if (c.reopen)
+            table.open(filePath());
+        else
+            table.refresh();
+        EXPECT_EQ(column("Name"), c.names);
+        table.close();
+    }
+}
+
+TEST_F(TableEngine, AnOwnPostAfterAnotherConnectionsCommitStillRereadsIt)
+{
+    table.create(filePath());
+    addJumpers({"1", "2"});
+    sql(filePath(), "UPDATE JumperRecord SET Weite1 = '40,0' WHERE Nummer = '1'");
+    table.moveTo(1);
+    table.edit();
+    table.field("Weite2").setText("47,1");
+    table.post();
+    table.refresh();
+    EXPECT_EQ(column("Weite1"), QStringList({"40,0", ""}));
+    EXPECT_EQ(column("Weite2"), QStringList({"", "47,1"}));
+    EXPECT_EQ(table.position(), 1);
 }
 
 } // namespace
