@@ -3,11 +3,14 @@
 #include "common/RuntimeError.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace common {
 
@@ -29,8 +32,12 @@ struct Digits {
 
 Digits roundedDigits(double value, int precision)
 {
+    // to_chars, unlike printf, ignores the C library's locale.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(value));
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                                   std::chars_format::scientific, precision - 1)
+                         .ptr;
+    *end = '\0';
     // buffer: d.ddddde[+-]xx
     QString mantissa;
     const char* p = buffer;
@@ -97,35 +104,42 @@ QString formatFixed(double value, int decimals, QChar separator)
 
 std::optional<double> tryParseFloat(const QString& text, QChar separator)
 {
-    const QString t = text.trimmed();
-    int i = 0;
-    const int n = t.size();
-    QByteArray ascii;
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        ascii += char(t[i++].unicode());
+    // Scanned in place into a small buffer: the top ten parses thousands of texts per jump.
+    qsizetype i = 0;
+    qsizetype n = text.size();
+    while (i < n && text[i].isSpace())
+        ++i;
+    while (n > i && text[n - 1].isSpace())
+        --n;
+    const auto isAsciiDigit = [&text](qsizetype at) {
+        return text[at].unicode() >= '0' && text[at].unicode() <= '9';
+    };
+    QVarLengthArray<char, 64> ascii;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ascii.append(char(text[i++].unicode()));
     int mantissaDigits = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-        ascii += char(t[i++].unicode());
+    while (i < n && isAsciiDigit(i)) {
+        ascii.append(char(text[i++].unicode()));
         ++mantissaDigits;
     }
-    if (i < n && t[i] == separator) {
-        ascii += '.';
+    if (i < n && text[i] == separator) {
+        ascii.append('.');
         ++i;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            ascii += char(t[i++].unicode());
+        while (i < n && isAsciiDigit(i)) {
+            ascii.append(char(text[i++].unicode()));
             ++mantissaDigits;
         }
     }
     if (mantissaDigits == 0)
         return std::nullopt;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        ascii += 'e';
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ascii.append('e');
         ++i;
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            ascii += char(t[i++].unicode());
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ascii.append(char(text[i++].unicode()));
         int expDigits = 0;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            ascii += char(t[i++].unicode());
+        while (i < n && isAsciiDigit(i)) {
+            ascii.append(char(text[i++].unicode()));
             ++expDigits;
         }
         if (expDigits == 0)
@@ -133,7 +147,10 @@ std::optional<double> tryParseFloat(const QString& text, QChar separator)
     }
     if (i != n)
         return std::nullopt;
-    const double value = std::strtod(ascii.constData(), nullptr);
+    ascii.append('\0');
+    // Qt sets the C library's locale from the system's, and a German one reads "45.3" as 45.
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    const double value = strtod_l(ascii.constData(), nullptr, cLocale);
     if (std::isinf(value))
         return std::nullopt;
     return value;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace lists {
 
@@ -24,25 +25,36 @@ QStringList topTenLines(const std::vector<RankingRow>& rows)
         best[r] = QLatin1Char('-') + QString::number(r);
         name[r] = QString::number(r);
     }
-    const auto value = [](const QString& text) { return common::tryParseFloat(text); };
+    // Every text is parsed once, with one look at the locale: the ten passes compare numbers.
+    const QChar separator = common::decimalSeparator();
+    const auto value = [separator](const QString& text) {
+        return common::tryParseFloat(text, separator);
+    };
+    std::array<double, kRanks + 1> bestValue;
+    for (int r = 0; r <= kRanks; ++r)
+        bestValue[r] = *value(best[r]);
+    std::vector<std::optional<double>> values;
+    values.reserve(rows.size());
+    for (const RankingRow& row : rows)
+        values.push_back(value(row.bestDistance));
     const auto ranked = [&name](const QString& candidate) {
         return std::find(name.begin(), name.end(), candidate) != name.end();
     };
 
     QStringList lines;
     for (int r = 1; r <= kRanks; ++r) {
-        const double bound = *value(best[r - 1]);
-        for (const RankingRow& row : rows) {
-            const auto v = value(row.bestDistance);
-            if (v && *v > *value(best[r]) && *v <= bound && !ranked(row.name)) {
-                best[r] = row.bestDistance;
-                name[r] = row.name;
+        const double bound = bestValue[r - 1];
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& v = values[i];
+            if (v && *v > bestValue[r] && *v <= bound && !ranked(rows[i].name)) {
+                best[r] = rows[i].bestDistance;
+                bestValue[r] = *v;
+                name[r] = rows[i].name;
             }
         }
-        const double rankValue = *value(best[r]);
-        if (rankValue <= 0.1)
+        if (bestValue[r] <= 0.1)
             continue; // and no later rank can rise above it
-        const QString distance = (rankValue < 10 ? QStringLiteral("0") : QString()) + best[r];
+        const QString distance = (bestValue[r] < 10 ? QStringLiteral("0") : QString()) + best[r];
         lines << QStringLiteral("#%1  %2m  %3")
                      .arg(r, 2, 10, QLatin1Char('0'))
                      .arg(distance, name[r]);
@@ -54,9 +66,12 @@ QStringList top10(jump::ProjectTable& table)
 {
     const QString name = QStringLiteral("Name");
     const QString remembered = table.field(name).text();
+    const QStringList names = table.columnTexts(name);
+    const QStringList distances = table.columnTexts(QStringLiteral("WeiteMax"));
     std::vector<RankingRow> rows;
-    for (int i = 0; i < table.rowCount(); ++i)
-        rows.push_back({table.textAt(i, name), table.textAt(i, QStringLiteral("WeiteMax"))});
+    rows.reserve(std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        rows.push_back({names[i], distances[i]});
     const QStringList lines = topTenLines(rows);
     table.locate(name, remembered);
     return lines;
