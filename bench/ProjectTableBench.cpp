@@ -1,14 +1,19 @@
 // Storing one jump as the recording does it: edit the jumper's row, write the distance and
 // the geometry, recompute the best distance, post, close, reopen, find the jumper again and
 // rebuild the top ten, in a project of 2,000 jumpers on the real disk (synchronous=FULL).
+// Beside it the floor: one bare SQLite commit of the same fields into a copy of the file,
+// with the same journal and sync settings.
 
 #include "jump/JumpRecording.h"
 #include "jump/ProjectTable.h"
 #include "lists/TopTen.h"
 
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -97,6 +102,63 @@ void BM_ReopenProject(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReopenProject)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ReportAggregatesOnly();
+
+// The fields the recording writes for one jump, with the best distance.
+QStringList jumpFieldNames(int jump)
+{
+    QStringList names;
+    for (const char* stem : {"Weite", "XCA", "YCA", "XCB", "YCB", "XB3", "YB3", "XB6", "YB6", "AF",
+                             "BF", "AB3", "BB3", "AB6", "BB6", "XF", "YF"})
+        names << QLatin1String(stem) + QString::number(jump);
+    return names << QStringLiteral("WeiteMax");
+}
+
+// The floor: one UPDATE of a jump's fields by rowid in its own transaction, on a copy of the
+// project file (rollback journal, synchronous=FULL, as the project table runs).
+void BM_BareSqliteCommit(benchmark::State& state)
+{
+    const QString path = project().path() + QStringLiteral(".floor");
+    QFile::remove(path);
+    if (!QFile::copy(project().path(), path)) {
+        state.SkipWithError("cannot copy the project file");
+        return;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
+                 nullptr);
+    const QStringList fields = jumpFieldNames(4);
+    const QByteArray sql = QStringLiteral("UPDATE JumperRecord SET %1 = ? WHERE rowid = ?")
+                               .arg(fields.join(QStringLiteral(" = ?, ")))
+                               .toUtf8();
+    sqlite3_stmt* update = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &update, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    int jumper = 0;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(update, 1, "45,3", -1, SQLITE_STATIC);
+        for (int column = 2; column <= int(fields.size()); ++column)
+            sqlite3_bind_double(update, column, 40.0 + column);
+        sqlite3_bind_int(update, int(fields.size()) + 1, jumper++ % jumperCount + 1);
+        if (sqlite3_step(update) != SQLITE_DONE)
+            state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(update);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    QFile::remove(path);
+}
+BENCHMARK(BM_BareSqliteCommit)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
