@@ -10,6 +10,21 @@
 
 namespace scoreboard {
 
+PauseClock& PauseClock::eventLoop()
+{
+    class EventLoopClock : public PauseClock {
+    public:
+        void pause(int pause_ms) override
+        {
+            QEventLoop loop;
+            QTimer::singleShot(pause_ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    };
+    static EventLoopClock clock;
+    return clock;
+}
+
 QString devicePath(const QString& portName)
 {
     static const QRegularExpression comPort(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
@@ -199,11 +214,8 @@ bool SerialLine::SendInProgress() const
 void SerialLine::WaitSendDone(int pause_ms)
 {
     QPointer<SerialLine> self(this);
-    while (self && SendInProgress()) {
-        QEventLoop loop;
-        QTimer::singleShot(pause_ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    while (self && SendInProgress())
+        clock_->pause(pause_ms);
 }
 
 void SerialLine::discardWrite()

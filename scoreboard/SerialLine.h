@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoreboard/PauseClock.h"
 #include "scoreboard/SerialSettings.h"
 
 #include <QByteArray>
@@ -37,9 +38,11 @@ public:
     bool SendData(const QByteArray& bytes);
     // True from the start of a write until its bytes have left the port.
     bool SendInProgress() const;
-    // While a write runs, lets the event loop run for `pause_ms`, then looks again;
-    // returns at once when no write runs.
+    // While a write runs, pauses for `pause_ms` on the clock, then looks again; returns at
+    // once when no write runs.
     void WaitSendDone(int pause_ms);
+    // The clock of the pauses (the event loop's unless set); it must outlive its use here.
+    void setClock(PauseClock& clock) { clock_ = &clock; }
 
 private:
     void onError(QSerialPort::SerialPortError error);
@@ -50,6 +53,7 @@ private:
     SerialSettings settings_;
     QTimer writeTimeout_;
     QString openError_;
+    PauseClock* clock_ = &PauseClock::eventLoop();
 };
 
 } // namespace scoreboard

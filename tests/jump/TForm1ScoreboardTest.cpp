@@ -1,6 +1,7 @@
 #include "jump/ui/TForm1.h"
 
 #include "common/RuntimeError.h"
+#include "tests/support/ManualPauseClock.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/SoundFiles.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using jump::TForm1;
+using testing_support::ManualPauseClock;
 using testing_support::PseudoTerminal;
 
 QByteArray hex(const char* text)
@@ -41,7 +43,8 @@ double cpuSeconds()
 }
 
 // A main window started in a program folder whose settings.ini names one end of a
-// pseudo-terminal as the scoreboard's port; the sound goes to a clocked fake output.
+// pseudo-terminal as the scoreboard's port; the sound goes to a clocked fake output, and the
+// board's pauses take no real time.
 class TForm1Scoreboard : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,12 +69,15 @@ protected:
                       .toUtf8());
         ini.close();
         form = std::make_unique<TForm1>();
+        clock.clear();
+        form->scoreboard().line().setClock(clock);
     }
 
     testing_support::TemporaryProgramDir programDir;
     PseudoTerminal board;
     testing_support::ScriptedMessages messages;
     std::unique_ptr<TForm1> form;
+    ManualPauseClock clock{[this] { return !form->scoreboard().line().SendInProgress(); }};
 };
 
 TEST_F(TForm1Scoreboard, StartUpOpensThePortOfTheSettingsFile)
@@ -124,9 +130,7 @@ TEST_F(TForm1Scoreboard, MechanicalDistanceWithItsPauses)
     form->WeiteAnzeigen1->trigger();
     ASSERT_TRUE(board.waitForBytes(12));
     EXPECT_EQ(board.received().toHex(' '), "70 c4 70 e4 70 b5 70 f5 70 63 70 e3");
-    const auto& arrivals = board.arrivals();
-    // Three selects of 800 ms and two releases of 50 ms lie between the first and last byte.
-    EXPECT_GE(arrivals.back().at_ms - arrivals.front().at_ms, 2450);
+    EXPECT_EQ(clock.pauses(), (std::vector<int>{800, 50, 800, 50, 800, 50}));
 }
 
 TEST_F(TForm1Scoreboard, EachUseTakesTheSettingsAsTheyStand)
@@ -174,14 +178,16 @@ TEST_F(TForm1Scoreboard, EndOfTheDisplayTimeSwitchesTheBoardOffAndFreesBerechnen
 TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAndIdle)
 {
     start(board.slavePath(), true);
+    // The cable is pulled in the middle of real pauses.
+    form->scoreboard().line().setClock(scoreboard::PauseClock::eventLoop());
     QTimer::singleShot(300, form.get(), [this] { board.hangUp(); });
     bool timerRan = false;
     QTimer::singleShot(600, form.get(), [&] { timerRan = true; });
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer sending;
+    sending.start();
     form->test1->trigger();
     // The rest of the sequence is lost; it never takes longer than its own pauses.
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(sending.elapsed(), 10000);
     PseudoTerminal::runEvents(700);
     EXPECT_TRUE(timerRan);
     EXPECT_FALSE(form->scoreboard().line().isOpen());

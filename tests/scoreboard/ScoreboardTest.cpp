@@ -1,9 +1,9 @@
 #include "scoreboard/Scoreboard.h"
 
 #include "common/RuntimeError.h"
+#include "tests/support/ManualPauseClock.h"
 #include "tests/support/PseudoTerminal.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 using scoreboard::DigitTriple;
 using scoreboard::DisplayKind;
 using scoreboard::Scoreboard;
+using testing_support::ManualPauseClock;
 using testing_support::PseudoTerminal;
 
 namespace {
@@ -30,32 +31,24 @@ protected:
         board.line().configure(settings);
         board.line().open();
         ASSERT_TRUE(board.line().isOpen()) << qPrintable(board.line().lastOpenError());
+        board.line().setClock(clock);
     }
 
-    // Runs `send`, lets the last write leave, and returns how long the send call took.
-    template <typename Send> qint64 timed(Send send)
+    // Runs `send`, lets the last write leave, and returns the pauses the send made.
+    template <typename Send> std::vector<int> paused(Send send)
     {
-        QElapsedTimer clock;
-        clock.start();
+        clock.clear();
         send();
-        const qint64 elapsed = clock.elapsed();
+        const std::vector<int> pauses = clock.pauses();
         board.line().WaitSendDone(10);
         PseudoTerminal::runEvents(20);
-        return elapsed;
-    }
-
-    // Arrival gaps between consecutive commands of `width` bytes each.
-    std::vector<qint64> gaps(int width) const
-    {
-        std::vector<qint64> out;
-        const auto& a = pty.arrivals();
-        for (std::size_t i = width; i < a.size(); i += width)
-            out.push_back(a[i].at_ms - a[i - width].at_ms);
-        return out;
+        return pauses;
     }
 
     PseudoTerminal pty;
     Scoreboard board;
+    // The pauses take no real time; the command-line test and the benchmark time real ones.
+    ManualPauseClock clock{[this] { return !board.line().SendInProgress(); }};
 };
 
 TEST_F(ScoreboardOnPty, LedPacketsFollowTheUnitAndKeepThePreviousDigits)
@@ -79,7 +72,7 @@ TEST_F(ScoreboardOnPty, LedPacketsFollowTheUnitAndKeepThePreviousDigits)
     for (const Case& c : cases) {
         pty.clear();
         board.setMetresFirst(c.metresFirst);
-        timed([&] { board.SendDistance(c.text); });
+        paused([&] { board.SendDistance(c.text); });
         ASSERT_TRUE(pty.waitForBytes(3));
         EXPECT_EQ(pty.received().toHex(), hex(c.bytes).toHex()) << qPrintable(c.text);
     }
@@ -90,19 +83,14 @@ TEST_F(ScoreboardOnPty, MechanicalDistanceSelectsAndReleasesEachModuleWithItsPau
     board.setDisplayKind(DisplayKind::Mechanical);
     // The event loop runs during the pauses: a timer due meanwhile fires inside the send.
     bool timerRanDuringSend = false;
-    QTimer::singleShot(100, [&] { timerRanDuringSend = true; });
-    const qint64 took_ms = timed([&] { board.SendDistance("45.3"); });
+    QTimer::singleShot(0, [&] { timerRanDuringSend = true; });
+    const std::vector<int> pauses = paused([&] { board.SendDistance("45.3"); });
     EXPECT_TRUE(timerRanDuringSend);
 
     EXPECT_EQ(pty.received().toHex(), hex("70C470E470B570F5706370E3").toHex());
     EXPECT_EQ(board.digits(), (DigitTriple{4, 5, 3}));
-    EXPECT_GE(took_ms, 3 * 800 + 3 * 50);
-    EXPECT_LT(took_ms, 2550 + 5000);
-    // The long pauses follow the selects (the benchmark measures each gap exactly).
-    const std::vector<qint64> g = gaps(2);
-    ASSERT_EQ(g.size(), 5u);
-    for (std::size_t i : {0u, 2u, 4u})
-        EXPECT_GE(g[i], 600) << "after select " << i / 2 + 1;
+    // One pause after each command: the long ones after the selects.
+    EXPECT_EQ(pauses, (std::vector<int>{800, 50, 800, 50, 800, 50}));
 }
 
 TEST_F(ScoreboardOnPty, FixedSequencesOfEachKind)
@@ -112,33 +100,38 @@ TEST_F(ScoreboardOnPty, FixedSequencesOfEachKind)
         DisplayKind kind;
         void (Scoreboard::*send)();
         const char* bytes;
-        qint64 min_ms;
+        std::vector<int> pauses;
     };
     const Case cases[] = {
-        {"mechanical off", DisplayKind::Mechanical, &Scoreboard::sendOff,
-         "70CF70EF70AF70EF706F70EF", 3 * 1000 + 2 * 50},
-        {"mechanical test", DisplayKind::Mechanical, &Scoreboard::sendTest,
-         "70D870F870B870F8707870F8", 3 * 1000 + 2 * 50},
-        {"led off", DisplayKind::Led, &Scoreboard::sendOff, "3F5A6A", 0},
+        {"mechanical off",
+         DisplayKind::Mechanical,
+         &Scoreboard::sendOff,
+         "70CF70EF70AF70EF706F70EF",
+         {1000, 50, 1000, 50, 1000}},
+        {"mechanical test",
+         DisplayKind::Mechanical,
+         &Scoreboard::sendTest,
+         "70D870F870B870F8707870F8",
+         {1000, 50, 1000, 50, 1000}},
+        {"led off", DisplayKind::Led, &Scoreboard::sendOff, "3F5A6A", {}},
         {"led test", DisplayKind::Led, &Scoreboard::sendTest,
          "395969385868375767365666355565345464335363325262315161305060"
          "3F5A6A",
-         10 * 300},
+         std::vector<int>(10, 300)},
         // The invalid jump's packets go out as they are, whatever the kind.
-        {"mechanical zero", DisplayKind::Mechanical, &Scoreboard::sendZero, "305060", 0},
-        {"mechanical blank", DisplayKind::Mechanical, &Scoreboard::sendBlank, "3F5A6A", 0},
-        {"led zero", DisplayKind::Led, &Scoreboard::sendZero, "305060", 0},
+        {"mechanical zero", DisplayKind::Mechanical, &Scoreboard::sendZero, "305060", {}},
+        {"mechanical blank", DisplayKind::Mechanical, &Scoreboard::sendBlank, "3F5A6A", {}},
+        {"led zero", DisplayKind::Led, &Scoreboard::sendZero, "305060", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pty.clear();
         board.setDisplayKind(c.kind);
-        const qint64 took_ms = timed([&] { (board.*c.send)(); });
+        const std::vector<int> pauses = paused([&] { (board.*c.send)(); });
         const QByteArray expected = hex(c.bytes);
         ASSERT_TRUE(pty.waitForBytes(expected.size()));
         EXPECT_EQ(pty.received().toHex(), expected.toHex());
-        EXPECT_GE(took_ms, c.min_ms);
-        EXPECT_LT(took_ms, c.min_ms + 5000);
+        EXPECT_EQ(pauses, c.pauses);
     }
 }
 
@@ -146,7 +139,7 @@ TEST_F(ScoreboardOnPty, ANonDigitStopsTheSendWithTheIntegerMessageKeepingEarlier
 {
     board.setDisplayKind(DisplayKind::Led);
     board.setMetresFirst(true);
-    timed([&] { board.SendDistance("45.3"); });
+    paused([&] { board.SendDistance("45.3"); });
     pty.clear();
 
     try {
@@ -223,8 +216,7 @@ TEST_F(ScoreboardOnPty, AVanishedPeerClosesThePortWithoutSpinningAndLaterSendsAr
     EXPECT_NO_THROW(board.SendDistance("45.3"));
     EXPECT_FALSE(board.line().SendInProgress());
     board.setDisplayKind(DisplayKind::Mechanical);
-    const qint64 took_ms = timed([&] { board.sendOff(); });
-    EXPECT_LT(took_ms, 500) << "nothing runs, so nothing waits";
+    EXPECT_TRUE(paused([&] { board.sendOff(); }).empty()) << "nothing runs, so nothing waits";
 }
 
 } // namespace
