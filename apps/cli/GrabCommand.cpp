@@ -10,21 +10,18 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <chrono>
-#include <climits>
-
 namespace cli {
 
 const char* const kGrabSynopsis = "grab --device NAME --frames N --out FOLDER";
 
 namespace {
 
-// Enough for a camera that takes its time to start, and for slow frame rates.
+// Enough for a camera that takes its time to start; once frames come, a pause this long
+// means the rest will not come.
 constexpr int kStartWait_ms = 15000;
-constexpr int kPerFrameWait_ms = 1000;
-// An hour at 25 frames a second; the wait for them still fits a timer.
+constexpr int kStallWait_ms = 3000;
+// An hour at 25 frames a second.
 constexpr int kMaxFrames = 3600 * 25;
-static_assert(kStartWait_ms + qint64(kMaxFrames) * kPerFrameWait_ms <= INT_MAX);
 
 } // namespace
 
@@ -60,13 +57,16 @@ int runGrab(const QStringList& args)
 
     capture::CaptureEngine engine;
     QEventLoop loop;
-    int requested = 0;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
     int written = 0;
     bool writeFailed = false;
-    // Like the programs: every rendered frame asks for the next one until enough are asked.
+    // Like the programs: every rendered frame asks for the next one. Requests made before the
+    // last one was served are one request, so it asks until the files are written.
     engine.OnFrameRendered = [&](capture::CaptureEngine& sender) {
-        if (requested < frames && sender.GrabBitmap())
-            ++requested;
+        if (written < frames)
+            sender.GrabBitmap();
     };
     engine.OnBitmapGrabbed = [&](capture::TCapturedBitmap& bitmap) {
         const QString file =
@@ -82,6 +82,8 @@ int runGrab(const QStringList& args)
         std::fflush(stdout);
         if (++written == frames)
             loop.quit();
+        else
+            timeout.start(kStallWait_ms);
     };
 
     capture::TGraphConfig config;
@@ -96,16 +98,17 @@ int runGrab(const QStringList& args)
         return Failed;
     }
 
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(std::chrono::milliseconds(kStartWait_ms + qint64(frames) * kPerFrameWait_ms));
+    timeout.start(kStartWait_ms);
     loop.exec();
     engine.StopPreview();
     if (writeFailed)
         return Failed;
     if (written < frames) {
-        std::fprintf(stderr, "talvoro-cli grab: only %d of %d frames arrived\n", written, frames);
+        std::fprintf(stderr,
+                     "talvoro-cli grab: only %d of %d frames arrived; %d never came within "
+                     "%d s\n",
+                     written, frames, frames - written,
+                     (written == 0 ? kStartWait_ms : kStallWait_ms) / 1000);
         return Failed;
     }
     return Ok;

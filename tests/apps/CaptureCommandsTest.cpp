@@ -45,18 +45,20 @@ TEST(DevicesCommand, ListsTheTestPatternWithItsModes)
     EXPECT_TRUE(run.out.contains("Audio compressors:\n"));
 }
 
+// Two seconds of frames: a loaded machine merges some requests into one grab, and the
+// command still writes every file it was asked for.
 TEST(GrabCommand, WritesTheFramesAsBitmaps)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath("frames");
     const CaptureRun run =
-        runCapture({"grab", "--device", "Test Pattern", "--frames", "5", "--out", out});
+        runCapture({"grab", "--device", "Test Pattern", "--frames", "50", "--out", out});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= 50; ++i) {
         const QImage picture(out + QStringLiteral("/picture%1.bmp").arg(i));
         EXPECT_EQ(picture.size(), QSize(720, 576)) << i;
     }
-    EXPECT_FALSE(QFile::exists(out + "/picture6.bmp"));
+    EXPECT_FALSE(QFile::exists(out + "/picture51.bmp"));
 }
 
 // Runs of orange pixels in a row, by their middle column.
