@@ -420,8 +420,8 @@ bool CaptureEngine::BuildGraph()
         else
             events_.reset();
 
-        AvailableDialogs = 0;
         graphBuilt_ = true;
+        AvailableDialogs = detectDialogs();
         return true;
     } catch (const EVideoCaptureError&) {
         // Take the half-built branches down, and what was added but never connected, so

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/CapDialogs.h"
 #include "capture/CaptureTypes.h"
 #include "capture/CapturedBitmap.h"
 #include "capture/MediaPlatform.h"
@@ -107,6 +108,10 @@ public:
     FilterGraph* filterGraph() const { return graph_.get(); }
     // The dialogs the current devices offer, one bit per dialog number; filled by a build.
     std::uint16_t AvailableDialogs = 0;
+    // Shows a dialog the current devices offer; false for one not offered or while
+    // capturing. Format pages tear the graph down; compressor and audio format pages stop
+    // the preview; the preview restarts afterwards when wanted.
+    bool ShowDialog(TCapDialog Kind);
 
     // Preview and capture.
     bool StartPreview();
@@ -141,6 +146,8 @@ public:
 protected:
     // Hooks of the control widget; without one they do nothing.
     virtual void repaintControl() {}
+    // Shows the pages modally; without a window there is nothing to show them in.
+    virtual void showPropertyFrame(PropertyPages&) {}
 
 private:
     class Dispatcher;
@@ -153,6 +160,7 @@ private:
     void removeDownstream(const FilterPtr& filter);
     bool captureStreamControl(bool start);
     void setTickTimer(bool on);
+    std::uint16_t detectDialogs();
     void handleGraphEvents();
     void handleFrame();
     void handleBitmap(TSampleGrabberCB* callback);

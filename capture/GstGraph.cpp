@@ -289,12 +289,15 @@ public:
         return graph_.lock() ? hr::ok : hr::invalidArg;
     }
 
-    HResult findStreamConfig(PinCategory, MediaKind media, const FilterPtr& filter,
+    HResult findStreamConfig(PinCategory category, MediaKind media, const FilterPtr& filter,
                              std::shared_ptr<StreamConfig>& config) override
     {
         auto f = std::dynamic_pointer_cast<GstFilter>(filter);
         if (!f)
             return kPointer;
+        // A source's one output is its capture output.
+        if (category == PinCategory::Preview)
+            return hr::noInterface;
         config = f->streamConfig(media);
         return config ? hr::ok : hr::noInterface;
     }

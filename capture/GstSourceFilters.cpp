@@ -1,7 +1,10 @@
 #include "capture/GstSourceFilters.h"
 
+#include <gst/video/colorbalance.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <map>
 
 namespace capture::gst {
 
@@ -71,6 +74,54 @@ private:
     MediaFormat& current_;
 };
 
+// A device's picture controls through its colour balance interface (the camera's own, or a
+// videobalance element behind a source that has none).
+class ColorBalancePages final : public PropertyPages {
+public:
+    ColorBalancePages(std::shared_ptr<Filter> owner, GstElement* balance,
+                      const std::map<QString, int>& defaults)
+        : owner_(std::move(owner)), balance_(GST_COLOR_BALANCE(balance)), defaults_(defaults)
+    {
+    }
+
+    HResult controls(std::vector<DeviceControl>& list) override
+    {
+        list.clear();
+        for (const GList* c = gst_color_balance_list_channels(balance_); c; c = c->next) {
+            auto* channel = GST_COLOR_BALANCE_CHANNEL(c->data);
+            DeviceControl control;
+            control.name = QString::fromUtf8(channel->label);
+            control.minimum = channel->min_value;
+            control.maximum = channel->max_value;
+            control.value = gst_color_balance_get_value(balance_, channel);
+            const auto d = defaults_.find(control.name);
+            control.defaultValue = d != defaults_.end() ? d->second : control.value;
+            list.push_back(control);
+        }
+        return hr::ok;
+    }
+
+    HResult setControl(const QString& name, int value) override
+    {
+        for (const GList* c = gst_color_balance_list_channels(balance_); c; c = c->next) {
+            auto* channel = GST_COLOR_BALANCE_CHANNEL(c->data);
+            if (QString::fromUtf8(channel->label) != name)
+                continue;
+            if (value < channel->min_value || value > channel->max_value)
+                return hr::invalidArg;
+            gst_color_balance_set_value(balance_, channel, value);
+            // A driver that refuses a value keeps its own.
+            return gst_color_balance_get_value(balance_, channel) == value ? hr::ok : hr::fail;
+        }
+        return hr::invalidArg;
+    }
+
+private:
+    std::shared_ptr<Filter> owner_; // keeps the element alive
+    GstColorBalance* balance_;
+    const std::map<QString, int>& defaults_;
+};
+
 // A video capture device: its element, a capsfilter with the chosen format and, for
 // MJPEG formats, a decoder.
 class VideoSourceFilter final : public GstFilter, public DroppedFrames {
@@ -87,11 +138,23 @@ public:
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &VideoSourceFilter::countFrame, this,
                           nullptr);
         gst_object_unref(pad);
+        // Picture controls: the camera's own, else a balance on its raw pictures.
+        const bool compressed =
+            std::any_of(capabilities_.begin(), capabilities_.end(),
+                        [](const Capability& c) { return c.format.subType == subtype::mjpg; });
+        if (GST_IS_COLOR_BALANCE(source_)) {
+            balance_ = source_;
+        } else if (!compressed) {
+            balance_ = makeElement("videobalance");
+            add({balance_});
+            gst_element_link(caps_, balance_);
+            tail_ = balance_;
+        }
     }
 
     void createPins()
     {
-        GstPad* pad = staticPad(caps_, "src");
+        GstPad* pad = staticPad(tail_, "src");
         output_ = addPin(pad, QStringLiteral("Capture"), PinDirection::Output, MediaKind::Any,
                          PinCategory::Capture);
         gst_object_unref(pad);
@@ -99,6 +162,23 @@ public:
     }
 
     bool isDeviceSource() const override { return true; }
+
+    std::shared_ptr<PropertyPages> propertyPages() override
+    {
+        if (!balance_)
+            return nullptr;
+        // A camera lists its controls once it is open.
+        if (balance_ == source_ && GST_STATE(source_) < GST_STATE_READY)
+            gst_element_set_state(source_, GST_STATE_READY);
+        auto pages = std::make_shared<ColorBalancePages>(shared_from_this(), balance_, defaults_);
+        if (defaults_.empty()) {
+            std::vector<DeviceControl> controls;
+            pages->controls(controls);
+            for (const DeviceControl& c : controls)
+                defaults_[c.name] = c.value;
+        }
+        return pages;
+    }
 
     std::shared_ptr<StreamConfig> streamConfig(MediaKind media) override
     {
@@ -176,13 +256,13 @@ private:
         if (wantDecoder) {
             decoder_ = makeElement("jpegdec");
             add({decoder_});
-            gst_element_link(caps_, decoder_);
+            gst_element_link(tail_, decoder_);
             target = staticPad(decoder_, "src");
         } else {
             gst_element_set_state(decoder_, GST_STATE_NULL);
             gst_bin_remove(GST_BIN(bin_), decoder_);
             decoder_ = nullptr;
-            target = staticPad(caps_, "src");
+            target = staticPad(tail_, "src");
         }
         gst_ghost_pad_set_target(GST_GHOST_PAD(output_->pad_), target);
         gst_object_unref(target);
@@ -206,6 +286,9 @@ private:
     GstElement* source_;
     GstElement* caps_;
     GstElement* decoder_ = nullptr;
+    GstElement* balance_ = nullptr; // the source itself, a videobalance, or none
+    GstElement* tail_ = caps_;      // where the output (or the decoder) takes the pictures
+    std::map<QString, int> defaults_;
     std::shared_ptr<GstPin> output_;
     std::vector<Capability> capabilities_;
     MediaFormat current_;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,29 @@ enum class PinCategory { Any, Capture, Preview };
 enum class MediaKind { Any, Interleaved, Video, Audio };
 enum class PinDirection { Input, Output };
 enum class StockFilter { SmartTee, InfiniteTee, DVDecoder, DVSplitter, SampleGrabber };
+
+// One setting on a settings page: a number in a range, a switch (0 or 1), or a choice of a
+// menu whose entries stand for minimum, minimum + 1, ...
+struct DeviceControl {
+    enum class Type { Integer, Boolean, Menu };
+    QString name;
+    Type type = Type::Integer;
+    int minimum = 0;
+    int maximum = 0;
+    int step = 1;
+    int defaultValue = 0;
+    int value = 0;
+    QStringList items;
+};
+
+// The settings pages of a device, an encoder or a stream format: a change takes effect at
+// once.
+class PropertyPages {
+public:
+    virtual ~PropertyPages() = default;
+    virtual HResult controls(std::vector<DeviceControl>& list) = 0;
+    virtual HResult setControl(const QString& name, int value) = 0;
+};
 
 class Filter;
 class Pin;
@@ -110,6 +134,8 @@ public:
     virtual SampleGrabberControl* sampleGrabber() { return nullptr; }
     virtual FileSinkControl* fileSink() { return nullptr; }
     virtual MuxControl* mux() { return nullptr; }
+    // Null for a filter without settings pages.
+    virtual std::shared_ptr<PropertyPages> propertyPages() { return nullptr; }
 };
 
 // Receives the rendered preview frames. `presentFrame` runs on a streaming thread.

@@ -1,5 +1,7 @@
 #include "capture/ui/TVideoCapture.h"
 
+#include "capture/ui/TPropertyFrame.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,6 +28,12 @@ void TVideoCapture::paintEvent(QPaintEvent*)
         return;
     }
     painter.drawImage(rect(), frame);
+}
+
+void TVideoCapture::showPropertyFrame(PropertyPages& pages)
+{
+    TPropertyFrame frame(pages, this);
+    frame.exec();
 }
 
 void TVideoCapture::mouseReleaseEvent(QMouseEvent* event)

@@ -26,6 +26,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void repaintControl() override { update(); }
+    void showPropertyFrame(PropertyPages& pages) override;
 
 private:
     QColor color_ = Qt::blue;

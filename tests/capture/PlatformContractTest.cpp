@@ -218,6 +218,9 @@ const GraphCase kGraphCases[] = {
                                                            b.camera, config)));
          EXPECT_TRUE(failed(b.builder->findStreamConfig(PinCategory::Capture, MediaKind::Audio,
                                                         b.camera, config)));
+         // A camera's one output is its capture output.
+         EXPECT_TRUE(failed(b.builder->findStreamConfig(PinCategory::Preview, MediaKind::Video,
+                                                        b.camera, config)));
          ASSERT_TRUE(succeeded(b.builder->findStreamConfig(PinCategory::Capture, MediaKind::Video,
                                                            b.camera, config)));
          int count = 0;

@@ -548,12 +548,14 @@ public:
         return result;
     }
 
-    HResult findStreamConfig(PinCategory, MediaKind media, const FilterPtr& filter,
+    HResult findStreamConfig(PinCategory category, MediaKind media, const FilterPtr& filter,
                              std::shared_ptr<StreamConfig>& config) override
     {
         auto f = std::dynamic_pointer_cast<ScriptedFilter>(filter);
         if (!f)
             return kPointer;
+        if (category == PinCategory::Preview)
+            return hr::noInterface;
         const HResult result = platform_.check(QStringLiteral("findStreamConfig"),
                                                QString::fromLatin1(mediaName(media)));
         if (failed(result))
