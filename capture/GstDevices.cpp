@@ -266,4 +266,13 @@ void addDrawnCamera(QString name, FramePainter paint)
     gst::drawnCameras().push_back({std::move(name), std::move(paint)});
 }
 
+QString startDevice(const QStringList& videoDevices, const QString& builtIn)
+{
+    if (videoDevices.isEmpty())
+        return QString();
+    // Real cameras are listed before the test pattern.
+    const bool noCamera = videoDevices.first() == QLatin1String(kTestPatternName);
+    return noCamera && videoDevices.contains(builtIn) ? builtIn : videoDevices.first();
+}
+
 } // namespace capture

@@ -3,6 +3,7 @@
 #include "capture/MediaPlatform.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -45,5 +46,10 @@ using FramePainter =
 // listed after "Test Pattern" in the order added. A program adds its cameras at start-up,
 // before it lists devices.
 void addDrawnCamera(QString name, FramePainter paint);
+
+// The video device a program without a stored configuration starts on: the first one listed,
+// a real camera where there is one; where the list starts with the built-in devices,
+// `builtIn` when it is listed. Empty for an empty list.
+QString startDevice(const QStringList& videoDevices, const QString& builtIn);
 
 } // namespace capture

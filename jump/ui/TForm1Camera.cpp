@@ -5,10 +5,12 @@
 
 #include "capture/DeviceLists.h"
 #include "capture/GraphConfig.h"
+#include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
+#include "jump/DemoSite.h"
 #include "jump/Project.h"
 #include "settings/AppSettings.h"
 
@@ -226,12 +228,14 @@ void TForm1::TimerTimer()
 {
     Timer->stop();
     if (GraphConfig->VCapSource.isEmpty()) {
-        // As if the first device had been chosen in the capture dialog.
+        // As if the first device had been chosen in the capture dialog; without a real
+        // camera the demo site, which gives the lines something to stand on.
         const QStringList devices = capture::VideoCaptureDevices(true);
         if (devices.isEmpty())
             return;
         cap->ReadConfig(GraphConfig.get());
-        GraphConfig->VCapSource = devices.first();
+        GraphConfig->VCapSource =
+            capture::startDevice(devices, QString::fromLatin1(kDemoSiteCameraName));
     }
     BusyCursor busy;
     cap->ApplyConfig(GraphConfig.get());

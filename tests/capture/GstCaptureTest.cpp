@@ -215,6 +215,23 @@ TEST_F(GstCapture, PreviewRendersAbout25FramesASecondAndGrabsOneBitmapPerRequest
     EXPECT_FALSE(engine.GrabBitmap());
 }
 
+TEST(StartDevice, ARealCameraFirstElseTheChosenBuiltInOne)
+{
+    const QString demo = QStringLiteral("Demo Site");
+    const struct {
+        QStringList devices;
+        const char* start;
+    } cases[] = {
+        {{}, ""},
+        {{"USB Cam", "Test Pattern", "Demo Site"}, "USB Cam"},
+        {{"Test Pattern", "Demo Site"}, "Demo Site"},
+        {{"Test Pattern"}, "Test Pattern"},
+        {{"Test Pattern", "Drawn"}, "Test Pattern"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(startDevice(c.devices, demo), c.start) << c.devices.join(',').toStdString();
+}
+
 TEST_F(GstCapture, DrawnCameraShowsItsPicturesThroughTheEngine)
 {
     addDrawnTestCamera();

@@ -1,6 +1,9 @@
 #include "capture/CapturedBitmap.h"
+#include "capture/DeviceLists.h"
 #include "capture/GraphConfig.h"
+#include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
+#include "jump/DemoRenderer.h"
 #include "pictures/JumpPicture.h"
 #include "settings/AppSettings.h"
 #include "tests/jump/MainWindowFixture.h"
@@ -194,4 +197,20 @@ TEST_F(CameraTest, ClosingEmptiesTheStoreAndKeepsTheCaptureConfiguration)
     EXPECT_TRUE(stored.WantPreview && stored.WantBitmaps);
     EXPECT_FALSE(stored.WantCapture);
     EXPECT_EQ(stored.PixelFormat, capture::pfDevice);
+}
+
+TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
+{
+    capture::addDrawnCamera(QString::fromLatin1(jump::kDemoSiteCameraName),
+                            [renderer = std::make_shared<const jump::DemoRenderer>()](
+                                std::int64_t frame, void* pixels, std::ptrdiff_t bytesPerLine) {
+                                renderer->render(frame, pixels, bytesPerLine);
+                            });
+    if (capture::VideoCaptureDevices(true).first() != "Test Pattern")
+        GTEST_SKIP() << "a real camera is attached";
+    restart(QString());
+    form->TimerTimer();
+    EXPECT_EQ(form->GraphConfig->VCapSource, "Demo Site");
+    EXPECT_EQ(form->cap->VideoDeviceName(), "Demo Site");
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
 }
