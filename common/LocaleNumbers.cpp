@@ -102,6 +102,11 @@ QString formatFixed(double value, int decimals, QChar separator)
     return text;
 }
 
+QString withLocaleSeparator(QString commaText, QChar separator)
+{
+    return commaText.replace(QLatin1Char(','), separator);
+}
+
 std::optional<double> tryParseFloat(const QString& text, QChar separator)
 {
     // Scanned in place into a small buffer: the top ten parses thousands of texts per jump.

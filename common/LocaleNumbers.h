@@ -19,6 +19,10 @@ QString formatGeneral(double value, int precision = 15, QChar separator = decima
 // Fixed notation with exactly `decimals` decimals, rounded to nearest.
 QString formatFixed(double value, int decimals, QChar separator = decimalSeparator());
 
+// A number text written with a decimal comma (a built-in default such as "66,6"), with the
+// locale's separator instead, so the locale's parser reads it back.
+QString withLocaleSeparator(QString commaText, QChar separator = decimalSeparator());
+
 // Strict parsers; they throw RuntimeError with the runtime's conversion message.
 double parseFloat(const QString& text, QChar separator = decimalSeparator());
 int parseInt(const QString& text);

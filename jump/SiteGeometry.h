@@ -21,7 +21,8 @@ struct SiteGeometry {
     float YB6 = 0;
 };
 
-// One coordinate with the default text of its edit ("Edit_" + name).
+// One coordinate with the default text of its edit ("Edit_" + name), written with a decimal
+// comma; the edit shows it with the locale's separator.
 struct SiteField {
     const char* name;
     float SiteGeometry::*value;

@@ -1,5 +1,6 @@
 // The controls of the main window, with their designed names and captions.
 
+#include "common/LocaleNumbers.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm1.h"
 #include "lists/JumperList.h"
@@ -286,12 +287,13 @@ QWidget* TForm1::buildSettingsTab()
         QLineEdit*& member = this->*kCoordinateEdits[i];
         member = TabSheet4->findChild<QLineEdit*>(QStringLiteral("Edit_") +
                                                   QLatin1String(kSiteFields[i].name));
-        member->setText(QString::fromUtf8(kSiteFields[i].defaultText));
+        member->setText(common::withLocaleSeparator(QString::fromUtf8(kSiteFields[i].defaultText)));
     }
 
     auto* angle = new QHBoxLayout;
     Label13 = label(QStringLiteral("Label13"), QStringLiteral("Winkel/Angel"));
-    Edit_WDA = edit(QStringLiteral("Edit_WDA"), QStringLiteral("0,001"));
+    Edit_WDA =
+        edit(QStringLiteral("Edit_WDA"), common::withLocaleSeparator(QStringLiteral("0,001")));
     Btn_calc_Cam = button(QStringLiteral("Btn_calc_Cam"), QStringLiteral("Position"));
     angle->addWidget(Label13);
     angle->addWidget(Edit_WDA);

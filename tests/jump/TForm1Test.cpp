@@ -109,10 +109,11 @@ TEST_F(TForm1Test, StartsWithoutProjectPagesAndWithTheDesignedControls)
     const auto edits = form->coordinateEdits();
     for (std::size_t i = 0; i < edits.size(); ++i) {
         EXPECT_EQ(edits[i]->objectName(), QString("Edit_") + jump::kSiteFields[i].name);
-        EXPECT_EQ(edits[i]->text(), QString::fromUtf8(jump::kSiteFields[i].defaultText));
+        EXPECT_EQ(edits[i]->text(),
+                  common::withLocaleSeparator(QString::fromUtf8(jump::kSiteFields[i].defaultText)));
         EXPECT_EQ(form->site.*jump::kSiteFields[i].value, 0.0f);
     }
-    EXPECT_EQ(child<QLineEdit>("Edit_WDA")->text(), "0,001");
+    EXPECT_EQ(child<QLineEdit>("Edit_WDA")->text(), common::withLocaleSeparator("0,001"));
     EXPECT_EQ(child<QLineEdit>("AnzTime")->text(), "30");
 
     // The eight one-pixel lines in their strips, at the initial values.
@@ -180,6 +181,23 @@ protected:
     testing_support::ScopedLocale locale{GetParam()};
     QChar separator = common::decimalSeparator();
 };
+
+TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
+{
+    form.reset();
+    form = std::make_unique<TForm1>(); // started under the locale
+    const bool comma = separator == ',';
+    EXPECT_EQ(form->Edit_XCA->text(), comma ? "66,6" : "66.6");
+    EXPECT_EQ(form->Edit_WDA->text(), comma ? "0,001" : "0.001");
+    EXPECT_FLOAT_EQ(float(common::parseFloat(form->Edit_WDA->text())), 0.001f);
+
+    form->BitBtn1->click();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(form->site.XCA, 66.6f);
+    EXPECT_EQ(form->site.XB6, 70.0f);
+    EXPECT_NO_THROW(form->rechnen());
+    EXPECT_EQ(form->calculation.WeiteM, "55.3");
+}
 
 TEST_P(TForm1LocaleTest, TakeOverStopsAtTheTextThatDoesNotParse)
 {
