@@ -7,6 +7,13 @@
 
 namespace jump {
 
+namespace {
+// The longest file name the Linux file systems take, in bytes of UTF-8; the table engine's
+// journal beside the project file ends in ".db-journal".
+constexpr int kMaxFileNameBytes = 255;
+constexpr int kLongestEnding = 11;
+} // namespace
+
 QString saveFolder(const QString& programDir)
 {
     return programDir + QStringLiteral("Save/");
@@ -46,6 +53,8 @@ std::optional<QString> projectNameProblem(const QString& name)
         });
     if (name.isEmpty() || leavesSaveFolder || enginesOwn || name.contains(QChar(0)))
         return projectMsg::invalidName(name);
+    if (name.toUtf8().size() + kLongestEnding > kMaxFileNameBytes)
+        return projectMsg::nameTooLong();
     return std::nullopt;
 }
 
@@ -64,6 +73,14 @@ QString invalidName(const QString& name)
                           "\".\" oder \"..\" sein und nicht auf \".db\", \"-journal\", "
                           "\"-wal\", \"-shm\" oder \"-lock\" enden.")
         .arg(name);
+}
+
+QString nameTooLong()
+{
+    return QStringLiteral("Der Projektname ist zu lang für einen Dateinamen (höchstens %1 "
+                          "Zeichen, Umlaute zählen doppelt). Bitte wählen sie einen kürzeren "
+                          "Namen.")
+        .arg(kMaxFileNameBytes - kLongestEnding);
 }
 
 } // namespace projectMsg

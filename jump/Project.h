@@ -29,6 +29,7 @@ namespace projectMsg {
 // dieses Projekt"
 QString alreadyExists();
 QString invalidName(const QString& name);
+QString nameTooLong();
 } // namespace projectMsg
 
 // The open dialog's file filter.

@@ -76,7 +76,10 @@ void TForm_Neu::BitBtn1Click()
         common::messages().showError(projectMsg::alreadyExists());
         return;
     }
-    main_.projectTable.create(path);
+    // The file is made before the open project is let go of: a creation the file system
+    // refuses leaves that project open and usable.
+    ProjectTable::createFile(path);
+    main_.projectTable.open(path);
     main_.setWindowTitle(QStringLiteral("Talvoro - ") + name);
     QDir().mkdir(pictureFolder(main_.ProgramDir, name)); // a failure is not reported
     main_.ProjectName = name;

@@ -92,19 +92,53 @@ TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderOrTakeAnEngineFileAreR
     EXPECT_FALSE(form->projectTable.isOpen());
 }
 
-TEST_F(ProjectDialogTest, ACreationThatFailsShowsTheEngineMessageAndKeepsTheDialogOpen)
+TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
 {
-    createProject("Cup");
+    QTemporaryDir elsewhere;
+    ProjectTable cup;
+    cup.create(elsewhere.filePath("Cup.db"));
+    cup.close();
+    messages.answerFile(elsewhere.filePath("Cup.db"));
+    form->ffnen1->trigger();
     ASSERT_TRUE(form->projectTable.isOpen());
+
     QDir(savePath("")).removeRecursively(); // the Save folder is gone
     messages.clear();
     createProject("Open");
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].contains("Open.db")) << messages.errors()[0].toStdString();
     EXPECT_TRUE(form->Form_Neu->isVisible());
-    EXPECT_FALSE(form->projectTable.isOpen()); // the previous project was closed first
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
     EXPECT_EQ(form->ProjectName, "Cup");
+    ASSERT_TRUE(form->projectTable.isOpen());
+    EXPECT_EQ(form->projectTable.filePath(),
+              QFileInfo(elsewhere.filePath("Cup.db")).absoluteFilePath());
+
+    // The project goes on taking jumpers.
+    form->Edit2->setText("7");
+    form->Edit3->setText("Huber");
+    form->Button3->click();
+    EXPECT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(form->projectTable.rowCount(), 1);
+}
+
+TEST_F(ProjectDialogTest, ANameTooLongForAFileIsRefusedBeforeAnythingChanges)
+{
+    createProject("Cup");
+    messages.clear();
+    createProject(QString(300, 'x'));
+    EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::nameTooLong()});
+    EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
+    EXPECT_TRUE(form->projectTable.isOpen());
+
+    // The journal beside the file needs 11 bytes more: 244 are left, an umlaut takes two.
+    messages.clear();
+    createProject(QString(243, 'x') + "ü");
+    EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::nameTooLong()});
+    createProject(QString(242, 'x') + "ü");
+    EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(savePath(QString(242, 'x') + "ü.db")).isFile());
+    EXPECT_EQ(form->ProjectName, QString(242, 'x') + "ü");
 }
 
 // Cup.db outside the Save folder: three jumpers, only the second with a measured first jump.
