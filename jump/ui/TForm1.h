@@ -112,6 +112,9 @@ public:
     // Rebuilds the top-ten list on the "Kamera" tab, then shows the selected jump of the
     // jumper then current.
     void top10();
+    // The top-ten list alone; the first row with the name of the row that was current is
+    // current afterwards.
+    void rebuildTopTen();
     // Rebuilds the starter list on "Druckansicht"; the table goes to its first row and the
     // jump selector to "1" without its change action.
     void druckansicht();

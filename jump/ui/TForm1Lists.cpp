@@ -95,8 +95,13 @@ void TForm1::TabSheet2Show()
 
 void TForm1::top10()
 {
-    RichEdit3->setPlainText(lists::top10(projectTable).join(QLatin1Char('\n')));
+    rebuildTopTen();
     ComboBox2Change();
+}
+
+void TForm1::rebuildTopTen()
+{
+    RichEdit3->setPlainText(lists::top10(projectTable).join(QLatin1Char('\n')));
 }
 
 void TForm1::druckansicht()

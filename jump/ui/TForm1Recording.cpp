@@ -188,6 +188,8 @@ void TForm1::Button10Click()
     CurrentJump = ComboBox2->currentText().toInt();
     markTimeFault(projectTable, CurrentJump);
     postAndReopen(projectTable, jumperNumber_);
+    // The faulted distance no longer counts, so it leaves the ranking at once.
+    rebuildTopTen();
     Label_Weite->setText(Label_Weite->text() + QStringLiteral(" T"));
 }
 

@@ -279,6 +279,7 @@ TEST_F(RecordingTest, ZeitfehlerMarksTheStoredTextAndTheBestDistanceSkipsIt)
     chooseJump(2);
     form->Button10->click();
     EXPECT_EQ(stored("9", "WeiteMax"), shorter); // only jump 1 still counts
+    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  " + shorter + "m  Meier");
     form->Button10->click();
     form->Button10->click();
     form->Button10->click(); // cut to the field's 10 characters
@@ -289,6 +290,13 @@ TEST_F(RecordingTest, ZeitfehlerMarksTheStoredTextAndTheBestDistanceSkipsIt)
     EXPECT_EQ(form->DBLookupComboBox1->currentText(), "9");
     EXPECT_EQ(form->DBText1->text(), "Meier");
     EXPECT_EQ(stored("7", "Weite2"), "");
+
+    // With no counted jump left the ranking is empty.
+    chooseJump(1);
+    form->Button10->click();
+    EXPECT_EQ(form->RichEdit3->toPlainText(), "");
+    EXPECT_EQ(form->DBText1->text(), "Meier");
+    EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
 }
 
 TEST_F(RecordingTest, FeetFirstShowsSendsAndAnnouncesFeet)
