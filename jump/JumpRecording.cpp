@@ -115,6 +115,15 @@ int firstJumpWithoutDistance(ProjectTable& table, int selected)
     return selected;
 }
 
+bool hasStoredJump(ProjectTable& table)
+{
+    for (int n = 1; n <= JumperRecord::jumpCount; ++n) {
+        if (!table.field(distanceField(n)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 QString pictureKey(ProjectTable& table, const QString& jump)
 {
     return table.field(QStringLiteral("Nummer")).text() + QLatin1Char('-') +

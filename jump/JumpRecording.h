@@ -53,6 +53,9 @@ void postAndReopen(ProjectTable& table, const QString& jumperNumber);
 // current row without a distance, or `selected` when all five are made.
 int firstJumpWithoutDistance(ProjectTable& table, int selected);
 
+// Whether the current row holds the text of any made jump (a distance, 0 or a time fault).
+bool hasStoredJump(ProjectTable& table);
+
 // "Nummer" + "-" + "Name" + "-" + jump of the current row: the name of the jump's picture.
 QString pictureKey(ProjectTable& table, const QString& jump);
 

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 namespace lists {
 
 const QStringList& countries()
@@ -18,6 +21,38 @@ const QStringList& countries()
         QStringLiteral("Schweden"), QStringLiteral("Spanien"),     QStringLiteral("Tschechien")};
     return list;
 }
+
+namespace {
+
+struct Numbering {
+    qint64 first = 1;
+    int width = 2;
+};
+
+// A further import goes on after the highest start number the table holds, as wide as that
+// number is written: numbers repeated from "01" would leave the later jumpers unreachable
+// for the jumper selector, which picks the first row of a number.
+Numbering importNumbering(const jump::ProjectTable& table)
+{
+    Numbering numbering;
+    qint64 highest = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString text = table.textAt(row, QStringLiteral("Nummer"));
+        if (text.isEmpty() ||
+            !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+            continue;
+        bool ok = false;
+        const qint64 number = text.toLongLong(&ok);
+        if (ok && number < std::numeric_limits<qint64>::max() / 2 && number >= highest) {
+            highest = number;
+            numbering.width = std::max(2, int(text.size()));
+        }
+    }
+    numbering.first = highest + 1;
+    return numbering;
+}
+
+} // namespace
 
 void reopen(jump::ProjectTable& table)
 {
@@ -71,12 +106,14 @@ int importJumpers(jump::ProjectTable& table, const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw common::RuntimeError(common::msg::cannotOpenFile(path));
     const QStringList names = textLines(bytes);
+    const Numbering numbering = importNumbering(table);
     // One transaction: a long list is one disk sync, and a failure keeps none of it.
     table.beginBatch();
     try {
         for (int i = 0; i < names.size(); ++i) {
             table.append();
-            table.field(QStringLiteral("Nummer")).setText(importNumber(i + 1));
+            table.field(QStringLiteral("Nummer"))
+                .setText(importNumber(numbering.first + i, numbering.width));
             table.field(QStringLiteral("Name")).setText(names[i]);
             table.field(QStringLiteral("Land")).setText(QString());
         }

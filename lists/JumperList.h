@@ -27,10 +27,11 @@ QString exportJumpers(jump::ProjectTable& table, const jump::SiteGeometry& site,
                       const jump::LinePositions& lines, const QString& folder,
                       const QString& chosenPath);
 
-// Appends one jumper per line of the file, numbered "01", "02", … whatever the table already
-// holds, with the line as the name and no country, then opens the table anew. All names are
-// added or, when one fails, none. A file that cannot be read or is not a regular file adds
-// nothing. Returns the number of jumpers added.
+// Appends one jumper per line of the file, with the line as the name and no country, then
+// opens the table anew. An empty table numbers them "01", "02", …; a table with rows goes on
+// after its highest start number, with leading zeros to that number's width (at least two).
+// All names are added or, when one fails, none. A file that cannot be read or is not a
+// regular file adds nothing. Returns the number of jumpers added.
 int importJumpers(jump::ProjectTable& table, const QString& path);
 
 // Posts what is pending, closes the table and opens it again on its first row.

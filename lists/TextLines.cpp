@@ -18,9 +18,9 @@ QStringList textLines(const QByteArray& bytes)
     return text.split(QLatin1Char('\n'));
 }
 
-QString importNumber(int i)
+QString importNumber(qint64 number, int width)
 {
-    return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
 }
 
 } // namespace lists

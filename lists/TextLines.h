@@ -10,7 +10,8 @@ namespace lists {
 // ending. The text is UTF-8, or Windows-1252 for older files.
 QStringList textLines(const QByteArray& bytes);
 
-// The start number an import gives its i-th name (from 1): "01" … "09", then "10", "11", …
-QString importNumber(int i);
+// A start number as an import writes it: `number` in decimal with leading zeros up to
+// `width` digits ("01" … "09", "10", "11", … with the width 2 of a first import).
+QString importNumber(qint64 number, int width = 2);
 
 } // namespace lists

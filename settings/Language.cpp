@@ -106,9 +106,23 @@ constexpr LanguageText kTexts[] = {
     {"Strings", "The jump", "Der Sprung ", Main, Message, nullptr, -1, MessageText::TheJump},
     {"Strings", "does allready exist, overwrite?", " existiert bereits, überschreiben?", Main,
      Message, nullptr, -1, MessageText::AlreadyExists},
+    {"Strings", "Delete jumper with jumps",
+     "Der Springer \"%1\" hat gespeicherte Sprünge. Springer mit allen Sprüngen löschen?", Main,
+     Message, nullptr, -1, MessageText::DeleteJumperWithJumps},
+    {"Strings", "List written", "Liste gespeichert: %1", Main, Message, nullptr, -1,
+     MessageText::ListWritten},
+    {"Strings", "Coordinates taken over", "Koordinaten übernommen", Main, Message, nullptr, -1,
+     MessageText::CoordinatesTakenOver},
+    {"Strings", "Take coordinates over",
+     "Bitte zuerst die Koordinaten auf der Seite \"%1\" mit \"%2\" übernehmen.", Main, Message,
+     nullptr, -1, MessageText::TakeCoordinatesOver},
+    {"Strings", "Start new", "%1 → %2: ein neues Projekt erstellen", Main, Message, nullptr, -1,
+     MessageText::StartNew},
+    {"Strings", "Start open", "%1 → %2: ein vorhandenes Projekt öffnen", Main, Message, nullptr, -1,
+     MessageText::StartOpen},
 };
 
-constexpr int kMessageCount = 4;
+constexpr int kMessageCount = 10;
 
 std::array<QString, kMessageCount> defaultMessageTexts()
 {

@@ -20,8 +20,19 @@ enum class TextTarget {
     Message,       // a program-wide message text
 };
 
-// The program-wide message texts.
-enum class MessageText { Quit, OverwriteCameras, TheJump, AlreadyExists };
+// The program-wide message texts. %1, %2, %3 in a text stand for what its user puts in.
+enum class MessageText {
+    Quit,
+    OverwriteCameras,
+    TheJump,
+    AlreadyExists,
+    DeleteJumperWithJumps, // %1 the jumper's name
+    ListWritten,           // %1 the file
+    CoordinatesTakenOver,
+    TakeCoordinatesOver, // %1 the settings tab, %2 the take-over button
+    StartNew,            // %1 the file menu, %2 its item that creates a project
+    StartOpen,           // %1 the file menu, %2 its item that opens one
+};
 
 // One text of a language file and where it goes. A key that labels several controls has
 // one entry per control, in the order they are set.

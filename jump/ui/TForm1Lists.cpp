@@ -5,19 +5,23 @@
 #include "common/ActionGuard.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
+#include "jump/JumpRecording.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "lists/JumperList.h"
 #include "lists/StarterList.h"
 #include "lists/TopTen.h"
+#include "settings/Language.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -67,7 +71,15 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
+    // Results are lost for good with their row: a jumper with a made jump goes only after a Yes.
+    const bool withJumps = projectTable.rowCount() > 0 && hasStoredJump(projectTable);
+    if (withJumps && !common::messages().askYesNo(
+                         settings::messageText(settings::MessageText::DeleteJumperWithJumps)
+                             .arg(projectTable.field(QStringLiteral("Name")).text())))
+        return;
     lists::deleteJumper(projectTable);
+    if (withJumps)
+        rebuildTopTen();
 }
 
 void TForm1::Button7Click()

@@ -85,7 +85,7 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
     writeBytes(programDir.filePath("names.txt"), "Maier\nSchmidt\n");
     messages.answerFile(programDir.filePath("names.txt"));
     form->Button9->click();
-    EXPECT_EQ(column("Nummer"), QStringList({"7", "01", "02"}));
+    EXPECT_EQ(column("Nummer"), QStringList({"7", "08", "09"}));
 
     // The row picked in the grid is the one deleted.
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
@@ -102,7 +102,53 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
     const QList<QByteArray> lines = readBytes(saveFolder() + "list.txt").split('\n');
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[7], "7;Huber;Italien;;;;;;;;;;;;;;;;\r");
-    EXPECT_EQ(lines[8], "02;Schmidt;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(lines[8], "09;Schmidt;;;;;;;;;;;;;;;;;\r");
+}
+
+TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
+{
+    testing_support::ScopedLocale locale("de_DE");
+    openProject();
+    const char* rows[][3] = {{"7", "Huber", ""}, {"8", "Maier", "47,1"}, {"9", "Kurz", " T"}};
+    for (const auto& row : rows) {
+        lists::addJumper(form->projectTable, row[0], row[1], "");
+        form->projectTable.last();
+        form->projectTable.edit();
+        form->projectTable.field("Weite2").setText(row[2]);
+        form->projectTable.field("WeiteMax").setText(row[2]);
+        form->projectTable.post();
+    }
+    form->top10();
+    ASSERT_EQ(form->RichEdit3->toPlainText(), "#01  47,1m  Maier");
+    const auto pick = [&](int row) {
+        form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, 1));
+    };
+
+    pick(0); // no results: at once
+    form->Button4->click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
+
+    pick(0);
+    messages.answerNo();
+    form->Button4->click();
+    EXPECT_EQ(
+        messages.questions(),
+        QStringList{
+            settings::messageText(settings::MessageText::DeleteJumperWithJumps).arg("Maier")});
+    EXPECT_TRUE(messages.questions()[0].contains("Maier"));
+    EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
+
+    pick(1);                // a time fault is a made jump too
+    form->Button4->click(); // unanswered: No
+    EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
+
+    pick(0);
+    messages.answerYes();
+    form->Button4->click();
+    EXPECT_EQ(column("Name"), QStringList{"Kurz"});
+    EXPECT_EQ(form->RichEdit3->toPlainText(), ""); // the deleted distance ranks no more
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }
 
 TEST_F(TForm1Lists, TabSkipsTheGridAndTheDeleteAndExportButtons)

@@ -160,20 +160,44 @@ TEST_F(JumperList, DeleteRemovesTheCurrentRowAndFailsOnAnEmptyTable)
     EXPECT_EQ(column("Name"), QStringList({"A", "C"}));
 }
 
-TEST_F(JumperList, ImportNumbersFromZeroOneWhateverTheTableHolds)
+TEST_F(JumperList, ImportIntoAnEmptyTableNumbersFromZeroOne)
 {
-    lists::addJumper(table, "99", "Already", "Polen");
     QByteArray text;
     for (int i = 1; i <= 12; ++i)
         text += i == 5 ? QByteArray("\r\n") : "Name " + QByteArray::number(i) + "\r\n";
     writeBytes(dir.filePath("names.txt"), text);
     EXPECT_EQ(lists::importJumpers(table, dir.filePath("names.txt")), 12);
-    EXPECT_EQ(column("Nummer"), QStringList({"99", "01", "02", "03", "04", "05", "06", "07", "08",
-                                             "09", "10", "11", "12"}));
-    EXPECT_EQ(column("Name")[5], "");
-    EXPECT_EQ(column("Name")[12], "Name 12");
-    EXPECT_EQ(column("Land").mid(1), QStringList(12, QString()));
+    EXPECT_EQ(column("Nummer"), QStringList({"01", "02", "03", "04", "05", "06", "07", "08", "09",
+                                             "10", "11", "12"}));
+    EXPECT_EQ(column("Name")[4], "");
+    EXPECT_EQ(column("Name")[11], "Name 12");
+    EXPECT_EQ(column("Land"), QStringList(12, QString()));
     EXPECT_EQ(table.position(), 0); // opened anew
+}
+
+TEST_F(JumperList, ImportIntoATableWithRowsGoesOnAfterItsHighestNumber)
+{
+    writeBytes(dir.filePath("names.txt"), "A\nB\n");
+    const struct {
+        QStringList present;
+        QStringList added;
+    } cases[] = {
+        {{"01", "02", "03"}, {"04", "05"}},                 // a second import of the same kind
+        {{"12", "3", "7"}, {"13", "14"}},                   // the highest, not the last
+        {{"9"}, {"10", "11"}},                              // at least two digits
+        {{"099", "5"}, {"100", "101"}},                     // the width of the highest number
+        {{"007", "x12", "-20", " 30", ""}, {"008", "009"}}, // only plain digits count
+        {{"A", ""}, {"01", "02"}},                // no number at all: as on an empty table
+        {{"99999999999999999999"}, {"01", "02"}}, // beyond any count: no number
+    };
+    int tableNumber = 0;
+    for (const auto& c : cases) {
+        table.create(dir.filePath(QString("Case%1.db").arg(++tableNumber)));
+        for (const QString& number : c.present)
+            lists::addJumper(table, number, "Already", "");
+        lists::importJumpers(table, dir.filePath("names.txt"));
+        EXPECT_EQ(column("Nummer"), c.present + c.added) << c.present.join(',').toStdString();
+    }
 }
 
 TEST_F(JumperList, ImportOfAnUnreadableFileAddsNothing)
