@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev libxkbcommon-dev
+  qt6-translations-l10n
   libgl-dev
   libsqlite3-dev pxlib-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
@@ -14,7 +15,7 @@ packages=(
   libjpeg62-turbo-dev libturbojpeg0-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick matchbox-window-manager
+  xvfb xauth x11-utils imagemagick matchbox-window-manager xdotool
   socat espeak-ng sox poppler-utils
   clang-format
 )

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -132,6 +133,7 @@ void TForm1::connectActions()
 
 void TForm1::showPageControl()
 {
+    StartHint->hide();
     PageControl1->show();
 }
 

@@ -333,6 +333,9 @@ public:
     QTextEdit* RichEdit1 = nullptr; // starter list
     QPushButton* Button2 = nullptr; // "Drucken"
 
+    // What to do first, in the middle of the window until a project is open.
+    QLabel* StartHint = nullptr;
+
 signals:
     // Number pad + (1) and − (−1): move to the next or previous jumper of the project.
     void jumperStepRequested(int direction);
@@ -375,6 +378,10 @@ private:
     void showLinePositions();
     void showLinesForTab();
     void takeFocusAway();
+    // The grid's "Nummer" column: its designed width, or wider when its title needs it.
+    void fitNumberColumn();
+    // The start hint names the file menu's items as they are captioned.
+    void showStartHint();
     void startUp();
     void loadSettings();
     void saveSettings();
@@ -397,6 +404,14 @@ private:
         &TForm1::Edit_XCA, &TForm1::Edit_YCA, &TForm1::Edit_XCB, &TForm1::Edit_YCB,
         &TForm1::Edit_XB3, &TForm1::Edit_YB3, &TForm1::Edit_XB4, &TForm1::Edit_YB4,
         &TForm1::Edit_XB6, &TForm1::Edit_YB6};
+
+    static constexpr int kNumberColumnWidth = 44;
+    static constexpr int kStatusMessageTime_ms = 15000;
+
+    // Qt's own texts have been put into a language.
+    bool qtLanguageSet_ = false;
+    // The coordinate edits have been taken over (or restored from a project) at least once.
+    bool coordinatesTakenOver_ = false;
 
     // The window whose keys the keyboard table sees first.
     QPointer<QWindow> keyWindow_;

@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -119,11 +121,20 @@ void TForm1::buildPages()
     PageControl1->addTab(buildPrintPage(), QStringLiteral("Druckansicht"));
     PageControl1->hide();
 
+    StartHint = label(QStringLiteral("StartHint"), QString());
+    StartHint->setAlignment(Qt::AlignCenter);
+    QFont hintFont = StartHint->font();
+    hintFont.setPointSize(hintFont.pointSize() * 3 / 2);
+    StartHint->setFont(hintFont);
+
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl1);
+    layout->addWidget(StartHint);
     setCentralWidget(central);
+    // Made now, so that the window does not grow when the first message comes.
+    statusBar();
     showLinesForTab();
 }
 
@@ -441,7 +452,7 @@ QWidget* TForm1::buildOverviewPage()
     DBGrid1->setModel(new lists::JumperTableModel(projectTable, DBGrid1));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setColumnWidth(0, 44);
+    DBGrid1->setColumnWidth(0, kNumberColumnWidth);
     DBGrid1->setColumnWidth(1, 135);
     DBGrid1->setColumnWidth(2, 103);
     layout->addWidget(DBGrid1, 1);

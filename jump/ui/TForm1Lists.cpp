@@ -88,7 +88,11 @@ void TForm1::Button7Click()
         QString(), appSettings.DatabaseFolder, QStringLiteral("Textfile (*.txt);;all Files (*.*)"));
     if (!chosen)
         return;
-    lists::exportJumpers(projectTable, site, lines, appSettings.DatabaseFolder, *chosen);
+    const QString written =
+        lists::exportJumpers(projectTable, site, lines, appSettings.DatabaseFolder, *chosen);
+    // The list goes to the export folder whatever folder was picked: say where it is.
+    statusBar()->showMessage(settings::messageText(settings::MessageText::ListWritten)
+                                 .arg(QDir::toNativeSeparators(written)));
 }
 
 void TForm1::Button9Click()

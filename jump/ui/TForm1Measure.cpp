@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
+#include <QTabWidget>
 
 namespace jump {
 
@@ -23,7 +26,10 @@ void TForm1::BitBtn1Click()
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = edits[i]->text();
     takeOver(site, texts);
+    coordinatesTakenOver_ = true;
     setlanguage();
+    statusBar()->showMessage(settings::messageText(settings::MessageText::CoordinatesTakenOver),
+                             kStatusMessageTime_ms);
 }
 
 void TForm1::Btn_calc_CamClick()
@@ -49,7 +55,18 @@ void TForm1::rechnen()
         [this] { RichEdit2->setPlainText(calculation.listing().join(QLatin1Char('\n'))); });
     Label_Boje4->setText(QStringLiteral("-"));
     const AngleScale scale = appSettings.LensCorrection ? AngleScale::Pinhole : AngleScale::Linear;
-    calculation.rechnen(site, lines, appSettings.SkiLength, common::decimalSeparator(), scale);
+    try {
+        calculation.rechnen(site, lines, appSettings.SkiLength, common::decimalSeparator(), scale);
+    } catch (const common::RuntimeError& error) {
+        if (coordinatesTakenOver_)
+            throw;
+        // Before a take-over all coordinates are 0; the runtime's message alone does not
+        // say so.
+        throw common::RuntimeError(error.text() + QStringLiteral("\n\n") +
+                                   settings::messageText(settings::MessageText::TakeCoordinatesOver)
+                                       .arg(PageControl2->tabText(PageControl2->indexOf(TabSheet4)),
+                                            BitBtn1->text().remove(QLatin1Char('&'))));
+    }
     showBuoy4Check();
 }
 

@@ -224,6 +224,7 @@ void TForm1::SettingsfromDB()
         lines.*findLine(id)->value = static_cast<float>(value);
         lineLabel(id)->setText(common::formatGeneral(value));
     }
+    coordinatesTakenOver_ = true;
 }
 
 } // namespace jump

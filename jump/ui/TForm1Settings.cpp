@@ -2,14 +2,23 @@
 
 #include "jump/ui/TForm1.h"
 
+#include "settings/Language.h"
 #include "settings/ui/LanguageApplier.h"
+#include "settings/ui/QtLanguage.h"
 #include "settings/ui/TForm_Settings.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace jump {
 
@@ -44,8 +53,32 @@ void TForm1::showAtStart()
 
 void TForm1::setlanguage()
 {
-    settings::setLanguage(this, settings::LanguageWindow::Main, ProgramDir,
-                          appSettings.LanguageName);
+    const bool applied = settings::setLanguage(this, settings::LanguageWindow::Main, ProgramDir,
+                                               appSettings.LanguageName);
+    // Qt's own texts follow the texts on screen: a name without a file changes neither, and
+    // the designed texts are German.
+    if (applied || !qtLanguageSet_) {
+        settings::applyQtLanguage(applied ? appSettings.LanguageName : QStringLiteral("Deutsch"));
+        qtLanguageSet_ = true;
+    }
+    fitNumberColumn();
+    showStartHint();
+}
+
+void TForm1::fitNumberColumn()
+{
+    DBGrid1->setColumnWidth(
+        0, std::max(kNumberColumnWidth, DBGrid1->horizontalHeader()->sectionSizeHint(0)));
+}
+
+void TForm1::showStartHint()
+{
+    const auto caption = [](QString text) { return text.remove(QLatin1Char('&')); };
+    const QString file = caption(Datei1->title());
+    StartHint->setText(
+        settings::messageText(settings::MessageText::StartNew).arg(file, caption(Neu1->text())) +
+        QLatin1Char('\n') +
+        settings::messageText(settings::MessageText::StartOpen).arg(file, caption(ffnen1->text())));
 }
 
 } // namespace jump

@@ -67,7 +67,7 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
     EXPECT_TRUE(form->ComboBox1->isEditable());
     EXPECT_EQ(form->ComboBox1->currentText(), "Deutschland");
     EXPECT_EQ(form->ComboBox1->count(), 12);
-    EXPECT_EQ(form->DBGrid1->columnWidth(0), 44);
+    EXPECT_GE(form->DBGrid1->columnWidth(0), 44); // or as wide as its title needs
     EXPECT_EQ(form->DBGrid1->columnWidth(1), 135);
     EXPECT_EQ(form->DBGrid1->columnWidth(2), 103);
 
