@@ -95,6 +95,27 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
+// The page's controls sit on a content widget that scrolls where the screen leaves less room
+// than they need (beside the 720-pixel picture on a 1024 x 768 screen); returns the content.
+QWidget* scrollingContent(QWidget* page)
+{
+    auto* content = new QWidget;
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(area);
+    return content;
+}
+
+// The line buttons and their value labels, narrow enough for six of them beside the picture
+// on a 1024-pixel screen.
+constexpr int kLineButtonWidth = 30;
+constexpr int kLineButtonSpacing = 2;
+constexpr int kLineValueWidth = 36;
+
 // The step words of the line buttons' names, with their captions.
 struct LineButton {
     const char* word;
@@ -168,9 +189,9 @@ QWidget* TForm1::buildGeneralPage()
     PageControl2->addTab(buildSettingsTab(), QStringLiteral("Einstellungen"));
     PageControl2->addTab(buildCameraTab(), QStringLiteral("Kamera"));
     PageControl2->addTab(buildInfoTab(), QStringLiteral("Info"));
-    PageControl2->setMinimumWidth(440);
 
     auto* layout = new QHBoxLayout(TabSheet2);
+    layout->setContentsMargins(4, 4, 4, 4); // every pixel beside the picture counts
     layout->addLayout(left);
     layout->addWidget(PageControl2, 1);
     return TabSheet2;
@@ -228,22 +249,27 @@ void TForm1::addLineRow(QGridLayout* grid, int row, const char* captionName, con
                         const char* lineId, bool landingLine, const QColor& captionColour)
 {
     const QString id = QLatin1String(lineId);
-    grid->addWidget(label(QLatin1String(captionName), caption), row, 0);
-    int column = 1;
+    // Six buttons leave no room beside them for the caption on a small screen.
+    const bool captionAbove = landingLine;
+    const int buttonRow = captionAbove ? 2 * row + 1 : row;
+    grid->addWidget(label(QLatin1String(captionName), caption), captionAbove ? 2 * row : row, 0, 1,
+                    captionAbove ? -1 : 1);
+    grid->setHorizontalSpacing(kLineButtonSpacing);
+    int column = captionAbove ? 0 : 1;
     for (const LineButton& step : kLineButtons) {
         if (step.landingOnly && !landingLine)
             continue;
         if (std::string_view(step.word) == "plus") {
             auto* value = label(QStringLiteral("Label_") + id, QString());
             value->setAlignment(Qt::AlignCenter);
-            value->setMinimumWidth(36);
-            grid->addWidget(value, row, column++);
+            value->setMinimumWidth(kLineValueWidth);
+            grid->addWidget(value, buttonRow, column++);
         }
         QPushButton* b = button(QStringLiteral("Button_%1_%2").arg(id, QLatin1String(step.word)),
                                 QLatin1String(step.caption));
-        b->setFixedWidth(38);
+        b->setFixedWidth(kLineButtonWidth);
         setTextColour(b, captionColour);
-        grid->addWidget(b, row, column++);
+        grid->addWidget(b, buttonRow, column++);
     }
 }
 
@@ -274,7 +300,7 @@ QGroupBox* TForm1::buildBuoyBox(const char* name, const char* title, const char*
 QWidget* TForm1::buildSettingsTab()
 {
     TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
-    auto* layout = new QVBoxLayout(TabSheet4);
+    auto* layout = new QVBoxLayout(scrollingContent(TabSheet4));
 
     Box_Kamera = group(QStringLiteral("Box_Kamera"), QStringLiteral("Kamerakoordinaten"));
     auto* cameras = new QGridLayout(Box_Kamera);
@@ -320,7 +346,7 @@ QWidget* TForm1::buildSettingsTab()
 QWidget* TForm1::buildCameraTab()
 {
     TabSheet5 = named(new QWidget, QStringLiteral("TabSheet5"));
-    auto* layout = new QVBoxLayout(TabSheet5);
+    auto* layout = new QVBoxLayout(scrollingContent(TabSheet5));
 
     auto* selectors = new QGridLayout;
     DBLookupComboBox1 = named(new DropDownComboBox, QStringLiteral("DBLookupComboBox1"));
@@ -356,12 +382,15 @@ QWidget* TForm1::buildCameraTab()
     display->addWidget(AnzTime);
     layout->addWidget(Box_Anzeige);
 
-    auto* actions = new QHBoxLayout;
+    // "Berechnen" over the two other results: the three side by side need more room than a
+    // small screen leaves beside the picture.
+    auto* actions = new QGridLayout;
     Button1 = button(QStringLiteral("Button1"), QStringLiteral("Berechnen"));
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("Ungültig (0m)"));
     Button10 = button(QStringLiteral("Button10"), QStringLiteral("Zeitfehler (T)"));
-    for (QPushButton* b : {Button1, Button5, Button10})
-        actions->addWidget(b);
+    actions->addWidget(Button1, 0, 0, 1, 2);
+    actions->addWidget(Button5, 1, 0);
+    actions->addWidget(Button10, 1, 1);
     layout->addLayout(actions);
 
     Box_Weite = group(QStringLiteral("Box_Weite"), QStringLiteral("Sprungweite"));
@@ -381,22 +410,26 @@ QWidget* TForm1::buildCameraTab()
 QWidget* TForm1::buildInfoTab()
 {
     TabSheet6 = named(new QWidget, QStringLiteral("TabSheet6"));
-    auto* layout = new QVBoxLayout(TabSheet6);
+    auto* layout = new QVBoxLayout(scrollingContent(TabSheet6));
 
     Box_Linien2 = group(QStringLiteral("Box_Linien2"), QStringLiteral("Linien"));
     auto* grid = new QGridLayout(Box_Linien2);
+    // Each line's caption above its buttons, as on the "Kamera" tab.
+    grid->setHorizontalSpacing(kLineButtonSpacing);
     grid->addWidget(
-        label(QStringLiteral("Label_obereLinie_Linien2"), QStringLiteral("obere Linie")), 0, 0);
+        label(QStringLiteral("Label_obereLinie_Linien2"), QStringLiteral("obere Linie")), 0, 0, 1,
+        -1);
     grid->addWidget(
-        label(QStringLiteral("Label_untereLinie_Linien2"), QStringLiteral("untere Linie")), 1, 0);
+        label(QStringLiteral("Label_untereLinie_Linien2"), QStringLiteral("untere Linie")), 2, 0, 1,
+        -1);
     Label31 = label(QStringLiteral("Label31"), QStringLiteral("360"));
     Label32 = label(QStringLiteral("Label32"), QStringLiteral("360"));
     for (QLabel* value : {Label31, Label32}) {
         value->setAlignment(Qt::AlignCenter);
-        value->setMinimumWidth(36);
+        value->setMinimumWidth(kLineValueWidth);
     }
-    grid->addWidget(Label31, 0, 4);
-    grid->addWidget(Label32, 1, 4);
+    grid->addWidget(Label31, 1, 3);
+    grid->addWidget(Label32, 3, 3);
     // SpeedButton numbers in the order they stand, upper line then lower line.
     constexpr int kOrder[2][6] = {{9, 1, 2, 3, 4, 10}, {11, 5, 6, 7, 8, 12}};
     constexpr const char* kCaptions[6] = {"<<<", "<<", "<", ">", ">>", ">>>"};
@@ -406,9 +439,9 @@ QWidget* TForm1::buildInfoTab()
             auto* b = named(new QToolButton, QStringLiteral("SpeedButton%1").arg(number));
             b->setText(QLatin1String(kCaptions[i]));
             b->setAutoRaise(true);
-            b->setFixedWidth(38);
+            b->setFixedWidth(kLineButtonWidth);
             SpeedButtons[number - 1] = b;
-            grid->addWidget(b, row, i < 3 ? i + 1 : i + 2);
+            grid->addWidget(b, 2 * row + 1, i < 3 ? i : i + 1);
         }
     }
     grid->setColumnStretch(grid->columnCount(), 1);
