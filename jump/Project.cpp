@@ -1,5 +1,7 @@
 #include "jump/Project.h"
 
+#include "jump/ProjectTable.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -8,10 +10,10 @@
 namespace jump {
 
 namespace {
-// The longest file name the Linux file systems take, in bytes of UTF-8; the table engine's
-// journal beside the project file ends in ".db-journal".
+// The longest file name the Linux file systems take, in bytes of UTF-8, and what the table
+// engine adds to a project's name for the files it keeps beside the table.
 constexpr int kMaxFileNameBytes = 255;
-constexpr int kLongestEnding = 11;
+constexpr int kLongestEnding = 3 + ProjectTable::kCompanionNameBytes; // ".db" and more
 } // namespace
 
 QString saveFolder(const QString& programDir)

@@ -82,6 +82,10 @@ public:
     ProjectTable(const ProjectTable&) = delete;
     ProjectTable& operator=(const ProjectTable&) = delete;
 
+    // Bytes the files kept beside a table add to its file name at most: the hidden temporary
+    // of a creation ("." + name + "-XXXXXX") with its journal ("-journal").
+    static constexpr int kCompanionNameBytes = 16;
+
     // A new empty table file with the JumperRecord fields; an existing file is refused. The
     // table is made under a temporary name and renamed into place once complete, so the
     // file name never holds a half-made table.

@@ -131,14 +131,15 @@ TEST_F(ProjectDialogTest, ANameTooLongForAFileIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
     EXPECT_TRUE(form->projectTable.isOpen());
 
-    // The journal beside the file needs 11 bytes more: 244 are left, an umlaut takes two.
+    // The files the engine keeps beside the table need 19 bytes more: 236 are left, an umlaut
+    // takes two.
     messages.clear();
-    createProject(QString(243, 'x') + "ü");
+    createProject(QString(235, 'x') + "ü");
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::nameTooLong()});
-    createProject(QString(242, 'x') + "ü");
+    createProject(QString(234, 'x') + "ü");
     EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
-    EXPECT_TRUE(QFileInfo(savePath(QString(242, 'x') + "ü.db")).isFile());
-    EXPECT_EQ(form->ProjectName, QString(242, 'x') + "ü");
+    EXPECT_TRUE(QFileInfo(savePath(QString(234, 'x') + "ü.db")).isFile());
+    EXPECT_EQ(form->ProjectName, QString(234, 'x') + "ü");
 }
 
 // Cup.db outside the Save folder: three jumpers, only the second with a measured first jump.
