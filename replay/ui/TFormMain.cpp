@@ -3,7 +3,6 @@
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/Files.h"
-#include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "replay/SlalomCourse.h"
 #include "replay/ui/ReplayPicture.h"
@@ -28,8 +27,6 @@ namespace replay {
 
 namespace {
 
-const QString kGraphSection = QStringLiteral("Graph");
-const QString kConfigKey = QStringLiteral("Config");
 const QString kSettingsWarning =
     QStringLiteral("Please do not change something at the settings without knowledge.");
 
@@ -302,15 +299,13 @@ void TFormMain::restoreSettings()
 {
     const QByteArray placement = settings::loadWindowPlacement(ProgramDir);
     placementRestored_ = !placement.isEmpty() && restoreGeometry(placement);
-    const common::IniFile ini(settings::settingsPath(ProgramDir));
-    core_->restoreConfig(ini.readString(kGraphSection, kConfigKey, QString()));
+    core_->restoreConfig(settings::loadGraphConfig(ProgramDir));
 }
 
 void TFormMain::saveSettings()
 {
     settings::saveWindowPlacement(ProgramDir, saveGeometry());
-    common::IniFile ini(settings::settingsPath(ProgramDir));
-    ini.writeString(kGraphSection, kConfigKey, core_->configText());
+    settings::saveGraphConfig(ProgramDir, core_->configText());
 }
 
 // --- ReplayView
