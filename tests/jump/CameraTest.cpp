@@ -4,6 +4,7 @@
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
 #include "jump/DemoRenderer.h"
+#include "lists/JumperList.h"
 #include "pictures/JumpPicture.h"
 #include "settings/AppSettings.h"
 #include "tests/jump/MainWindowFixture.h"
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -213,4 +216,119 @@ TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
     EXPECT_EQ(form->GraphConfig->VCapSource, "Demo Site");
     EXPECT_EQ(form->cap->VideoDeviceName(), "Demo Site");
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
+}
+
+namespace {
+
+// A project "Cup" on the default site, with the spoken words as short silent recordings on a
+// clocked fake output, so that "Berechnen" runs to its end.
+class CameraJumpTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
+        testing_support::writeRecordings(programDir.path(), "Deutsch", 20);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        qunsetenv("TALVORO_AUDIO_SINK");
+    }
+    void startProject(const QString& settingsIni = QString())
+    {
+        restart(settingsIni);
+        createProject("Cup");
+        ASSERT_TRUE(form->projectTable.isOpen());
+        form->BitBtn1->click();
+    }
+    void berechnen() { emit form->Button1->clicked(false); }
+    // A jumper of the list, chosen in the selector: PictureKey is his.
+    void pickJumper(const QString& number, const QString& name)
+    {
+        lists::addJumper(form->projectTable, number, name, QString());
+        form->setJumperSelector(number);
+        form->projectTable.locate("Nummer", number);
+        form->DBLookupComboBox1Enter();
+    }
+
+    testing_support::ScopedLocale locale{"de_DE"};
+};
+
+} // namespace
+
+TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
+{
+    capture::TGraphConfig config;
+    config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
+    config.WantPreview = true;
+    config.WantBitmaps = true;
+    config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
+    config.PixelFormat = capture::pfDevice;
+    startProject("[Graph]\nConfig=" + config.SaveToText() + "\n");
+    form->TimerTimer();
+    ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frames.store().exists(4); }, 30000));
+
+    form->bStop->click();
+    form->TimerShowTimer();
+    const int frozen = form->frames.ShownFrame;
+    ASSERT_GE(frozen, 4);
+    form->bLeft->click();
+    ASSERT_EQ(form->frames.ShownFrame, frozen - 1);
+    QImage frame;
+    ASSERT_TRUE(form->frames.store().read(frozen - 1, frame));
+    EXPECT_EQ(frame.size(), QSize(720, 576));
+    EXPECT_EQ(form->shownPicture(), frame);
+    form->TimerStopTimer();
+    EXPECT_FALSE(form->cap->Previewing());
+
+    pickJumper("7", "AC/DC");
+    ASSERT_EQ(form->PictureKey, "7-AC/DC-1");
+    berechnen();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(form->projectTable.textAt(0, "Weite1"), "55,3");
+
+    // The window drew the overlay with the landing point in the locale into the still frame.
+    const QString x = QString::number(form->calculation.XF, 'f', 2).replace('.', ',');
+    const QString y = QString::number(form->calculation.YF, 'f', 2).replace('.', ',');
+    QImage expected = frame;
+    pictures::drawOverlay(expected, " 7-AC/DC-1  Distance: 55.3 m   X: " + x + "  Y: " + y);
+    EXPECT_EQ(form->shownPicture(), expected.convertToFormat(form->shownPicture().format()));
+
+    const QString jpeg = form->ProgramDir + "Save/Cup/7-AC_DC-1.jpg";
+    QImage written(jpeg, "JPEG");
+    ASSERT_EQ(written.size(), QSize(720, 576));
+    // The overlay box as the window drew it, within the JPEG's loss.
+    double difference = 0;
+    for (int py = 0; py < 14; ++py)
+        for (int px = 0; px < 300; ++px)
+            difference += std::abs(qGray(written.pixel(px, py)) - qGray(expected.pixel(px, py)));
+    EXPECT_LT(difference / (14 * 300), 12);
+    EXPECT_EQ(QDir(form->ProgramDir + "Save/Cup").entryList({"*.bmp"}, QDir::Files).size(), 0);
+}
+
+TEST_F(CameraJumpTest, AJumpPictureIsWrittenOnlyForAStoredJumpAndItsFailureKeepsTheJump)
+{
+    startProject();
+    const QString folder = form->ProgramDir + "Save/Cup";
+    pickJumper("3", "Lee");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    berechnen();
+    EXPECT_EQ(form->projectTable.textAt(0, "Weite1"), "55,3");
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].startsWith("Datei " + folder +
+                                                "/3-Lee-1.jpg kann nicht "
+                                                "erstellt werden"))
+        << messages.errors()[0].toStdString();
+
+    // Declined overwrite: nothing stored, no picture.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    messages.clear();
+    messages.answerNo();
+    berechnen();
+    EXPECT_FALSE(QFile::exists(folder + "/3-Lee-1.jpg"));
+    messages.answerYes();
+    berechnen();
+    EXPECT_TRUE(QFile::exists(folder + "/3-Lee-1.jpg"));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }
