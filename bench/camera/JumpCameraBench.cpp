@@ -1,0 +1,245 @@
+// Talvoro's camera in its window: the live test pattern painted at 25 frames per second while
+// every second frame is stored in the frame store, beside a plain gst-launch-1.0 pipeline
+// storing the same frames; then Stop to the still picture and one step.
+#include "capture/GraphConfig.h"
+#include "capture/GstMediaPlatform.h"
+#include "capture/ui/TVideoCapture.h"
+#include "common/MessageService.h"
+#include "jump/ui/TForm1.h"
+#include "settings/AppSettings.h"
+
+#include <QLabel>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kFramesPerSecond = 25;
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int benchSeconds()
+{
+    const int seconds = qEnvironmentVariableIntValue("TALVORO_CAPTURE_BENCH_SECONDS");
+    return seconds > 0 ? seconds : 60;
+}
+
+void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Boxes have nobody to answer them here; they are counted as errors.
+class CountingMessages final : public common::MessageService {
+public:
+    int shown = 0;
+    void showError(const QString&, const QString&) override { ++shown; }
+    void showInformation(const QString&, const QString&) override { ++shown; }
+    bool askYesNo(const QString&, const QString&) override { return true; }
+    bool askOkCancel(const QString&, const QString&) override { return true; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    bool choosePrinter(QPrinter&) override { return false; }
+};
+
+// Talvoro's window in a program folder of its own, its camera on the test pattern.
+struct Talvoro {
+    Talvoro()
+    {
+        for (const char* folder : {"temp", "Save", "Language"})
+            QDir(dir.path()).mkpath(QLatin1String(folder));
+        qputenv("TALVORO_PROGRAM_DIR", dir.path().toUtf8());
+        capture::TGraphConfig config;
+        config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
+        config.WantPreview = true;
+        config.WantBitmaps = true;
+        config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
+        config.PixelFormat = capture::pfDevice;
+        settings::saveGraphConfig(dir.path() + '/', config.SaveToText());
+        common::setMessageService(&messages);
+        form = std::make_unique<jump::TForm1>();
+        form->resize(1280, 900);
+        form->show();
+        form->TimerTimer();
+        auto store = form->cap->OnBitmapGrabbed;
+        form->cap->OnBitmapGrabbed = [this, store](capture::TCapturedBitmap& bitmap) {
+            store(bitmap);
+            ++delivered;
+        };
+    }
+    ~Talvoro()
+    {
+        form.reset();
+        common::setMessageService(nullptr);
+        qunsetenv("TALVORO_PROGRAM_DIR");
+    }
+
+    QTemporaryDir dir;
+    CountingMessages messages;
+    std::unique_ptr<jump::TForm1> form;
+    int delivered = 0;
+};
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "talvoro_camera_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+void BM_TalvoroCameraStoresEverySecondFrame(benchmark::State& state)
+{
+    application();
+    const int seconds = benchSeconds();
+    for (auto _ : state) {
+        Talvoro talvoro;
+        jump::TForm1& form = *talvoro.form;
+        if (!form.cap->Previewing()) {
+            state.SkipWithError("the test pattern does not preview");
+            return;
+        }
+        runEvents(1000); // settle
+        const int requestedBefore = form.frames.FrameCounter;
+        const int deliveredBefore = talvoro.delivered;
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        QElapsedTimer wall;
+        wall.start();
+        runEvents(seconds * 1000);
+        const double elapsed = double(wall.elapsed()) / 1000;
+        const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        const int requested = form.frames.FrameCounter - requestedBefore;
+        const int stored = talvoro.delivered - deliveredBefore;
+        // Frames of the measured window missing from the store (the newest may be on its way).
+        int missing = 0;
+        const int oldest = std::max(requestedBefore + 1, form.frames.oldestFrame());
+        for (int n = oldest; n < form.frames.FrameCounter; ++n)
+            missing += !form.frames.store().exists(n);
+        state.SetIterationTime(elapsed);
+        state.counters["stored_per_s"] = stored / elapsed;
+        state.counters["requested_not_stored"] = std::max(0, requested - stored - 1);
+        state.counters["missing_in_store"] = missing;
+        state.counters["cpu_ms_per_stored_frame"] = 1000 * cpu / std::max(1, stored);
+        state.counters["cpu_percent"] = 100 * cpu / elapsed;
+        state.counters["boxes"] = talvoro.messages.shown;
+    }
+}
+BENCHMARK(BM_TalvoroCameraStoresEverySecondFrame)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// The same stored frames through gst-launch-1.0: the YUY2 test pattern at 25 frames per second,
+// every second frame converted to 32-bit pixels, one file each (without the BMP header).
+void BM_GstLaunchEverySecondFrame(benchmark::State& state)
+{
+    application();
+    const int seconds = benchSeconds();
+    QTemporaryDir dir;
+    const QString pipeline =
+        QStringLiteral("videotestsrc is-live=true num-buffers=%1 ! "
+                       "video/x-raw,format=YUY2,width=720,height=576,framerate=25/1 ! "
+                       "videorate drop-only=true ! video/x-raw,framerate=25/2 ! "
+                       "videoconvert ! video/x-raw,format=BGRx ! "
+                       "multifilesink location=%2/frame%d.raw max-files=250")
+            .arg(seconds * kFramesPerSecond)
+            .arg(dir.path());
+    for (auto _ : state) {
+        const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+        QElapsedTimer wall;
+        wall.start();
+        QProcess launch;
+        launch.start(QStringLiteral("gst-launch-1.0"),
+                     QStringList{QStringLiteral("-q")} + QProcess::splitCommand(pipeline));
+        if (!launch.waitForFinished((seconds + 60) * 1000) || launch.exitCode() != 0) {
+            state.SkipWithError("gst-launch-1.0 failed");
+            return;
+        }
+        const double elapsed = double(wall.elapsed()) / 1000;
+        const double cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+        int written = 0;
+        for (const QString& name : QDir(dir.path()).entryList({"frame*.raw"}))
+            written = std::max(written, name.mid(5, name.size() - 9).toInt() + 1);
+        state.SetIterationTime(elapsed);
+        state.counters["stored_per_s"] = written / elapsed;
+        state.counters["cpu_ms_per_stored_frame"] = 1000 * cpu / std::max(1, written);
+        state.counters["cpu_percent"] = 100 * cpu / elapsed;
+    }
+}
+BENCHMARK(BM_GstLaunchEverySecondFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Stop's still picture after TimerShow's 500 ms: one stored 720 x 576 frame loaded and shown.
+void BM_StillPictureShown(benchmark::State& state)
+{
+    application();
+    Talvoro talvoro;
+    jump::TForm1& form = *talvoro.form;
+    while (form.frames.FrameCounter < 20)
+        runEvents(100);
+    form.Button8Click();
+    for (auto _ : state) {
+        form.bStopClick();
+        form.TimerShowTimer();
+        form.Image1->repaint();
+    }
+}
+BENCHMARK(BM_StillPictureShown)->Unit(benchmark::kMillisecond);
+
+// One step to the neighbouring stored frame, shown.
+void BM_StepShown(benchmark::State& state)
+{
+    application();
+    Talvoro talvoro;
+    jump::TForm1& form = *talvoro.form;
+    while (form.frames.FrameCounter < 20)
+        runEvents(100);
+    form.Button8Click();
+    form.bStopClick();
+    form.TimerShowTimer();
+    bool back = true;
+    for (auto _ : state) {
+        back ? form.bLeftClick() : form.bRightClick();
+        form.Image1->repaint();
+        back = !back;
+    }
+}
+BENCHMARK(BM_StepShown)->Unit(benchmark::kMillisecond);
+
+} // namespace
