@@ -374,6 +374,7 @@ void ReplayCore::bNewClick()
             QStringLiteral("Start a new round. This will delete your last video.")))
         return;
     store_.clear();
+    ++NewRounds;
     Recording = 0;
     RecordedCount = 0;
     StartPresses = 0;

@@ -51,6 +51,8 @@ public:
     int EndArmed = 0;
     int FirstFrameSet = 0;
     int StartPresses = 0;
+    // New rounds done since the window opened, so a recording can be told from the next.
+    int NewRounds = 0;
     QString PlayFolder;
     QString PictureExt = QLatin1String(capture::kFrameFileSuffix);
     QString PendingFrameFile;

@@ -30,7 +30,7 @@ int SavedRunActions::lastSavedPicture() const
 
 bool SavedRunActions::holdsUnsavedRun() const
 {
-    return core_.RecordedCount > 0 && !saved_ && !showsSavedRun(core_);
+    return core_.RecordedCount > 0 && savedRound_ != core_.NewRounds && !showsSavedRun(core_);
 }
 
 std::unique_ptr<SaveRunJob> SavedRunActions::beginSave(const QImage& shownPicture)
@@ -77,7 +77,7 @@ void SavedRunActions::endSave(SaveRunJob& job)
     if (job.failed())
         common::messages().showError(job.errorText());
     else
-        saved_ = true;
+        savedRound_ = core_.NewRounds;
 }
 
 void SavedRunActions::loadRun()

@@ -33,8 +33,7 @@ public:
     std::unique_ptr<VideoExportJob> beginExport(const QImage& shownPicture);
     void endExport(VideoExportJob& job);
 
-    // The window calls this after each New round action: a new recording is unsaved.
-    void roundStarted() { saved_ = false; }
+    // The frame store holds a recording of this round that was not saved.
     bool holdsUnsavedRun() const;
 
     // The last picture number a save writes: M.
@@ -42,7 +41,7 @@ public:
 
 private:
     ReplayCore& core_;
-    bool saved_ = false;
+    int savedRound_ = -1; // the New round whose recording was saved last
 };
 
 } // namespace replay

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-program=build/OndivoSlalom/ondivo-slalom
+# scripts/run-ondivo.sh starts Ondivo through this script.
+program=${ONDIVO_PROGRAM:-build/OndivoSlalom/ondivo-slalom}
+name=${ONDIVO_NAME:-Ondivo Slalom}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export DISPLAY=:99
   if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
@@ -13,7 +15,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # A window manager, so the window shows its caption.
     matchbox-window-manager -use_titlebar yes >/dev/null 2>&1 &
   fi
-  echo "No display: Ondivo Slalom runs on the virtual display $DISPLAY."
-  echo "Take a screenshot with:  import -display $DISPLAY -window root ondivo-slalom.png"
+  echo "No display: $name runs on the virtual display $DISPLAY."
+  echo "Take a screenshot with:  import -display $DISPLAY -window root $(basename "$program").png"
 fi
 exec "$program" "$@"

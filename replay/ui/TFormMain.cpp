@@ -5,6 +5,7 @@
 #include "common/Files.h"
 #include "common/MessageService.h"
 #include "replay/SlalomCourse.h"
+#include "replay/ui/JobProgress.h"
 #include "replay/ui/ReplayPicture.h"
 #include "settings/AppSettings.h"
 
@@ -80,6 +81,7 @@ TFormMain::TFormMain(ReplayTool tool, QWidget* parent)
     setCentralWidget(client);
     cap_ = new capture::TVideoCapture(client);
     core_ = std::make_unique<ReplayCore>(tool_, *cap_, static_cast<ReplayView&>(*this), ProgramDir);
+    savedRuns_ = std::make_unique<SavedRunActions>(*core_);
     buildMenu();
     buildControls();
     connectActions();
@@ -103,6 +105,7 @@ void TFormMain::buildMenu()
     item(File1, New1, "New1", QStringLiteral("New"));
     item(File1, Load1, "Load1", QStringLiteral("Load"));
     item(File1, Save1, "Save1", QStringLiteral("Save"));
+    item(File1, ExportVideo1, "ExportVideo1", QStringLiteral("Export video…"));
     item(File1, Exit1, "Exit1", QStringLiteral("Exit"));
     menu(Settings1, "Settings1", QStringLiteral("Settings"));
     item(Settings1, Cameraselect1, "Cameraselect1", QStringLiteral("Camera select"));
@@ -273,6 +276,9 @@ void TFormMain::connectActions()
         connect(Edit_Frame, &QDoubleSpinBox::valueChanged, this,
                 [&c](double value) { c.setBuoyOffset(value); });
     }
+    onMenu(Save1, [this] { Save1Click(); });
+    onMenu(Load1, [this] { Load1Click(); });
+    onMenu(ExportVideo1, [this] { ExportVideo1Click(); });
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
     onMenu(advancedVideo1, [this] { advancedVideoClick(); });
     onMenu(N1, [this] { AboutClick(); });
@@ -423,6 +429,39 @@ void TFormMain::closeEvent(QCloseEvent* event)
     saveSettings();
     core_->closing();
     event->accept();
+}
+
+// --- Saved runs
+
+void TFormMain::Save1Click()
+{
+    std::unique_ptr<SaveRunJob> job = savedRuns_->beginSave(picture());
+    if (!job)
+        return;
+    // Reading a bitmap and encoding it take about as long as each other: two threads keep
+    // both cores busy.
+    runWithProgress(this, {QStringLiteral("Saving the run"), job->total(), [&job] { job->run(2); },
+                           [&job] { return job->written(); }, [&job] { job->cancel(); }});
+    savedRuns_->endSave(*job);
+}
+
+void TFormMain::Load1Click()
+{
+    savedRuns_->loadRun();
+}
+
+void TFormMain::ExportVideo1Click()
+{
+    std::unique_ptr<VideoExportJob> job = savedRuns_->beginExport(picture());
+    if (!job)
+        return;
+    runWithProgress(this, {QStringLiteral("Exporting the video"), job->total(),
+                           [&job] {
+                               while (job->step()) {
+                               }
+                           },
+                           [&job] { return job->written(); }, [&job] { job->cancel(); }});
+    savedRuns_->endExport(*job);
 }
 
 // --- Capture settings

@@ -3,6 +3,7 @@
 #include "replay/ReplayCore.h"
 #include "replay/ReplayTool.h"
 #include "replay/ReplayView.h"
+#include "replay/SavedRunActions.h"
 #include "scoreboard/SoundPlayer.h"
 
 #include <QMainWindow>
@@ -48,6 +49,11 @@ public:
 
     // The keyboard table; runs before the focused control sees the key.
     void FormKeyDown(const QKeyEvent& event);
+    // Menu File: saved runs and the video of a run, each with a progress box.
+    void Save1Click();
+    void Load1Click();
+    void ExportVideo1Click();
+    SavedRunActions& savedRuns() { return *savedRuns_; }
     // Menu Settings.
     void advancedVideoClick();
     void cbVModesChange(int index);
@@ -94,6 +100,7 @@ private:
 
     capture::TVideoCapture* cap_ = nullptr;
     std::unique_ptr<ReplayCore> core_;
+    std::unique_ptr<SavedRunActions> savedRuns_;
 
 public:
     // The start and end sounds, played from the program folder.
@@ -138,6 +145,7 @@ public:
     QAction* New1 = nullptr;
     QAction* Load1 = nullptr;
     QAction* Save1 = nullptr;
+    QAction* ExportVideo1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Settings1 = nullptr;
     QAction* Cameraselect1 = nullptr;

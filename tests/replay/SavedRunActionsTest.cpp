@@ -176,8 +176,10 @@ TEST_F(SavedRunActionsTest, LoadAsksBeforeLeavingAnUnsavedRecording)
     EXPECT_TRUE(boxes.questions().isEmpty()) << "a saved run needs no question";
     EXPECT_EQ(core->PictureExt, ".jpg");
 
-    actions->roundStarted();
-    core->PictureExt = ".bmp";
+    boxes.answerOk();
+    core->bNewClick();
+    recordRun();
+    boxes.clear();
     boxes.answerYes();
     boxes.answerFile(saves() + "other");
     actions->loadRun();

@@ -1,0 +1,142 @@
+#include "replay/ui/TFormMain.h"
+
+#include "capture/FrameStore.h"
+#include "replay/SavedRuns.h"
+
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using replay::ReplayTool;
+using replay::TFormMain;
+
+namespace {
+
+// A replay window in a program folder of its own, silent.
+class ReplayWindow : public ::testing::Test {
+protected:
+    ReplayWindow()
+    {
+        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
+        QDir(programDir.path()).mkpath("save");
+    }
+    ~ReplayWindow() override
+    {
+        if (form) {
+            boxes.answerYes();
+            form->close();
+        }
+        form.reset();
+        qunsetenv("TALVORO_AUDIO_SINK");
+    }
+    void open(ReplayTool tool)
+    {
+        form = std::make_unique<TFormMain>(std::move(tool));
+        form->show();
+    }
+    void key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k, Qt::KeypadModifier); }
+    // A recorded run in the frame store: small frames 1 ... 700, the first frame 100.
+    void recordRun()
+    {
+        const capture::FrameStore store(programDir.filePath("temp"));
+        QImage frame(16, 16, QImage::Format_RGB32);
+        for (int n = 1; n <= 700; ++n) {
+            frame.fill(QColor(n % 256, 90, 40));
+            ASSERT_TRUE(store.write(n, frame));
+        }
+        form->core().RecordedCount = 700;
+        form->core().FirstFrame = 100;
+        form->core().ShownFrame = 150;
+    }
+    QString saves() const { return programDir.filePath("save") + '/'; }
+
+    testing_support::TemporaryProgramDir programDir;
+    testing_support::ScriptedMessages boxes;
+    std::unique_ptr<TFormMain> form;
+};
+
+} // namespace
+
+TEST_F(ReplayWindow, SaveLoadAndExportThroughTheFileMenuOfBothTools)
+{
+    const struct {
+        ReplayTool (*tool)();
+        int files;
+        int lastPicture;
+    } cases[] = {{&ReplayTool::ondivoSlalom, 473, 452}, {&ReplayTool::ondivo, 570, 549}};
+    for (const auto& c : cases) {
+        open(c.tool());
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        recordRun();
+
+        boxes.answerText("lake");
+        form->Save1->trigger();
+        const QString run = saves() + "lake/";
+        EXPECT_EQ(QDir(run).entryList(QDir::Files).size(), c.files);
+        EXPECT_EQ(form->picture().pixelColor(0, 0).red(), (100 + c.lastPicture) % 256)
+            << "the picture shows the last picture written";
+        EXPECT_EQ(form->core().ShownFrame, 150);
+        EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
+
+        boxes.answerFile(saves() + "lake");
+        form->Load1->trigger();
+        EXPECT_TRUE(boxes.questions().isEmpty()) << "the run was saved: no question";
+        EXPECT_FALSE(form->Save1->isEnabled());
+        EXPECT_FALSE(form->bStart->isEnabled());
+        EXPECT_EQ(form->playText(), "Play: 1");
+        key(Qt::Key_6);
+        EXPECT_EQ(form->playText(), "Play: 2");
+        EXPECT_NEAR(form->picture().pixelColor(8, 8).red(), 101 % 256, 4);
+
+        boxes.answerFile(programDir.filePath("lake"));
+        form->ExportVideo1->trigger();
+        EXPECT_TRUE(QFileInfo(programDir.filePath("lake.webm")).size() > 0);
+        EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
+
+        QDir(run).removeRecursively();
+        QFile::remove(programDir.filePath("lake.webm"));
+        boxes.answerYes();
+        form->close();
+        form.reset();
+        boxes.clear();
+    }
+}
+
+TEST_F(ReplayWindow, OndivoHasNoSlalomControlsAndJumpsWithEight)
+{
+    open(ReplayTool::ondivo());
+    EXPECT_EQ(form->windowTitle(), "Ondivo");
+    for (const char* slalomOnly : {"bnextB", "Edit_Speed", "Edit_Frame", "Label6", "Label1",
+                                   "Label2", "Image2", "Image3", "Image4"})
+        EXPECT_EQ(form->findChild<QWidget*>(slalomOnly), nullptr) << slalomOnly;
+    EXPECT_EQ(form->GroupBox3->height(), 65);
+    EXPECT_EQ(form->bSet->x(), 192);
+
+    form->core().RecordedCount = 1200;
+    form->core().ShownFrame = 100;
+    key(Qt::Key_8);
+    EXPECT_EQ(form->core().ShownFrame, 599);
+    key(Qt::Key_2);
+    EXPECT_EQ(form->core().ShownFrame, 100);
+}
+
+TEST_F(ReplayWindow, ClosingOndivoKeepsTheFrameStore)
+{
+    open(ReplayTool::ondivo());
+    recordRun();
+    boxes.answerYes();
+    EXPECT_TRUE(form->close());
+    form.reset();
+    EXPECT_TRUE(QFileInfo::exists(programDir.filePath("temp/picture1.bmp")));
+    EXPECT_TRUE(QFileInfo::exists(programDir.filePath("temp/picture700.bmp")));
+}
