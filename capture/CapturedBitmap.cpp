@@ -51,12 +51,12 @@ struct PackedYuv {
     int y0, u, y1, v;
 };
 
-bool drawPackedYuv(const QByteArray& frame, int width, int height, PackedYuv layout, QImage& rgb)
+bool drawPackedYuv(const FrameBlock& frame, int width, int height, PackedYuv layout, QImage& rgb)
 {
     const qsizetype stride = ((qsizetype(width) * 2 + 3) / 4) * 4;
-    if (frame.size() < stride * height)
+    if (frame.size < stride * height)
         return false;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame.constData());
+    const std::uint8_t* bytes = frame.bytes.data();
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* src = bytes + row * stride;
         auto* dst = reinterpret_cast<QRgb*>(rgb.scanLine(row));
@@ -68,28 +68,40 @@ bool drawPackedYuv(const QByteArray& frame, int width, int height, PackedYuv lay
     return true;
 }
 
-bool drawRgb(const QByteArray& frame, int width, int height, bool bottomUp, int bitCount,
-             QImage::Format format, QImage& out)
+void releaseFrame(void* frame)
+{
+    delete static_cast<FrameRef*>(frame);
+}
+
+QImage rgbImage(const FrameRef& frame, int width, int height, bool bottomUp, int bitCount,
+                QImage::Format format, QImage::Format target)
 {
     const qsizetype stride = ((qsizetype(width) * bitCount + 31) / 32) * 4;
-    if (frame.size() < stride * height)
-        return false;
-    QImage view(reinterpret_cast<const uchar*>(frame.constData()), width, height, stride, format);
+    if (frame->size < stride * height)
+        return {};
+    uchar* bytes = frame->bytes.data();
+    if (!bottomUp && format == target && format != QImage::Format_Indexed8) {
+        // No copy: the picture holds the block until its last copy is gone.
+        auto* held = new FrameRef(frame);
+        QImage picture(bytes, width, height, stride, format, &releaseFrame, held);
+        if (picture.isNull())
+            delete held;
+        return picture;
+    }
+    QImage view(bytes, width, height, stride, format);
     if (format == QImage::Format_Indexed8) {
         QList<QRgb> grey(256);
         for (int i = 0; i < 256; ++i)
             grey[i] = qRgb(i, i, i);
         view.setColorTable(grey);
     }
-    out = bottomUp ? view.mirrored(false, true) : view.copy();
-    return true;
+    return bottomUp ? view.mirrored(false, true) : view.copy();
 }
 
 } // namespace
 
-TCapturedBitmap::TCapturedBitmap(int width, int height, TPixelFormat pixelFormat)
-    : QImage(std::abs(width), std::abs(height), imageFormatOf(pixelFormat)),
-      pixelFormat_(pixelFormat)
+TCapturedBitmap::TCapturedBitmap(QImage picture, TPixelFormat pixelFormat)
+    : QImage(std::move(picture)), pixelFormat_(pixelFormat)
 {
 }
 
@@ -115,41 +127,38 @@ TPixelFormat pixelFormatOfBitCount(int bitCount)
     }
 }
 
-bool drawFrame(const MediaFormat& header, const QByteArray& frame, TCapturedBitmap& bitmap)
+QImage frameImage(const MediaFormat& header, const FrameRef& frame, TPixelFormat pixelFormat)
 {
     const int width = std::abs(header.width);
     const int height = std::abs(header.height);
-    if (width == 0 || height == 0 || bitmap.width() != width || bitmap.height() != height)
-        return false;
+    if (!frame || width == 0 || height == 0)
+        return {};
+    const QImage::Format target = imageFormatOf(pixelFormat);
     const bool bottomUp = header.height > 0;
     QImage drawn;
     const Guid& st = header.subType;
-    bool ok = false;
     if (st == subtype::yuy2 || st == subtype::uyvy || st == subtype::yvyu) {
         drawn = QImage(width, height, QImage::Format_RGB32);
         const PackedYuv layout = st == subtype::yuy2   ? PackedYuv{0, 1, 2, 3}
                                  : st == subtype::uyvy ? PackedYuv{1, 0, 3, 2}
                                                        : PackedYuv{0, 3, 2, 1};
-        ok = drawPackedYuv(frame, width, height, layout, drawn);
+        if (!drawPackedYuv(*frame, width, height, layout, drawn))
+            return {};
     } else if (st == subtype::rgb24 && header.bitCount == 24) {
-        ok = drawRgb(frame, width, height, bottomUp, 24, QImage::Format_BGR888, drawn);
+        drawn = rgbImage(frame, width, height, bottomUp, 24, QImage::Format_BGR888, target);
     } else if ((st == subtype::rgb32 || st == subtype::argb32) && header.bitCount == 32) {
-        ok = drawRgb(frame, width, height, bottomUp, 32, QImage::Format_RGB32, drawn);
+        drawn = rgbImage(frame, width, height, bottomUp, 32, QImage::Format_RGB32, target);
     } else if (st == subtype::rgb565 && header.bitCount == 16) {
-        ok = drawRgb(frame, width, height, bottomUp, 16, QImage::Format_RGB16, drawn);
+        drawn = rgbImage(frame, width, height, bottomUp, 16, QImage::Format_RGB16, target);
     } else if (st == subtype::rgb555 && header.bitCount == 16) {
-        ok = drawRgb(frame, width, height, bottomUp, 16, QImage::Format_RGB555, drawn);
+        drawn = rgbImage(frame, width, height, bottomUp, 16, QImage::Format_RGB555, target);
     } else if ((st == subtype::rgb8 || st == subtype::y800) && header.bitCount == 8) {
-        ok = drawRgb(frame, width, height, bottomUp, 8, QImage::Format_Indexed8, drawn);
+        drawn = rgbImage(frame, width, height, bottomUp, 8, QImage::Format_Indexed8, target);
     }
-    if (!ok)
-        return false;
     // The bitmap keeps its pixel format; the frame is converted into it.
-    const QImage converted = drawn.format() == bitmap.format()
-                                 ? drawn
-                                 : drawn.convertToFormat(bitmap.format(), Qt::ThresholdDither);
-    static_cast<QImage&>(bitmap) = converted;
-    return !bitmap.isNull();
+    if (drawn.isNull() || drawn.format() == target)
+        return drawn;
+    return drawn.convertToFormat(target, Qt::ThresholdDither);
 }
 
 } // namespace capture

@@ -20,18 +20,20 @@ void CaptureEngine::handleBitmap(TSampleGrabberCB* callback)
 {
     // Whatever goes wrong here loses this one bitmap, silently.
     try {
-        if (callback != grabberCallback_.get() || !grabber_ || !grabber_->sampleGrabber())
+        if (callback != grabberCallback_.get())
+            return;
+        // Each message takes its own frame, also when it cannot be drawn.
+        const FrameRef frame = callback->takeFrame();
+        if (!frame || frame->size == 0 || !grabber_ || !grabber_->sampleGrabber())
             return;
         MediaFormat header;
         if (failed(grabber_->sampleGrabber()->connectedMediaType(header)))
             return;
         if (header.block != FormatBlock::VideoInfo && header.block != FormatBlock::VideoInfo2)
             return;
-        TCapturedBitmap bitmap(header.width, header.height, pixelFormatOfBitCount(header.bitCount));
-        const bool drawn = callback->withFrame([&](const QByteArray& frame, long size) {
-            return size != 0 && drawFrame(header, frame.left(size), bitmap);
-        });
-        if (drawn && OnBitmapGrabbed)
+        const TPixelFormat pixelFormat = pixelFormatOfBitCount(header.bitCount);
+        TCapturedBitmap bitmap(frameImage(header, frame, pixelFormat), pixelFormat);
+        if (!bitmap.isNull() && OnBitmapGrabbed)
             OnBitmapGrabbed(bitmap);
     } catch (...) {
     }

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "capture/FramePool.h"
 #include "capture/MediaPlatform.h"
 
-#include <QByteArray>
-
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace capture {
 
-// The frame grabber's callback: runs on the streaming thread, copies a requested frame
-// under the lock and posts WM_CAPBITMAP, then posts WM_CAPFRAME for every frame.
+// The frame grabber's callback: runs on the streaming thread, copies a requested frame into a
+// block of the pool and posts WM_CAPBITMAP, then posts WM_CAPFRAME for every frame.
 class TSampleGrabberCB final : public SampleGrabberCallback {
 public:
     using Post = std::function<void(int message, TSampleGrabberCB* callback)>;
@@ -22,19 +23,16 @@ public:
 
     void requestGrab(bool on) { grabRequest_.store(on); }
 
-    // The last copied frame; empty before the first copy.
-    template <typename Use> auto withFrame(Use&& use)
-    {
-        std::lock_guard guard(lock_);
-        return use(frameBuffer_, frameSize_);
-    }
+    // The oldest copied frame not yet taken, in the order of the WM_CAPBITMAP messages; null
+    // when there is none.
+    FrameRef takeFrame();
 
 private:
     Post post_;
     std::atomic<bool> grabRequest_{false};
+    std::shared_ptr<FramePool> pool_ = std::make_shared<FramePool>();
     std::mutex lock_;
-    QByteArray frameBuffer_;
-    long frameSize_ = 0;
+    std::deque<FrameRef> copied_;
 };
 
 } // namespace capture

@@ -121,3 +121,69 @@ TEST_F(FrameGrabbing, WithoutBitmapsNoFrameEvents)
     processEvents();
     EXPECT_EQ(framesRendered, 0);
 }
+
+// Frames copied before the window thread gets to them each give their own bitmap, in order.
+TEST_F(FrameGrabbing, EachCopiedFrameGivesItsOwnBitmapInOrder)
+{
+    apply(camConfig());
+    MediaFormat type;
+    type.majorType = mediatype::video;
+    type.subType = subtype::rgb24;
+    type.block = FormatBlock::VideoInfo;
+    type.width = 4;
+    type.height = -2; // top-down, as GStreamer's rows are
+    type.bitCount = 24;
+    platform.overrideConnectedType(type);
+    for (const char value : {'\x10', '\x20', '\x30'}) {
+        engine->GrabBitmap();
+        platform.deliverFrame(QByteArray(24, value));
+    }
+    processEvents();
+    ASSERT_EQ(bitmaps.size(), 3u);
+    EXPECT_EQ(bitmaps[0].pixel(3, 1), qRgb(0x10, 0x10, 0x10));
+    EXPECT_EQ(bitmaps[1].pixel(3, 1), qRgb(0x20, 0x20, 0x20));
+    EXPECT_EQ(bitmaps[2].pixel(3, 1), qRgb(0x30, 0x30, 0x30));
+}
+
+// Top-down rows in the bitmap's own format become the bitmap without a copy; the block goes
+// back to its pool once no picture holds it, and serves the next frame.
+TEST(FrameImage, TopDownRowsOfTheBitmapFormatAreThePictureOverTheBlock)
+{
+    auto pool = std::make_shared<FramePool>();
+    MediaFormat type;
+    type.majorType = mediatype::video;
+    type.subType = subtype::rgb24;
+    type.block = FormatBlock::VideoInfo;
+    type.width = 4;
+    type.height = -2;
+    type.bitCount = 24;
+
+    FrameRef frame = pool->take(24);
+    std::fill(frame->bytes.begin(), frame->bytes.end(), std::uint8_t(0x40));
+    const std::uint8_t* block = frame->bytes.data();
+    QImage picture = frameImage(type, frame, pf24bit);
+    EXPECT_EQ(picture.constBits(), block);
+    EXPECT_EQ(picture.format(), QImage::Format_BGR888);
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(0x40, 0x40, 0x40));
+    EXPECT_EQ(frame.use_count(), 2);
+    frame.reset();
+    EXPECT_NE(pool->take(24)->bytes.data(), block) << "in use while the picture lives";
+    picture = QImage();
+    EXPECT_EQ(pool->take(24)->bytes.data(), block);
+
+    // Another target format or bottom-up rows: a converted copy, the block is free at once.
+    struct Case {
+        const char* what;
+        int height;
+        TPixelFormat format;
+    };
+    for (const Case& c : {Case{"32-bit bitmap", -2, pf32bit}, Case{"bottom-up", 2, pf24bit}}) {
+        SCOPED_TRACE(c.what);
+        type.height = c.height;
+        frame = pool->take(24);
+        const QImage copy = frameImage(type, frame, c.format);
+        EXPECT_NE(copy.constBits(), frame->bytes.data());
+        EXPECT_EQ(frame.use_count(), 1);
+        EXPECT_EQ(copy.size(), QSize(4, 2));
+    }
+}

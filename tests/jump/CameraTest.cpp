@@ -31,7 +31,7 @@ const QColor kLime(0, 255, 0);
 // A frame whose pixels carry its number, so a test sees which frame is shown.
 capture::TCapturedBitmap frameNumbered(int number)
 {
-    capture::TCapturedBitmap bitmap(8, 6, capture::pf32bit);
+    capture::TCapturedBitmap bitmap(QImage(8, 6, QImage::Format_RGB32), capture::pf32bit);
     bitmap.fill(qRgb(number % 256, number / 256, 7));
     return bitmap;
 }
