@@ -1,7 +1,9 @@
 // The capture engine previewing the 720 x 576 test pattern at 25 frames per second and
-// saving every frame as a BMP file, beside a plain gst-launch-1.0 pipeline writing the same
-// frames with multifilesink, in the same run.
+// storing every frame as a BMP file, beside a plain gst-launch-1.0 pipeline writing the same
+// frames with multifilesink, in the same run: the pipeline before and after the engine, so a
+// change of the machine's load shows in the floor as well.
 #include "capture/CaptureEngine.h"
+#include "capture/FrameStore.h"
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
 
@@ -17,17 +19,25 @@
 
 #include <sys/resource.h>
 
+#include <optional>
+
 namespace {
 
 constexpr int kFramesPerSecond = 25;
 constexpr int kRingFiles = 250; // as the frame store: the disk use stays bounded
 
-double cpuSeconds(int who)
+struct Usage {
+    double cpu_s;
+    double faults;
+};
+
+Usage usage(int who)
 {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    rusage u{};
+    getrusage(who, &u);
+    return {double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
+            double(u.ru_minflt + u.ru_majflt)};
 }
 
 int benchSeconds()
@@ -46,65 +56,72 @@ QCoreApplication& application()
     return app ? *app : *QCoreApplication::instance();
 }
 
-void BM_CaptureEngineGrabAndSave(benchmark::State& state)
+// What one side stored over the measured window.
+struct Run {
+    double seconds = 0;
+    int frames = 0; // delivered (engine) or written (pipeline)
+    int stored = 0;
+    double lost = 0; // frames short of what the source sent
+    double cpu_s = 0;
+    double faults = 0;
+
+    double cpuPerStored_ms() const { return 1000 * cpu_s / std::max(1, stored); }
+    double faultsPerStored() const { return faults / std::max(1, stored); }
+};
+
+// The engine as the replay tools run it: every rendered frame asks for the next bitmap, and
+// every bitmap goes into a ring of frame files through the frame store's writer.
+std::optional<Run> runEngine(int seconds)
 {
-    application();
-    const int seconds = benchSeconds();
     QTemporaryDir dir;
-    for (auto _ : state) {
-        capture::CaptureEngine engine;
-        int rendered = 0;
-        int saved = 0;
-        engine.OnFrameRendered = [&](capture::CaptureEngine& sender) {
-            ++rendered;
-            sender.GrabBitmap();
-        };
-        engine.OnBitmapGrabbed = [&](capture::TCapturedBitmap& bitmap) {
-            bitmap.save(dir.filePath(QStringLiteral("picture%1.bmp").arg(saved % kRingFiles + 1)),
-                        "BMP");
-            ++saved;
-        };
-        capture::TGraphConfig config;
-        config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
-        config.WantPreview = true;
-        config.WantBitmaps = true;
-        config.WantAudioPreview = false;
-        engine.ApplyConfig(&config);
-        if (!engine.Previewing()) {
-            state.SkipWithError("the test pattern does not preview");
-            return;
-        }
-        QEventLoop loop;
-        // Settle first, then measure a whole window.
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const int renderedBefore = rendered;
-        const int savedBefore = saved;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const double elapsed = double(wall.elapsed()) / 1000;
-        const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-        engine.StopPreview();
-        state.SetIterationTime(elapsed);
-        const int frames = rendered - renderedBefore;
-        state.counters["frames_per_s"] = frames / elapsed;
-        state.counters["frames_lost"] = std::max(0.0, elapsed * kFramesPerSecond - frames);
-        state.counters["cpu_ms_per_saved_frame"] = 1000 * cpu / std::max(1, saved - savedBefore);
-        state.counters["cpu_percent"] = 100 * cpu / elapsed;
-    }
+    const capture::FrameStore store(dir.path());
+    capture::CaptureEngine engine;
+    int rendered = 0;
+    int stored = 0;
+    engine.OnFrameRendered = [&](capture::CaptureEngine& sender) {
+        ++rendered;
+        sender.GrabBitmap();
+    };
+    engine.OnBitmapGrabbed = [&](capture::TCapturedBitmap& bitmap) {
+        if (store.write(stored % kRingFiles + 1, bitmap))
+            ++stored;
+    };
+    capture::TGraphConfig config;
+    config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
+    config.WantPreview = true;
+    config.WantBitmaps = true;
+    config.WantAudioPreview = false;
+    engine.ApplyConfig(&config);
+    if (!engine.Previewing())
+        return std::nullopt;
+    QEventLoop loop;
+    // Settle first (the ring's files exist, the pool is warm), then measure a whole window.
+    QTimer::singleShot(1000 + 1000 * kRingFiles / kFramesPerSecond, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int renderedBefore = rendered;
+    const int storedBefore = stored;
+    const Usage before = usage(RUSAGE_SELF);
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const Usage after = usage(RUSAGE_SELF);
+    Run run;
+    run.seconds = double(wall.elapsed()) / 1000;
+    run.frames = rendered - renderedBefore;
+    run.stored = stored - storedBefore;
+    run.lost = std::max(0.0, run.seconds * kFramesPerSecond - run.frames);
+    run.cpu_s = after.cpu_s - before.cpu_s;
+    run.faults = after.faults - before.faults;
+    engine.StopPreview();
+    return run;
 }
-BENCHMARK(BM_CaptureEngineGrabAndSave)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The same frames through gst-launch-1.0: test pattern, conversion to 24-bit BGR, one file per
-// frame (the raw pixels without the 54-byte BMP header, as GStreamer's base plugins have no
-// BMP encoder).
-void BM_GstLaunchMultifilesink(benchmark::State& state)
+// frame in a ring (the raw pixels without the 54-byte BMP header, as GStreamer's base plugins
+// have no BMP encoder).
+std::optional<Run> runPipeline(int seconds)
 {
-    application();
-    const int seconds = benchSeconds();
     QTemporaryDir dir;
     const QString pipeline =
         QStringLiteral("videotestsrc is-live=true num-buffers=%1 ! "
@@ -114,30 +131,58 @@ void BM_GstLaunchMultifilesink(benchmark::State& state)
             .arg(seconds * kFramesPerSecond)
             .arg(dir.path())
             .arg(kRingFiles);
+    const Usage before = usage(RUSAGE_CHILDREN);
+    QElapsedTimer wall;
+    wall.start();
+    QProcess launch;
+    launch.start(QStringLiteral("gst-launch-1.0"),
+                 QStringList{QStringLiteral("-q")} + QProcess::splitCommand(pipeline));
+    if (!launch.waitForFinished((seconds + 60) * 1000) || launch.exitCode() != 0)
+        return std::nullopt;
+    const Usage after = usage(RUSAGE_CHILDREN);
+    Run run;
+    run.seconds = double(wall.elapsed()) / 1000;
+    // The newest file's number tells how many frames were written.
+    for (const QString& name : QDir(dir.path()).entryList({"frame*.raw"}))
+        run.frames = std::max(run.frames, name.mid(5, name.size() - 9).toInt() + 1);
+    run.stored = run.frames;
+    run.lost = seconds * kFramesPerSecond - run.frames;
+    run.cpu_s = after.cpu_s - before.cpu_s;
+    run.faults = after.faults - before.faults;
+    return run;
+}
+
+void BM_CaptureEngineBesidePipeline(benchmark::State& state)
+{
+    application();
+    const int seconds = benchSeconds();
     for (auto _ : state) {
-        const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-        QElapsedTimer wall;
-        wall.start();
-        QProcess launch;
-        launch.start(QStringLiteral("gst-launch-1.0"),
-                     QStringList{QStringLiteral("-q")} + QProcess::splitCommand(pipeline));
-        if (!launch.waitForFinished((seconds + 60) * 1000) || launch.exitCode() != 0) {
+        const auto floorBefore = runPipeline(seconds);
+        const auto engine = runEngine(seconds);
+        const auto floorAfter = runPipeline(seconds);
+        if (!floorBefore || !floorAfter) {
             state.SkipWithError("gst-launch-1.0 failed");
             return;
         }
-        const double elapsed = double(wall.elapsed()) / 1000;
-        const double cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
-        // The newest file's number tells how many frames were written.
-        int written = 0;
-        for (const QString& name : QDir(dir.path()).entryList({"frame*.raw"}))
-            written = std::max(written, name.mid(5, name.size() - 9).toInt() + 1);
-        state.SetIterationTime(elapsed);
-        state.counters["frames_per_s"] = written / elapsed;
-        state.counters["frames_lost"] = seconds * kFramesPerSecond - written;
-        state.counters["cpu_ms_per_saved_frame"] = 1000 * cpu / std::max(1, written);
-        state.counters["cpu_percent"] = 100 * cpu / elapsed;
+        if (!engine) {
+            state.SkipWithError("the test pattern does not preview");
+            return;
+        }
+        state.SetIterationTime(engine->seconds);
+        const double floorCpu_ms =
+            (floorBefore->cpuPerStored_ms() + floorAfter->cpuPerStored_ms()) / 2;
+        state.counters["engine_frames_per_s"] = engine->frames / engine->seconds;
+        state.counters["engine_frames_lost"] = engine->lost;
+        state.counters["engine_stored_per_s"] = engine->stored / engine->seconds;
+        state.counters["engine_cpu_ms_per_frame"] = engine->cpuPerStored_ms();
+        state.counters["engine_faults_per_frame"] = engine->faultsPerStored();
+        state.counters["gst_frames_lost"] = std::max(floorBefore->lost, floorAfter->lost);
+        state.counters["gst_cpu_ms_per_frame"] = floorCpu_ms;
+        state.counters["gst_faults_per_frame"] =
+            (floorBefore->faultsPerStored() + floorAfter->faultsPerStored()) / 2;
+        state.counters["cpu_ratio"] = engine->cpuPerStored_ms() / floorCpu_ms;
     }
 }
-BENCHMARK(BM_GstLaunchMultifilesink)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CaptureEngineBesidePipeline)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
