@@ -14,6 +14,30 @@ QString CapDialogText(TCapDialog dialog)
     return index >= 0 && index < kCapDialogCount ? QString::fromLatin1(texts[index]) : QString();
 }
 
+QByteArray SettingsState(PropertyPages& pages)
+{
+    std::vector<DeviceControl> controls;
+    QByteArray state;
+    if (failed(pages.controls(controls)))
+        return state;
+    for (const DeviceControl& c : controls) {
+        if (c.value != c.defaultValue)
+            state += c.name.toUtf8() + '=' + QByteArray::number(c.value) + '\n';
+    }
+    return state;
+}
+
+void ApplySettingsState(PropertyPages& pages, const QByteArray& state)
+{
+    for (const QByteArray& line : state.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        bool ok = false;
+        const int value = line.mid(equals + 1).toInt(&ok);
+        if (equals > 0 && ok)
+            pages.setControl(QString::fromUtf8(line.left(equals)), value);
+    }
+}
+
 HResult FormatPages::controls(std::vector<DeviceControl>& list)
 {
     DeviceControl format;

@@ -53,6 +53,12 @@ private:
     std::function<bool(int)> select_;
 };
 
+// The settings that differ from their defaults, as "name=value" lines (a compressor's
+// state in the configuration), and those settings applied again; a line the pages do not
+// take is skipped.
+QByteArray SettingsState(PropertyPages& pages);
+void ApplySettingsState(PropertyPages& pages, const QByteArray& state);
+
 // The name of the one control of format pages.
 inline const char* const kFormatControl = "Format";
 

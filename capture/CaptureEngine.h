@@ -112,6 +112,8 @@ public:
     // capturing. Format pages tear the graph down; compressor and audio format pages stop
     // the preview; the preview restarts afterwards when wanted.
     bool ShowDialog(TCapDialog Kind);
+    // The controls of the pages dialog 3, 6, 12 or 13 shows; empty for the others.
+    std::vector<DeviceControl> DialogControls(TCapDialog Kind);
 
     // Preview and capture.
     bool StartPreview();
@@ -161,6 +163,7 @@ private:
     bool captureStreamControl(bool start);
     void setTickTimer(bool on);
     std::uint16_t detectDialogs();
+    FilterPtr pagesFilter(TCapDialog kind) const;
     void handleGraphEvents();
     void handleFrame();
     void handleBitmap(TSampleGrabberCB* callback);

@@ -37,6 +37,10 @@ void CaptureEngine::ApplyConfig(const TGraphConfig* config)
         FindDeviceByName(deviceList(DeviceCategory::VideoCompressor), config->VComp);
 
     InitCaptureFilters();
+    if (videoCompressor_) {
+        if (auto pages = videoCompressor_->propertyPages())
+            ApplySettingsState(*pages, config->VCompState);
+    }
     MatchAudioMode(config->ACapMode);
     MatchVideoMode(config->VCapMode);
     if (BuildGraph() && WantPreview)
@@ -65,8 +69,8 @@ void CaptureEngine::ReadConfig(TGraphConfig* config)
     config->PixelFormat = std::uint8_t(BitmapPixelFormat);
     config->ACapMode = GetCurrentAudioMode();
     config->VCapMode = GetCurrentVideoMode();
-    // Compressors here keep no state of their own to save.
-    config->VCompState.clear();
+    auto pages = videoCompressor_ ? videoCompressor_->propertyPages() : nullptr;
+    config->VCompState = pages ? SettingsState(*pages) : QByteArray();
     config->VCapSource = VideoDeviceName();
     config->ACapSource = AudioDeviceName();
     config->VComp = VideoCompressorName();

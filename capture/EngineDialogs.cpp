@@ -49,6 +49,30 @@ std::uint16_t CaptureEngine::detectDialogs()
     return set;
 }
 
+FilterPtr CaptureEngine::pagesFilter(TCapDialog kind) const
+{
+    switch (kind) {
+    case cdVideoCaptureFilter:
+        return videoFilter_;
+    case cdAudioCaptureFilter:
+        return audioFilter_;
+    case cdVideoCompressor:
+        return videoCompressor_;
+    case cdAudioCompressor:
+        return audioCompressor_;
+    default:
+        return nullptr;
+    }
+}
+
+std::vector<DeviceControl> CaptureEngine::DialogControls(TCapDialog Kind)
+{
+    std::vector<DeviceControl> controls;
+    if (auto pages = pagesOf(pagesFilter(Kind)))
+        pages->controls(controls);
+    return controls;
+}
+
 bool CaptureEngine::ShowDialog(TCapDialog Kind)
 {
     if (int(Kind) < 0 || int(Kind) >= kCapDialogCount || !hasDialog(AvailableDialogs, Kind) ||

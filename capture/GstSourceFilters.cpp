@@ -2,8 +2,12 @@
 
 #include <gst/video/colorbalance.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace capture::gst {
@@ -120,6 +124,150 @@ private:
     std::shared_ptr<Filter> owner_; // keeps the element alive
     GstColorBalance* balance_;
     const std::map<QString, int>& defaults_;
+};
+
+// An element's own settings: its readable and writable properties that are switches,
+// whole numbers, fractions (shown in hundredths) or choices. `only` narrows them down.
+class ElementPropertyPages final : public PropertyPages {
+public:
+    ElementPropertyPages(std::shared_ptr<Filter> owner, GstElement* element,
+                         std::vector<const char*> only = {})
+        : owner_(std::move(owner)), element_(element), only_(std::move(only))
+    {
+    }
+
+    HResult controls(std::vector<DeviceControl>& list) override
+    {
+        list.clear();
+        for (GParamSpec* spec : settings()) {
+            DeviceControl control;
+            if (describe(spec, control))
+                list.push_back(control);
+        }
+        return hr::ok;
+    }
+
+    HResult setControl(const QString& name, int value) override
+    {
+        for (GParamSpec* spec : settings()) {
+            DeviceControl control;
+            if (QString::fromUtf8(spec->name) != name || !describe(spec, control))
+                continue;
+            if (value < control.minimum || value > control.maximum)
+                return hr::invalidArg;
+            GValue v = G_VALUE_INIT;
+            g_value_init(&v, spec->value_type);
+            const GType type = G_TYPE_FUNDAMENTAL(spec->value_type);
+            if (type == G_TYPE_BOOLEAN)
+                g_value_set_boolean(&v, value != 0);
+            else if (type == G_TYPE_INT)
+                g_value_set_int(&v, value);
+            else if (type == G_TYPE_UINT)
+                g_value_set_uint(&v, guint(value));
+            else if (type == G_TYPE_DOUBLE)
+                g_value_set_double(&v, value / 100.0);
+            else if (type == G_TYPE_FLOAT)
+                g_value_set_float(&v, float(value / 100.0));
+            else if (type == G_TYPE_ENUM)
+                g_value_set_enum(&v, G_PARAM_SPEC_ENUM(spec)->enum_class->values[value].value);
+            g_object_set_property(G_OBJECT(element_), spec->name, &v);
+            g_value_unset(&v);
+            describe(spec, control);
+            // An element that refuses a value keeps its own.
+            return control.value == value ? hr::ok : hr::fail;
+        }
+        return hr::invalidArg;
+    }
+
+private:
+    std::vector<GParamSpec*> settings() const
+    {
+        guint count = 0;
+        GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(element_), &count);
+        std::vector<GParamSpec*> result;
+        for (guint i = 0; i < count; ++i) {
+            GParamSpec* spec = specs[i];
+            const bool settable =
+                (spec->flags & G_PARAM_READABLE) && (spec->flags & G_PARAM_WRITABLE) &&
+                !(spec->flags & G_PARAM_CONSTRUCT_ONLY) && std::strcmp(spec->name, "name") != 0;
+            const bool wanted =
+                only_.empty() || std::any_of(only_.begin(), only_.end(), [spec](const char* n) {
+                    return std::strcmp(n, spec->name) == 0;
+                });
+            if (settable && wanted)
+                result.push_back(spec);
+        }
+        g_free(specs);
+        return result;
+    }
+
+    static int clamped(double value)
+    {
+        return int(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+    }
+
+    bool describe(GParamSpec* spec, DeviceControl& control) const
+    {
+        control.name = QString::fromUtf8(spec->name);
+        GValue v = G_VALUE_INIT;
+        g_value_init(&v, spec->value_type);
+        g_object_get_property(G_OBJECT(element_), spec->name, &v);
+        bool known = true;
+        switch (G_TYPE_FUNDAMENTAL(spec->value_type)) {
+        case G_TYPE_BOOLEAN:
+            control.type = DeviceControl::Type::Boolean;
+            control.maximum = 1;
+            control.defaultValue = G_PARAM_SPEC_BOOLEAN(spec)->default_value ? 1 : 0;
+            control.value = g_value_get_boolean(&v) ? 1 : 0;
+            break;
+        case G_TYPE_INT:
+            control.minimum = G_PARAM_SPEC_INT(spec)->minimum;
+            control.maximum = G_PARAM_SPEC_INT(spec)->maximum;
+            control.defaultValue = G_PARAM_SPEC_INT(spec)->default_value;
+            control.value = g_value_get_int(&v);
+            break;
+        case G_TYPE_UINT:
+            control.minimum = clamped(G_PARAM_SPEC_UINT(spec)->minimum);
+            control.maximum = clamped(G_PARAM_SPEC_UINT(spec)->maximum);
+            control.defaultValue = clamped(G_PARAM_SPEC_UINT(spec)->default_value);
+            control.value = clamped(g_value_get_uint(&v));
+            break;
+        case G_TYPE_DOUBLE:
+            control.minimum = clamped(G_PARAM_SPEC_DOUBLE(spec)->minimum * 100);
+            control.maximum = clamped(G_PARAM_SPEC_DOUBLE(spec)->maximum * 100);
+            control.defaultValue = clamped(G_PARAM_SPEC_DOUBLE(spec)->default_value * 100);
+            control.value = clamped(std::round(g_value_get_double(&v) * 100));
+            break;
+        case G_TYPE_FLOAT:
+            control.minimum = clamped(G_PARAM_SPEC_FLOAT(spec)->minimum * 100.0);
+            control.maximum = clamped(G_PARAM_SPEC_FLOAT(spec)->maximum * 100.0);
+            control.defaultValue = clamped(G_PARAM_SPEC_FLOAT(spec)->default_value * 100.0);
+            control.value = clamped(std::round(g_value_get_float(&v) * 100.0));
+            break;
+        case G_TYPE_ENUM: {
+            GEnumClass* enums = G_PARAM_SPEC_ENUM(spec)->enum_class;
+            control.type = DeviceControl::Type::Menu;
+            control.maximum = int(enums->n_values) - 1;
+            const int current = g_value_get_enum(&v);
+            for (guint i = 0; i < enums->n_values; ++i) {
+                control.items << QString::fromUtf8(enums->values[i].value_nick);
+                if (enums->values[i].value == current)
+                    control.value = int(i);
+                if (enums->values[i].value == G_PARAM_SPEC_ENUM(spec)->default_value)
+                    control.defaultValue = int(i);
+            }
+            break;
+        }
+        default:
+            known = false;
+        }
+        g_value_unset(&v);
+        return known;
+    }
+
+    std::shared_ptr<Filter> owner_; // keeps the element alive
+    GstElement* element_;
+    std::vector<const char*> only_;
 };
 
 // A video capture device: its element, a capsfilter with the chosen format and, for
@@ -303,8 +451,9 @@ public:
         : GstFilter(std::move(name)), source_(source), caps_(makeElement("capsfilter")),
           capabilities_(std::move(capabilities))
     {
-        add({source_, caps_});
-        gst_element_link(source_, caps_);
+        volume_ = makeElement("volume");
+        add({source_, caps_, volume_});
+        gst_element_link_many(source_, caps_, volume_, nullptr);
         if (!capabilities_.empty()) {
             current_ = capabilities_.front().format;
             if (CapsPtr caps = capsOf(current_, nullptr))
@@ -313,7 +462,7 @@ public:
     }
     void createPins()
     {
-        GstPad* pad = staticPad(caps_, "src");
+        GstPad* pad = staticPad(volume_, "src");
         addPin(pad, QStringLiteral("Capture"), PinDirection::Output, MediaKind::Audio,
                PinCategory::Capture);
         gst_object_unref(pad);
@@ -326,10 +475,16 @@ public:
         return std::make_shared<CapsStreamConfig>(shared_from_this(), caps_, capabilities_,
                                                   current_);
     }
+    std::shared_ptr<PropertyPages> propertyPages() override
+    {
+        return std::make_shared<ElementPropertyPages>(shared_from_this(), volume_,
+                                                      std::vector<const char*>{"volume", "mute"});
+    }
 
 private:
     GstElement* source_;
     GstElement* caps_;
+    GstElement* volume_;
     std::vector<Capability> capabilities_;
     MediaFormat current_;
 };
@@ -360,6 +515,11 @@ public:
         addPin(out, QStringLiteral("Output"), PinDirection::Output, media);
         gst_object_unref(in);
         gst_object_unref(out);
+    }
+
+    std::shared_ptr<PropertyPages> propertyPages() override
+    {
+        return std::make_shared<ElementPropertyPages>(shared_from_this(), encoder_);
     }
 
 private:

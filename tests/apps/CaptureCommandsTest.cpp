@@ -28,18 +28,24 @@ CaptureRun runCapture(const QStringList& args)
 
 } // namespace
 
-TEST(DevicesCommand, ListsTheTestPatternWithItsModes)
+TEST(DevicesCommand, ListsTheTestPatternWithItsModesDialogsAndControls)
 {
     const CaptureRun run = runCapture({"devices"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Video capture devices:\n"));
+    const QString dialogs = "    dialogs: Video Capture Filter, Video Capture Pin\n";
     EXPECT_TRUE(run.out.contains("  Test Pattern\n    720x576x16b (YUY2)\n    720x576x24b (RGB24)\n"
-                                 "    352x288x16b (YUY2)\n    352x288x24b (RGB24)\n"))
+                                 "    352x288x16b (YUY2)\n    352x288x24b (RGB24)\n" +
+                                 dialogs))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("    control BRIGHTNESS: -1000..1000 = 0 (default 0)\n"))
         << run.out.toStdString();
     // The demo site follows it.
-    EXPECT_TRUE(run.out.contains("    352x288x24b (RGB24)\n  Demo Site\n    720x576x16b (YUY2)\n"
-                                 "    720x576x24b (RGB24)\nAudio capture devices:\n"))
+    EXPECT_TRUE(run.out.contains("  Demo Site\n    720x576x16b (YUY2)\n    720x576x24b (RGB24)\n" +
+                                 dialogs))
         << run.out.toStdString();
+    EXPECT_LT(run.out.indexOf("  Test Pattern\n"), run.out.indexOf("  Demo Site\n"));
+    EXPECT_LT(run.out.indexOf("  Demo Site\n"), run.out.indexOf("Audio capture devices:\n"));
     EXPECT_TRUE(run.out.contains("Audio capture devices:\n"));
     EXPECT_TRUE(run.out.contains("Video compressors:\n"));
     EXPECT_TRUE(run.out.contains("Audio compressors:\n"));
