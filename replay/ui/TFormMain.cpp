@@ -1,5 +1,7 @@
 #include "replay/ui/TFormMain.h"
 
+#include "capture/CapDialogs.h"
+#include "capture/ui/TFGraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/Files.h"
@@ -28,6 +30,8 @@ namespace replay {
 
 namespace {
 
+const QString kNoSuchDialog = QStringLiteral(
+    "The camera offers no such settings dialog (see the list under \"advanced Video\").");
 const QString kSettingsWarning =
     QStringLiteral("Please do not change something at the settings without knowledge.");
 
@@ -281,6 +285,15 @@ void TFormMain::connectActions()
     onMenu(ExportVideo1, [this] { ExportVideo1Click(); });
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
     onMenu(advancedVideo1, [this] { advancedVideoClick(); });
+    onMenu(Cameraselect1, [this] { CameraselectClick(); });
+    onMenu(VideoFilter1, [this] { showListedDialog(0); });
+    onMenu(VideoSettings1, [this] { showListedDialog(2); });
+    connect(lbDialogs, &QListWidget::itemDoubleClicked, this, [this] {
+        common::guarded([this] {
+            if (lbDialogs->count() > 0 && lbDialogs->currentRow() >= 0)
+                showListedDialog(lbDialogs->currentRow());
+        });
+    });
     onMenu(N1, [this] { AboutClick(); });
     connect(cbVModes, &QComboBox::activated, this,
             [this](int index) { common::guarded([&] { cbVModesChange(index); }); });
@@ -481,8 +494,38 @@ void TFormMain::advancedVideoClick()
     lbDialogs->setVisible(show);
 }
 
+void TFormMain::CameraselectClick()
+{
+    if (!warnBeforeSettings())
+        return;
+    capture::TGraphConfig& config = core_->graphConfig();
+    cap_->ReadConfig(&config);
+    if (!capture::ExecuteGraphConfig(config))
+        return;
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    cap_->ApplyConfig(&config);
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormMain::showListedDialog(int entry)
+{
+    // A shorter list is the camera's, not the user's fault: say so.
+    if (entry >= lbDialogs->count()) {
+        common::messages().showError(kNoSuchDialog);
+        return;
+    }
+    cap_->ShowDialog(capture::TCapDialog(lbDialogs->item(entry)->data(Qt::UserRole).toInt()));
+}
+
 void TFormMain::capChangeDevice()
 {
+    lbDialogs->clear();
+    for (int d = 0; d < capture::kCapDialogCount; ++d)
+        if (capture::hasDialog(cap_->AvailableDialogs, capture::TCapDialog(d))) {
+            auto* item = new QListWidgetItem(capture::CapDialogText(capture::TCapDialog(d)));
+            item->setData(Qt::UserRole, d);
+            lbDialogs->addItem(item);
+        }
     const QSignalBlocker blocker(cbVModes);
     cbVModes->clear();
     const capture::TVCapMode current = cap_->GetCurrentVideoMode();

@@ -56,6 +56,9 @@ public:
     SavedRunActions& savedRuns() { return *savedRuns_; }
     // Menu Settings.
     void advancedVideoClick();
+    void CameraselectClick();
+    // The device dialog of an entry of lbDialogs ("Video Filter" 0, "Video Settings" 2).
+    void showListedDialog(int entry);
     void cbVModesChange(int index);
     // Menu About "?".
     void AboutClick();

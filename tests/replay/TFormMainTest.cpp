@@ -1,5 +1,6 @@
 #include "replay/ui/TFormMain.h"
 
+#include "capture/CapDialogs.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/IniFile.h"
 #include "replay/ui/ReplayPicture.h"
@@ -182,6 +183,22 @@ TEST_F(SlalomWindow, AdvancedVideoAsksFirstThenToggles)
     EXPECT_TRUE(form->cbVModes->isVisible());
     EXPECT_TRUE(form->lbDialogs->isVisible());
     EXPECT_TRUE(form->Label3->isVisible());
+}
+
+TEST_F(SlalomWindow, DeviceDialogsListedAndAShorterListSaysSo)
+{
+    open();
+    form->core().TimerTimer(); // binds the first camera, as a stored configuration would
+    const int listed = form->lbDialogs->count();
+    ASSERT_GT(listed, 0);
+    EXPECT_EQ(form->lbDialogs->item(0)->text(),
+              capture::CapDialogText(
+                  capture::TCapDialog(form->lbDialogs->item(0)->data(Qt::UserRole).toInt())));
+    while (form->lbDialogs->count() > 1)
+        delete form->lbDialogs->takeItem(1);
+    form->VideoSettings1->trigger();
+    ASSERT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(boxes.errors()[0].contains("no such settings dialog"));
 }
 
 TEST_F(SlalomWindow, MissingSoundFilesDoNotStopTheWindow)
