@@ -110,6 +110,14 @@ QWidget* scrollingContent(QWidget* page)
     return content;
 }
 
+// The layout of an inner tab's scrolling content, with narrow margins.
+QVBoxLayout* scrollingLayout(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(scrollingContent(page));
+    layout->setContentsMargins(4, 4, 4, 4);
+    return layout;
+}
+
 // The line buttons and their value labels, narrow enough for six of them beside the picture
 // on a 1024-pixel screen.
 constexpr int kLineButtonWidth = 30;
@@ -280,6 +288,7 @@ QGroupBox* TForm1::buildBuoyBox(const char* name, const char* title, const char*
     auto* grid = new QGridLayout(box);
     const QString b = QLatin1String(buoy);
     auto* coordinates = new QHBoxLayout;
+    coordinates->setSpacing(6); // not the narrow spacing of the line buttons below
     coordinates->addWidget(new QLabel(QStringLiteral("X")));
     coordinates->addWidget(edit(QStringLiteral("Edit_XB") + b, QString()));
     coordinates->addWidget(new QLabel(QStringLiteral("Y")));
@@ -300,7 +309,7 @@ QGroupBox* TForm1::buildBuoyBox(const char* name, const char* title, const char*
 QWidget* TForm1::buildSettingsTab()
 {
     TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
-    auto* layout = new QVBoxLayout(scrollingContent(TabSheet4));
+    QVBoxLayout* layout = scrollingLayout(TabSheet4);
 
     Box_Kamera = group(QStringLiteral("Box_Kamera"), QStringLiteral("Kamerakoordinaten"));
     auto* cameras = new QGridLayout(Box_Kamera);
@@ -346,7 +355,7 @@ QWidget* TForm1::buildSettingsTab()
 QWidget* TForm1::buildCameraTab()
 {
     TabSheet5 = named(new QWidget, QStringLiteral("TabSheet5"));
-    auto* layout = new QVBoxLayout(scrollingContent(TabSheet5));
+    QVBoxLayout* layout = scrollingLayout(TabSheet5);
 
     auto* selectors = new QGridLayout;
     DBLookupComboBox1 = named(new DropDownComboBox, QStringLiteral("DBLookupComboBox1"));
@@ -410,7 +419,7 @@ QWidget* TForm1::buildCameraTab()
 QWidget* TForm1::buildInfoTab()
 {
     TabSheet6 = named(new QWidget, QStringLiteral("TabSheet6"));
-    auto* layout = new QVBoxLayout(scrollingContent(TabSheet6));
+    QVBoxLayout* layout = scrollingLayout(TabSheet6);
 
     Box_Linien2 = group(QStringLiteral("Box_Linien2"), QStringLiteral("Linien"));
     auto* grid = new QGridLayout(Box_Linien2);
