@@ -139,12 +139,13 @@ std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shown
         source.firstFrame = core_.FirstFrame;
         source.lastPicture = lastSavedPicture();
     }
-    auto path = common::messages().chooseSaveFile(QStringLiteral("Export video"),
-                                                  saveFolder(core_.programDir()),
-                                                  QStringLiteral("WebM video (*.webm)"));
+    auto path = common::messages().chooseSaveFile(
+        QStringLiteral("Export video"), saveFolder(core_.programDir()),
+        QStringLiteral("WebM video (*.webm);;MP4 video (*.mp4)"));
     if (!path || path->isEmpty())
         return nullptr;
-    if (!path->endsWith(QLatin1String(kVideoExt), Qt::CaseInsensitive))
+    if (!path->endsWith(QLatin1String(kVideoExt), Qt::CaseInsensitive) &&
+        !path->endsWith(QLatin1String(kMp4VideoExt), Qt::CaseInsensitive))
         *path += QLatin1String(kVideoExt);
     auto job = std::make_unique<VideoExportJob>(source, *path);
     if (!job->begin()) {

@@ -93,12 +93,18 @@ bool VideoExportJob::begin()
         return fail(QStringLiteral("There are no pictures to export."));
     pictures_.load(loader_, 0, picture_);
 
+    const bool mp4 = outputPath_.endsWith(QLatin1String(kMp4VideoExt), Qt::CaseInsensitive);
+    const char* encoder =
+        mp4 ? "video/x-raw,format=I420 ! x264enc speed-preset=veryfast bitrate=4000 "
+              "key-int-max=25 ! mp4mux"
+            : "vp8enc deadline=1 cpu-used=4 threads=2 target-bitrate=4000000 "
+              "keyframe-max-dist=25 ! webmmux";
+    const QByteArray description =
+        QByteArray(
+            "appsrc name=source format=time block=true max-bytes=20000000 ! videoconvert ! ") +
+        encoder + " ! filesink name=sink";
     GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(
-        "appsrc name=source format=time block=true max-bytes=20000000 ! videoconvert ! "
-        "vp8enc deadline=1 cpu-used=4 threads=2 target-bitrate=4000000 keyframe-max-dist=25 ! "
-        "webmmux ! filesink name=sink",
-        &error);
+    GstElement* pipeline = gst_parse_launch(description.constData(), &error);
     if (!pipeline) {
         const QString text = QString::fromUtf8(error ? error->message : "no video encoder");
         g_clear_error(&error);

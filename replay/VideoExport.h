@@ -12,10 +12,12 @@ namespace replay {
 
 inline constexpr int kVideoFramesPerSecond = 25;
 inline constexpr const char* kVideoExt = ".webm";
+inline constexpr const char* kMp4VideoExt = ".mp4";
 
-// Writes a run as one WebM video (VP8, 25 frames per second) with the play number burned
-// in at the top left corner, one picture per step, so it can run on a worker thread while
-// the window shows the progress. Picture i of the run is play number i + 1.
+// Writes a run as one video, WebM (VP8) or, for a ".mp4" file, MP4 (H.264), 25 frames per
+// second, with the play number burned in at the top left corner, one picture per step, so it can
+// run on a worker thread while the window shows the progress. Picture i of the run is play number i
+// + 1.
 class VideoExportJob {
 public:
     VideoExportJob(RunSource source, QString outputPath);

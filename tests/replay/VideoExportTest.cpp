@@ -81,21 +81,24 @@ bool brightPixelsIn(const QImage& picture, const QRect& area)
 
 TEST_F(VideoExportTest, TheRunPlaysBackWithEveryPictureAndItsPlayNumber)
 {
-    const QString output = dir_.filePath("run.webm");
-    VideoExportJob job(frameStore(21, 9), output); // pictures -20 ... 9: frames 1 ... 30
-    ASSERT_TRUE(job.begin()) << job.errorText().toStdString();
-    EXPECT_EQ(job.total(), 30);
-    while (job.step()) {
-    }
-    ASSERT_TRUE(job.complete()) << job.errorText().toStdString();
-    EXPECT_EQ(job.written(), 30);
+    for (const char* name : {"run.webm", "run.mp4"}) {
+        SCOPED_TRACE(name);
+        const QString output = dir_.filePath(name);
+        VideoExportJob job(frameStore(21, 9), output); // pictures -20 ... 9: frames 1 ... 30
+        ASSERT_TRUE(job.begin()) << job.errorText().toStdString();
+        EXPECT_EQ(job.total(), 30);
+        while (job.step()) {
+        }
+        ASSERT_TRUE(job.complete()) << job.errorText().toStdString();
+        EXPECT_EQ(job.written(), 30);
 
-    const std::vector<QImage> frames = playBack(output);
-    ASSERT_EQ(frames.size(), 30u);
-    EXPECT_EQ(frames.front().size(), QSize(160, 120));
-    // The number stands at the top left corner; the rest of the picture is the frame.
-    EXPECT_TRUE(brightPixelsIn(frames[5], QRect(0, 0, 60, 20)));
-    EXPECT_FALSE(brightPixelsIn(frames[5], QRect(80, 40, 80, 80)));
+        const std::vector<QImage> frames = playBack(output);
+        ASSERT_EQ(frames.size(), 30u);
+        EXPECT_EQ(frames.front().size(), QSize(160, 120));
+        // The number stands at the top left corner; the rest of the picture is the frame.
+        EXPECT_TRUE(brightPixelsIn(frames[5], QRect(0, 0, 60, 20)));
+        EXPECT_FALSE(brightPixelsIn(frames[5], QRect(80, 40, 80, 80)));
+    }
 }
 
 TEST_F(VideoExportTest, CancelFromAnotherThreadStopsAndRemovesTheFile)
