@@ -198,6 +198,11 @@ public:
     void savepicture();
     // Applies the stored capture configuration (or, with none, the first video device).
     void TimerTimer();
+    // Menu "Camera": the capture settings dialog; OK applies it under the busy cursor.
+    void Camera1Click();
+    // The chosen devices' settings dialogs, listed on "Info"; a double-click opens one.
+    void capChangeDevice();
+    void lbDialogsDblClick();
     // The picture Image1 holds; null when it holds none.
     const QImage& shownPicture() const { return picture_; }
 

@@ -3,9 +3,11 @@
 
 #include "jump/ui/TForm1.h"
 
+#include "capture/CapDialogs.h"
 #include "capture/DeviceLists.h"
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
+#include "capture/ui/TFGraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/MessageService.h"
@@ -14,11 +16,13 @@
 #include "jump/Project.h"
 #include "settings/AppSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -90,6 +94,11 @@ void TForm1::connectCameraActions()
     onTimeout(Timer, &TForm1::TimerTimer);
     cap->OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
     cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
+    cap->OnChangeDevice = [this](capture::CaptureEngine&) { capChangeDevice(); };
+    connect(Camera1, &QAction::triggered, this,
+            [this] { common::guarded([this] { Camera1Click(); }); });
+    connect(lbDialogs, &QListWidget::itemDoubleClicked, this,
+            [this] { common::guarded([this] { lbDialogsDblClick(); }); });
 }
 
 void TForm1::Button6Click()
@@ -239,6 +248,35 @@ void TForm1::TimerTimer()
     }
     BusyCursor busy;
     cap->ApplyConfig(GraphConfig.get());
+}
+
+void TForm1::Camera1Click()
+{
+    cap->ReadConfig(GraphConfig.get());
+    if (!capture::ExecuteGraphConfig(*GraphConfig))
+        return;
+    BusyCursor busy;
+    cap->ApplyConfig(GraphConfig.get());
+}
+
+void TForm1::capChangeDevice()
+{
+    lbDialogs->clear();
+    for (int kind = 0; kind < capture::kCapDialogCount; ++kind) {
+        const auto dialog = capture::TCapDialog(kind);
+        if (!capture::hasDialog(cap->AvailableDialogs, dialog))
+            continue;
+        auto* item = new QListWidgetItem(capture::CapDialogText(dialog), lbDialogs);
+        item->setData(Qt::UserRole, kind);
+    }
+}
+
+void TForm1::lbDialogsDblClick()
+{
+    const QListWidgetItem* item = lbDialogs->currentItem();
+    if (lbDialogs->count() == 0 || !item)
+        return;
+    cap->ShowDialog(capture::TCapDialog(item->data(Qt::UserRole).toInt()));
 }
 
 void TForm1::saveCaptureConfig()

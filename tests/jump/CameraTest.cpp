@@ -1,7 +1,9 @@
+#include "capture/CapDialogs.h"
 #include "capture/CapturedBitmap.h"
 #include "capture/DeviceLists.h"
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
+#include "capture/ui/TFGraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
 #include "jump/DemoRenderer.h"
 #include "lists/JumperList.h"
@@ -11,10 +13,13 @@
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -330,5 +335,46 @@ TEST_F(CameraJumpTest, AJumpPictureIsWrittenOnlyForAStoredJumpAndItsFailureKeeps
     messages.answerYes();
     berechnen();
     EXPECT_TRUE(QFile::exists(folder + "/3-Lee-1.jpg"));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
+TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<capture::TFGraphConfig*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        dialog->cbVSources->setCurrentIndex(dialog->cbVSources->findText("Test Pattern"));
+        dialog->Button1->click();
+    });
+    form->Camera1->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(form->cap->VideoDeviceName(), "Test Pattern");
+    EXPECT_TRUE(form->cap->Previewing());
+    EXPECT_EQ(form->GraphConfig->VCapSource, "Test Pattern");
+
+    QStringList expected;
+    for (int kind = 0; kind < capture::kCapDialogCount; ++kind) {
+        if (capture::hasDialog(form->cap->AvailableDialogs, capture::TCapDialog(kind)))
+            expected << capture::CapDialogText(capture::TCapDialog(kind));
+    }
+    QStringList listed;
+    for (int i = 0; i < form->lbDialogs->count(); ++i)
+        listed << form->lbDialogs->item(i)->text();
+    EXPECT_EQ(listed, expected);
+    ASSERT_FALSE(listed.isEmpty());
+
+    // A double-click opens the selected entry's dialog.
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    form->lbDialogs->setCurrentRow(0);
+    emit form->lbDialogs->itemDoubleClicked(form->lbDialogs->item(0));
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }
