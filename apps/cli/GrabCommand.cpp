@@ -3,12 +3,16 @@
 #include "apps/cli/Arguments.h"
 #include "capture/CaptureEngine.h"
 #include "capture/DeviceLists.h"
+#include "capture/FrameStore.h"
 #include "capture/GraphConfig.h"
 #include "common/LocaleNumbers.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 namespace cli {
 
@@ -55,6 +59,8 @@ int runGrab(const QStringList& args)
         return Failed;
     }
 
+    // Named and written as the frame store writes its frames.
+    const capture::FrameStore store(folder);
     capture::CaptureEngine engine;
     QEventLoop loop;
     QTimer timeout;
@@ -69,11 +75,10 @@ int runGrab(const QStringList& args)
             sender.GrabBitmap();
     };
     engine.OnBitmapGrabbed = [&](capture::TCapturedBitmap& bitmap) {
-        const QString file =
-            QDir(folder).filePath(QStringLiteral("picture%1.bmp").arg(written + 1));
-        if (!bitmap.save(file, "BMP")) {
-            std::fprintf(stderr, "talvoro-cli grab: cannot write '%s'\n",
-                         file.toUtf8().constData());
+        const QString file = store.fileName(written + 1);
+        if (!store.write(written + 1, bitmap)) {
+            std::fprintf(stderr, "talvoro-cli grab: cannot write '%s': %s\n",
+                         file.toUtf8().constData(), std::strerror(errno));
             writeFailed = true;
             loop.quit();
             return;
