@@ -55,7 +55,8 @@ TEST(PropertyFrame, ARefusedChangeShowsTheEnginesMessageAndClosesTheFrame)
     EXPECT_EQ(boxes.shown().front().caption, kCapErrorCaption);
 }
 
-TEST(CompressorSettings, AChangedSettingRoundTripsThroughTheConfigurationText)
+TEST(CompressorSettings,
+     AChangedSettingRoundTripsThroughTheConfigurationTextAndNothingOpensWhileRecording)
 {
     const QStringList compressors = VideoCompressors(true);
     const auto jpeg = std::find_if(compressors.begin(), compressors.end(),
@@ -90,6 +91,12 @@ TEST(CompressorSettings, AChangedSettingRoundTripsThroughTheConfigurationText)
     });
     EXPECT_TRUE(cap.ShowDialog(cdVideoCompressor));
     EXPECT_TRUE(cap.Previewing()); // back after the pages
+    // While recording no dialog opens.
+    ASSERT_TRUE(cap.StartCapture(false));
+    EXPECT_FALSE(cap.ShowDialog(cdVideoCompressor));
+    EXPECT_FALSE(cap.ShowDialog(cdVideoCaptureFilter));
+    EXPECT_TRUE(cap.Capturing());
+    cap.StopCapture();
     TGraphConfig saved;
     cap.ReadConfig(&saved);
     EXPECT_EQ(saved.VCompState, "quality=40\n");
