@@ -192,6 +192,8 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
     EXPECT_TRUE(timerRan);
     EXPECT_FALSE(form->scoreboard().line().isOpen());
 
+    // Idle means no live picture either: the camera's own cost is not the board's.
+    form->Button8Click();
     const double before = cpuSeconds();
     PseudoTerminal::runEvents(1000);
     EXPECT_LT(cpuSeconds() - before, 0.5);
