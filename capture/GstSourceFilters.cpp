@@ -139,9 +139,9 @@ public:
     HResult controls(std::vector<DeviceControl>& list) override
     {
         list.clear();
-        for (GParamSpec* spec : settings()) {
+        for (GParamSpec* param : settings()) {
             DeviceControl control;
-            if (describe(spec, control))
+            if (describe(param, control))
                 list.push_back(control);
         }
         return hr::ok;
@@ -149,15 +149,15 @@ public:
 
     HResult setControl(const QString& name, int value) override
     {
-        for (GParamSpec* spec : settings()) {
+        for (GParamSpec* param : settings()) {
             DeviceControl control;
-            if (QString::fromUtf8(spec->name) != name || !describe(spec, control))
+            if (QString::fromUtf8(param->name) != name || !describe(param, control))
                 continue;
             if (value < control.minimum || value > control.maximum)
                 return hr::invalidArg;
             GValue v = G_VALUE_INIT;
-            g_value_init(&v, spec->value_type);
-            const GType type = G_TYPE_FUNDAMENTAL(spec->value_type);
+            g_value_init(&v, param->value_type);
+            const GType type = G_TYPE_FUNDAMENTAL(param->value_type);
             if (type == G_TYPE_BOOLEAN)
                 g_value_set_boolean(&v, value != 0);
             else if (type == G_TYPE_INT)
@@ -169,10 +169,10 @@ public:
             else if (type == G_TYPE_FLOAT)
                 g_value_set_float(&v, float(value / 100.0));
             else if (type == G_TYPE_ENUM)
-                g_value_set_enum(&v, G_PARAM_SPEC_ENUM(spec)->enum_class->values[value].value);
-            g_object_set_property(G_OBJECT(element_), spec->name, &v);
+                g_value_set_enum(&v, G_PARAM_SPEC_ENUM(param)->enum_class->values[value].value);
+            g_object_set_property(G_OBJECT(element_), param->name, &v);
             g_value_unset(&v);
-            describe(spec, control);
+            describe(param, control);
             // An element that refuses a value keeps its own.
             return control.value == value ? hr::ok : hr::fail;
         }
@@ -183,21 +183,21 @@ private:
     std::vector<GParamSpec*> settings() const
     {
         guint count = 0;
-        GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(element_), &count);
+        GParamSpec** params = g_object_class_list_properties(G_OBJECT_GET_CLASS(element_), &count);
         std::vector<GParamSpec*> result;
         for (guint i = 0; i < count; ++i) {
-            GParamSpec* spec = specs[i];
+            GParamSpec* param = params[i];
             const bool settable =
-                (spec->flags & G_PARAM_READABLE) && (spec->flags & G_PARAM_WRITABLE) &&
-                !(spec->flags & G_PARAM_CONSTRUCT_ONLY) && std::strcmp(spec->name, "name") != 0;
+                (param->flags & G_PARAM_READABLE) && (param->flags & G_PARAM_WRITABLE) &&
+                !(param->flags & G_PARAM_CONSTRUCT_ONLY) && std::strcmp(param->name, "name") != 0;
             const bool wanted =
-                only_.empty() || std::any_of(only_.begin(), only_.end(), [spec](const char* n) {
-                    return std::strcmp(n, spec->name) == 0;
+                only_.empty() || std::any_of(only_.begin(), only_.end(), [param](const char* n) {
+                    return std::strcmp(n, param->name) == 0;
                 });
             if (settable && wanted)
-                result.push_back(spec);
+                result.push_back(param);
         }
-        g_free(specs);
+        g_free(params);
         return result;
     }
 
@@ -206,46 +206,46 @@ private:
         return int(std::clamp(value, double(INT_MIN), double(INT_MAX)));
     }
 
-    bool describe(GParamSpec* spec, DeviceControl& control) const
+    bool describe(GParamSpec* param, DeviceControl& control) const
     {
-        control.name = QString::fromUtf8(spec->name);
+        control.name = QString::fromUtf8(param->name);
         GValue v = G_VALUE_INIT;
-        g_value_init(&v, spec->value_type);
-        g_object_get_property(G_OBJECT(element_), spec->name, &v);
+        g_value_init(&v, param->value_type);
+        g_object_get_property(G_OBJECT(element_), param->name, &v);
         bool known = true;
-        switch (G_TYPE_FUNDAMENTAL(spec->value_type)) {
+        switch (G_TYPE_FUNDAMENTAL(param->value_type)) {
         case G_TYPE_BOOLEAN:
             control.type = DeviceControl::Type::Boolean;
             control.maximum = 1;
-            control.defaultValue = G_PARAM_SPEC_BOOLEAN(spec)->default_value ? 1 : 0;
+            control.defaultValue = G_PARAM_SPEC_BOOLEAN(param)->default_value ? 1 : 0;
             control.value = g_value_get_boolean(&v) ? 1 : 0;
             break;
         case G_TYPE_INT:
-            control.minimum = G_PARAM_SPEC_INT(spec)->minimum;
-            control.maximum = G_PARAM_SPEC_INT(spec)->maximum;
-            control.defaultValue = G_PARAM_SPEC_INT(spec)->default_value;
+            control.minimum = G_PARAM_SPEC_INT(param)->minimum;
+            control.maximum = G_PARAM_SPEC_INT(param)->maximum;
+            control.defaultValue = G_PARAM_SPEC_INT(param)->default_value;
             control.value = g_value_get_int(&v);
             break;
         case G_TYPE_UINT:
-            control.minimum = clamped(G_PARAM_SPEC_UINT(spec)->minimum);
-            control.maximum = clamped(G_PARAM_SPEC_UINT(spec)->maximum);
-            control.defaultValue = clamped(G_PARAM_SPEC_UINT(spec)->default_value);
+            control.minimum = clamped(G_PARAM_SPEC_UINT(param)->minimum);
+            control.maximum = clamped(G_PARAM_SPEC_UINT(param)->maximum);
+            control.defaultValue = clamped(G_PARAM_SPEC_UINT(param)->default_value);
             control.value = clamped(g_value_get_uint(&v));
             break;
         case G_TYPE_DOUBLE:
-            control.minimum = clamped(G_PARAM_SPEC_DOUBLE(spec)->minimum * 100);
-            control.maximum = clamped(G_PARAM_SPEC_DOUBLE(spec)->maximum * 100);
-            control.defaultValue = clamped(G_PARAM_SPEC_DOUBLE(spec)->default_value * 100);
+            control.minimum = clamped(G_PARAM_SPEC_DOUBLE(param)->minimum * 100);
+            control.maximum = clamped(G_PARAM_SPEC_DOUBLE(param)->maximum * 100);
+            control.defaultValue = clamped(G_PARAM_SPEC_DOUBLE(param)->default_value * 100);
             control.value = clamped(std::round(g_value_get_double(&v) * 100));
             break;
         case G_TYPE_FLOAT:
-            control.minimum = clamped(G_PARAM_SPEC_FLOAT(spec)->minimum * 100.0);
-            control.maximum = clamped(G_PARAM_SPEC_FLOAT(spec)->maximum * 100.0);
-            control.defaultValue = clamped(G_PARAM_SPEC_FLOAT(spec)->default_value * 100.0);
+            control.minimum = clamped(G_PARAM_SPEC_FLOAT(param)->minimum * 100.0);
+            control.maximum = clamped(G_PARAM_SPEC_FLOAT(param)->maximum * 100.0);
+            control.defaultValue = clamped(G_PARAM_SPEC_FLOAT(param)->default_value * 100.0);
             control.value = clamped(std::round(g_value_get_float(&v) * 100.0));
             break;
         case G_TYPE_ENUM: {
-            GEnumClass* enums = G_PARAM_SPEC_ENUM(spec)->enum_class;
+            GEnumClass* enums = G_PARAM_SPEC_ENUM(param)->enum_class;
             control.type = DeviceControl::Type::Menu;
             control.maximum = int(enums->n_values) - 1;
             const int current = g_value_get_enum(&v);
@@ -253,7 +253,7 @@ private:
                 control.items << QString::fromUtf8(enums->values[i].value_nick);
                 if (enums->values[i].value == current)
                     control.value = int(i);
-                if (enums->values[i].value == G_PARAM_SPEC_ENUM(spec)->default_value)
+                if (enums->values[i].value == G_PARAM_SPEC_ENUM(param)->default_value)
                     control.defaultValue = int(i);
             }
             break;
