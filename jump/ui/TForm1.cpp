@@ -5,6 +5,7 @@
 #include "common/ActionGuard.h"
 #include "common/Files.h"
 #include "common/MessageService.h"
+#include "common/ui/NamedMenus.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm_Neu.h"
 #include "settings/Language.h"
@@ -69,12 +70,10 @@ void TForm1::startUp()
 void TForm1::buildMenu()
 {
     auto menu = [this](QMenu*& target, const char* name, const QString& title) {
-        target = menuBar()->addMenu(title);
-        target->setObjectName(QLatin1String(name));
+        target = common::addNamedMenu(menuBar(), name, title);
     };
     auto item = [](QMenu* menu, QAction*& target, const char* name, const QString& text) {
-        target = menu->addAction(text);
-        target->setObjectName(QLatin1String(name));
+        target = common::addNamedItem(menu, name, text);
     };
     menu(Datei1, "Datei1", QStringLiteral("Datei"));
     item(Datei1, Neu1, "Neu1", QStringLiteral("Neu"));

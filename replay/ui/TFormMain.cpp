@@ -6,6 +6,7 @@
 #include "common/ActionGuard.h"
 #include "common/Files.h"
 #include "common/MessageService.h"
+#include "common/ui/NamedMenus.h"
 #include "replay/SlalomCourse.h"
 #include "replay/ui/JobProgress.h"
 #include "replay/ui/ReplayPicture.h"
@@ -98,12 +99,10 @@ TFormMain::~TFormMain() = default;
 void TFormMain::buildMenu()
 {
     auto menu = [this](QMenu*& target, const char* name, const QString& title) {
-        target = menuBar()->addMenu(title);
-        target->setObjectName(QLatin1String(name));
+        target = common::addNamedMenu(menuBar(), name, title);
     };
     auto item = [](QMenu* menu, QAction*& target, const char* name, const QString& text) {
-        target = menu->addAction(text);
-        target->setObjectName(QLatin1String(name));
+        target = common::addNamedItem(menu, name, text);
     };
     menu(File1, "File1", QStringLiteral("File"));
     item(File1, New1, "New1", QStringLiteral("New"));
