@@ -11,6 +11,7 @@ namespace capture::gst {
 
 namespace {
 
+// The default video renderer: hands converted frames to the video window's owner, which
 // paints them itself.
 class VideoRendererFilter final : public GstFilter, public VideoWindow {
 public:
@@ -125,8 +126,6 @@ public:
 private:
     QString description_;
 };
-
-// The AVI multiplexer: every input sits behind a valve (its stream control); the data it
 
 } // namespace
 

@@ -19,6 +19,7 @@ std::shared_ptr<GstFilter> makeVideoRendererFilter();
 // `sinkDescription`: the element description the audio plays through.
 std::shared_ptr<GstFilter> makeAudioRendererFilter(const QString& sinkDescription);
 
+// The AVI multiplexer: every input sits behind a valve (its stream control); the data it
 // has seen decides whether stopping must finish the file.
 class MuxFilter final : public GstFilter, public MuxControl {
 public:

@@ -528,8 +528,6 @@ private:
     bool audio_;
 };
 
-// The smart tee: a capture output behind a valve (its stream control) and a preview output
-
 } // namespace
 
 std::shared_ptr<GstFilter> makeVideoSourceFilter(QString name, GstElement* source,

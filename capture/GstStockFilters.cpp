@@ -11,6 +11,7 @@ namespace capture::gst {
 
 namespace {
 
+// The smart tee: a capture output behind a valve (its stream control) and a preview output
 // that drops frames rather than hold the capture back.
 class SmartTeeFilter final : public GstFilter {
 public:
@@ -283,8 +284,6 @@ private:
     SampleGrabberCallback* callback_ = nullptr;
     std::vector<std::uint8_t> scratch_;
 };
-
-// The default video renderer: hands converted frames to the video window's owner, which
 
 } // namespace
 
