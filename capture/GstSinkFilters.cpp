@@ -1,15 +1,45 @@
 #include "capture/GstSinkFilters.h"
 
+#include "capture/FramePool.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
 #include <QImage>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace capture::gst {
 
 namespace {
+
+// BGR bytes to 32-bit pixels (B, G, R, 0xff in memory), four pixels from three words at a
+// time.
+void widenBgrRows(const std::uint8_t* src, long srcStride, std::uint8_t* dst, long dstStride,
+                  int width, int height)
+{
+    static_assert(std::endian::native == std::endian::little);
+    for (int row = 0; row < height; ++row, src += srcStride, dst += dstStride) {
+        const std::uint8_t* in = src;
+        auto* out = reinterpret_cast<std::uint32_t*>(dst);
+        int x = 0;
+        for (; x + 4 <= width; x += 4, in += 12) {
+            std::uint32_t a, b, c;
+            std::memcpy(&a, in, 4);
+            std::memcpy(&b, in + 4, 4);
+            std::memcpy(&c, in + 8, 4);
+            out[x] = a | 0xff000000u;
+            out[x + 1] = (a >> 24) | (b << 8) | 0xff000000u;
+            out[x + 2] = (b >> 16) | (c << 16) | 0xff000000u;
+            out[x + 3] = (c >> 8) | 0xff000000u;
+        }
+        for (; x < width; ++x, in += 3)
+            out[x] = 0xff000000u | in[0] | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16;
+    }
+}
 
 // The default video renderer: hands converted frames to the video window's owner, which
 // paints them itself.
@@ -21,7 +51,9 @@ public:
         GstElement* convert = makeElement("videoconvert");
         GstElement* caps = makeElement("capsfilter");
         GstElement* sink = makeElement("appsink");
-        CapsPtr rgb(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
+        // 24-bit frames (the frame grabber's) pass the converter untouched and are widened
+        // here, several times faster than the converter's general path.
+        CapsPtr rgb(gst_caps_from_string("video/x-raw,format=(string){BGRx,BGR}"));
         g_object_set(caps, "caps", rgb.get(), nullptr);
         g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, "async", FALSE,
                      "enable-last-sample", FALSE, nullptr);
@@ -81,18 +113,44 @@ private:
             delete mapped;
             return GST_FLOW_OK;
         }
-        // The picture maps the frame until the last copy of it is dropped.
-        const QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
-                           GST_VIDEO_FRAME_WIDTH(&mapped->frame),
-                           GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
-                           GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
-                           &VideoRendererFilter::release, mapped);
+        const QImage image = GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGR
+                                 ? filter->widened(mapped)
+                                 : mappedImage(mapped);
         std::lock_guard guard(filter->lock_);
         if (filter->owner_)
             filter->owner_->presentFrame(image);
         return GST_FLOW_OK;
     }
 
+    // The picture maps the frame until the last copy of it is dropped.
+    static QImage mappedImage(MappedFrame* mapped)
+    {
+        return QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+                      GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+                      GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
+                      &VideoRendererFilter::release, mapped);
+    }
+
+    // A 32-bit picture of a 24-bit frame, in a block of the pool that goes back when the last
+    // copy of the picture is dropped.
+    QImage widened(MappedFrame* mapped)
+    {
+        const int width = GST_VIDEO_FRAME_WIDTH(&mapped->frame);
+        const int height = GST_VIDEO_FRAME_HEIGHT(&mapped->frame);
+        const long stride = 4L * width;
+        auto* block = new FrameRef(pool_->take(stride * height));
+        widenBgrRows(
+            static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+            GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), (*block)->bytes.data(), stride, width,
+            height);
+        release(mapped);
+        return QImage((*block)->bytes.data(), width, height, stride, QImage::Format_RGB32,
+                      &VideoRendererFilter::releaseBlock, block);
+    }
+
+    static void releaseBlock(void* block) { delete static_cast<FrameRef*>(block); }
+
+    std::shared_ptr<FramePool> pool_ = std::make_shared<FramePool>();
     std::mutex lock_;
     VideoWindowOwner* owner_ = nullptr;
     std::atomic<bool> visible_{false};

@@ -335,6 +335,24 @@ TEST(VideoCaptureControl, PaintsTheLivePictureOverItsColour)
     EXPECT_EQ(cap.grab().toImage().pixel(5, 20), qRgb(0, 0, 0));
 }
 
+// The live picture is the frame the grabber hands on, pixel for pixel, in 24 and 32 bits.
+TEST_F(GstCapture, LivePictureIsTheGrabbedFrame)
+{
+    for (TPixelFormat format : {pf24bit, pf32bit}) {
+        bitmaps.clear();
+        TGraphConfig config = testPattern(false);
+        config.PixelFormat = std::uint8_t(format);
+        engine.ApplyConfig(&config);
+        ASSERT_TRUE(engine.Previewing());
+        ASSERT_TRUE(waitFor([&] { return frames > 0; }, 10000));
+        ASSERT_TRUE(engine.GrabBitmap());
+        ASSERT_TRUE(waitFor([&] { return !bitmaps.empty(); }, 10000)) << format;
+        const QImage live = engine.previewFrame();
+        ASSERT_EQ(live.format(), QImage::Format_RGB32);
+        EXPECT_EQ(live, bitmaps[0].convertToFormat(QImage::Format_RGB32)) << format;
+    }
+}
+
 TEST_F(GstCapture, BitmapsComeInTheGrabbersPixelFormat)
 {
     struct Case {
