@@ -56,7 +56,7 @@ bool drawPackedYuv(const FrameBlock& frame, int width, int height, PackedYuv lay
     const qsizetype stride = ((qsizetype(width) * 2 + 3) / 4) * 4;
     if (frame.size < stride * height)
         return false;
-    const std::uint8_t* bytes = frame.bytes.data();
+    const std::uint8_t* bytes = frame.data;
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* src = bytes + row * stride;
         auto* dst = reinterpret_cast<QRgb*>(rgb.scanLine(row));
@@ -79,7 +79,7 @@ QImage rgbImage(const FrameRef& frame, int width, int height, bool bottomUp, int
     const qsizetype stride = ((qsizetype(width) * bitCount + 31) / 32) * 4;
     if (frame->size < stride * height)
         return {};
-    uchar* bytes = frame->bytes.data();
+    const uchar* bytes = frame->data;
     if (!bottomUp && format == target && format != QImage::Format_Indexed8) {
         // No copy: the picture holds the block until its last copy is gone.
         auto* held = new FrameRef(frame);

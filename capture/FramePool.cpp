@@ -17,6 +17,7 @@ FrameRef FramePool::take(long size)
     // Only a larger frame than the block held before reallocates.
     if (block->bytes.size() < std::size_t(size))
         block->bytes.resize(std::size_t(size));
+    block->data = block->bytes.data();
     block->size = size;
     return FrameRef(block.release(),
                     [pool = shared_from_this()](FrameBlock* used) { pool->giveBack(used); });

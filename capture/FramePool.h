@@ -7,11 +7,15 @@
 
 namespace capture {
 
-// One copied frame. Blocks come from a small pool and go back to it when the last picture
-// over them is gone, so frames after the first few allocate no frame-sized memory.
+// One frame's bytes, valid while a reference to the block lives. A block is the media
+// platform's own buffer, lent without a copy (a subclass releases it), or one of a small
+// pool's, which goes back when the last picture over it is gone; so frames after the first
+// few allocate no frame-sized memory.
 struct FrameBlock {
-    std::vector<std::uint8_t> bytes; // keeps its capacity between frames
+    virtual ~FrameBlock() = default;
+    const std::uint8_t* data = nullptr;
     long size = 0;                   // bytes of this frame
+    std::vector<std::uint8_t> bytes; // a pool block's memory, keeping its capacity
 };
 using FrameRef = std::shared_ptr<FrameBlock>;
 

@@ -1,5 +1,7 @@
 #include "capture/GstStockFilters.h"
 
+#include "capture/FramePool.h"
+
 #include <gst/video/video.h>
 
 #include <algorithm>
@@ -149,6 +151,18 @@ private:
     int resolution_ = 1000;
 };
 
+// A frame the grabber lends: its buffer stays mapped (and referenced) until the last
+// reference is gone.
+struct LentFrame final : FrameBlock {
+    ~LentFrame() override
+    {
+        if (mapped)
+            gst_video_frame_unmap(&frame);
+    }
+    GstVideoFrame frame{};
+    bool mapped = false;
+};
+
 // The frame grabber: converts to the accepted type and hands every frame to the callback
 // on the streaming thread.
 class GrabberFilter final : public GstFilter, public SampleGrabberControl {
@@ -233,18 +247,19 @@ private:
                                 : 0.0;
         CapsPtr caps(gst_pad_get_current_caps(pad));
         GstVideoInfo videoInfo;
-        GstVideoFrame frame;
-        if (caps && gst_video_info_from_caps(&videoInfo, caps.get()) &&
-            gst_video_frame_map(&frame, &videoInfo, buffer, GST_MAP_READ)) {
-            filter->deliver(frame, videoInfo, time);
-            gst_video_frame_unmap(&frame);
-        }
+        auto lent = std::make_shared<LentFrame>();
+        lent->mapped = caps && gst_video_info_from_caps(&videoInfo, caps.get()) &&
+                       gst_video_frame_map(&lent->frame, &videoInfo, buffer, GST_MAP_READ);
+        if (lent->mapped)
+            filter->deliver(lent, videoInfo, time);
         return GST_PAD_PROBE_OK;
     }
 
-    // Hands the frame over as one block with the packed row layout its type implies.
-    void deliver(const GstVideoFrame& frame, const GstVideoInfo& packed, double time)
+    // Hands the frame over as one block with the packed row layout its type implies: the
+    // buffer itself where its rows are packed, else a copy.
+    void deliver(const std::shared_ptr<LentFrame>& lent, const GstVideoInfo& packed, double time)
     {
+        const GstVideoFrame& frame = lent->frame;
         bool isPacked = true;
         for (guint p = 0; p < GST_VIDEO_FRAME_N_PLANES(&frame); ++p) {
             isPacked = isPacked &&
@@ -255,25 +270,25 @@ private:
                                GST_VIDEO_INFO_PLANE_OFFSET(&packed, p);
         }
         if (isPacked) {
-            callback_->bufferCB(
-                time, static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                long(GST_VIDEO_INFO_SIZE(&packed)));
+            lent->data = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+            lent->size = long(GST_VIDEO_INFO_SIZE(&packed));
+            callback_->bufferCB(time, lent);
             return;
         }
-        // Padded rows (some cameras): repack into the reused scratch block.
-        scratch_.resize(GST_VIDEO_INFO_SIZE(&packed));
+        // Padded rows (some cameras): repack into a block of the pool.
+        const FrameRef block = pool_->take(long(GST_VIDEO_INFO_SIZE(&packed)));
         for (guint p = 0; p < GST_VIDEO_FRAME_N_PLANES(&frame); ++p) {
             const auto* src =
                 static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, p));
             const int srcStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
             const int dstStride = GST_VIDEO_INFO_PLANE_STRIDE(&packed, p);
             const int rows = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
-            std::uint8_t* dst = scratch_.data() + GST_VIDEO_INFO_PLANE_OFFSET(&packed, p);
+            std::uint8_t* dst = block->bytes.data() + GST_VIDEO_INFO_PLANE_OFFSET(&packed, p);
             for (int r = 0; r < rows; ++r)
                 std::memcpy(dst + r * dstStride, src + r * srcStride,
                             std::size_t(std::min(srcStride, dstStride)));
         }
-        callback_->bufferCB(time, scratch_.data(), long(scratch_.size()));
+        callback_->bufferCB(time, block);
     }
 
     GstElement* accept_ = nullptr;
@@ -282,7 +297,7 @@ private:
     bool unsupported_ = false;
     std::mutex lock_;
     SampleGrabberCallback* callback_ = nullptr;
-    std::vector<std::uint8_t> scratch_;
+    std::shared_ptr<FramePool> pool_ = std::make_shared<FramePool>();
 };
 
 } // namespace

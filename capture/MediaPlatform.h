@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/FramePool.h"
 #include "capture/MediaTypes.h"
 
 #include <QImage>
@@ -107,11 +108,12 @@ public:
     virtual HResult setMasterStream(int index) = 0;
 };
 
-// Called once per frame on the platform's streaming thread.
+// Called once per frame on the platform's streaming thread. Keeping the reference keeps the
+// frame's bytes, so a frame is kept without a copy.
 class SampleGrabberCallback {
 public:
     virtual ~SampleGrabberCallback() = default;
-    virtual HResult bufferCB(double sampleTime, const std::uint8_t* buffer, long length) = 0;
+    virtual HResult bufferCB(double sampleTime, const FrameRef& frame) = 0;
 };
 
 class SampleGrabberControl {

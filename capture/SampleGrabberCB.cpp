@@ -2,25 +2,20 @@
 
 #include "capture/CaptureEngine.h"
 
-#include <cstring>
-
 namespace capture {
 
 TSampleGrabberCB::~TSampleGrabberCB()
 {
     std::lock_guard guard(lock_);
-    copied_.clear();
+    kept_.clear();
 }
 
-HResult TSampleGrabberCB::bufferCB(double, const std::uint8_t* buffer, long length)
+HResult TSampleGrabberCB::bufferCB(double, const FrameRef& frame)
 {
     if (grabRequest_.exchange(false)) {
-        FrameRef frame = pool_->take(length > 0 ? length : 0);
-        if (length > 0)
-            std::memcpy(frame->bytes.data(), buffer, std::size_t(length));
         {
             std::lock_guard guard(lock_);
-            copied_.push_back(std::move(frame));
+            kept_.push_back(frame);
         }
         post_(WM_CAPBITMAP, this);
     }
@@ -31,10 +26,10 @@ HResult TSampleGrabberCB::bufferCB(double, const std::uint8_t* buffer, long leng
 FrameRef TSampleGrabberCB::takeFrame()
 {
     std::lock_guard guard(lock_);
-    if (copied_.empty())
+    if (kept_.empty())
         return nullptr;
-    FrameRef frame = std::move(copied_.front());
-    copied_.pop_front();
+    FrameRef frame = std::move(kept_.front());
+    kept_.pop_front();
     return frame;
 }
 

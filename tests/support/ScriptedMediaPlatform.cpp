@@ -905,8 +905,15 @@ bool ScriptedMediaPlatform::deliverFrame(const QByteArray& frame)
     if (!grabber || !grabber->callback_ || grabber->pins_.empty() ||
         !grabber->pins_.front()->peer_.lock())
         return false;
-    grabber->callback_->bufferCB(0, reinterpret_cast<const std::uint8_t*>(frame.constData()),
-                                 long(frame.size()));
+    // The frame is lent as the platform lends its buffers: the bytes stay while it is kept.
+    struct Lent final : FrameBlock {
+        QByteArray held;
+    };
+    auto lent = std::make_shared<Lent>();
+    lent->held = frame;
+    lent->data = reinterpret_cast<const std::uint8_t*>(lent->held.constData());
+    lent->size = long(lent->held.size());
+    grabber->callback_->bufferCB(0, lent);
     return true;
 }
 
