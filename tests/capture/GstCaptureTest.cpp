@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 using namespace capture;
@@ -230,6 +231,33 @@ TEST(StartDevice, ARealCameraFirstElseTheChosenBuiltInOne)
     };
     for (const auto& c : cases)
         EXPECT_EQ(startDevice(c.devices, demo), c.start) << c.devices.join(',').toStdString();
+}
+
+// A kept bitmap holds the grabber's own buffer: the frames after it never write into it.
+TEST_F(GstCapture, AKeptBitmapStaysAsGrabbedWhileLaterFramesPass)
+{
+    static const bool added = [] {
+        addDrawnCamera(QStringLiteral("Counting"),
+                       [](std::int64_t frame, void* pixels, std::ptrdiff_t stride) {
+                           std::memset(pixels, int(20 + frame % 200), std::size_t(stride) * 576);
+                       });
+        return true;
+    }();
+    (void)added;
+    TGraphConfig config = testPattern(false);
+    config.VCapSource = QStringLiteral("Counting");
+    engine.ApplyConfig(&config);
+    ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return frames > 0; }, 10000));
+    ASSERT_TRUE(engine.GrabBitmap());
+    ASSERT_TRUE(waitFor([&] { return !bitmaps.empty(); }, 10000));
+    const QImage asGrabbed = bitmaps[0].copy();
+    const int grabbedAt = frames;
+    ASSERT_TRUE(waitFor([&] { return frames >= grabbedAt + 10; }, 10000));
+    EXPECT_EQ(bitmaps[0], asGrabbed);
+    ASSERT_TRUE(engine.GrabBitmap());
+    ASSERT_TRUE(waitFor([&] { return bitmaps.size() == 2; }, 10000));
+    EXPECT_NE(bitmaps[1], asGrabbed) << "the camera's frames differ";
 }
 
 TEST_F(GstCapture, DrawnCameraShowsItsPicturesThroughTheEngine)
