@@ -6,11 +6,10 @@
 #include "common/ActionGuard.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
+#include "common/ui/BusyCursor.h"
 #include "replay/SlalomCourse.h"
 
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -23,15 +22,6 @@ bool exists(const QString& path)
 {
     return QFileInfo::exists(path);
 }
-
-// The busy cursor for the duration of a long engine call.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -463,7 +453,7 @@ void ReplayCore::chooseFirstDevice()
 void ReplayCore::TimerTimer()
 {
     Timer.stop();
-    BusyCursor busy;
+    common::BusyCursor busy;
     engine_.ApplyConfig(&config_);
 }
 

@@ -12,12 +12,12 @@
 #include "common/ActionGuard.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
+#include "common/ui/BusyCursor.h"
 #include "jump/DemoSite.h"
 #include "jump/Project.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImageReader>
@@ -43,14 +43,6 @@ QString pictureFileFilter()
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(suffix));
     return QStringLiteral("Alle Bilder (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -246,7 +238,7 @@ void TForm1::TimerTimer()
         GraphConfig->VCapSource =
             capture::startDevice(devices, QString::fromLatin1(kDemoSiteCameraName));
     }
-    BusyCursor busy;
+    common::BusyCursor busy;
     cap->ApplyConfig(GraphConfig.get());
 }
 
@@ -255,7 +247,7 @@ void TForm1::Camera1Click()
     cap->ReadConfig(GraphConfig.get());
     if (!capture::ExecuteGraphConfig(*GraphConfig))
         return;
-    BusyCursor busy;
+    common::BusyCursor busy;
     cap->ApplyConfig(GraphConfig.get());
 }
 
