@@ -1,6 +1,7 @@
 // Ondivo Slalom's window recording a run from the 720 x 576 test pattern while it paints the
 // live preview, and playing a recorded run on its 40 ms timer. Run beside BM_GstLaunch... in
 // the same run for the floor of the recording.
+#include "bench/support/BenchSupport.h"
 #include "capture/FrameStore.h"
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
@@ -18,8 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -28,14 +27,6 @@ namespace {
 
 constexpr double kFramesPerSecond = 25;
 constexpr double kSlowestSpeed_kmh = 37; // the longest run: 630 frames and 100 more
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The window needs a widget application; the other benchmarks take whatever application runs.
 struct WidgetApplication {
@@ -51,32 +42,6 @@ struct WidgetApplication {
     }
 };
 const WidgetApplication widgetApplication;
-
-// Answers every question with OK and Yes, so New round and closing go on.
-class Agreeing final : public common::MessageService {
-public:
-    void showError(const QString&, const QString&) override {}
-    void showInformation(const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    bool askOkCancel(const QString&, const QString&) override { return true; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    bool choosePrinter(QPrinter&) override { return false; }
-};
 
 // A program folder of its own for the window, and the window on it.
 struct SlalomWindow {
@@ -105,7 +70,7 @@ struct SlalomWindow {
     }
 
     QTemporaryDir dir;
-    Agreeing agreeing;
+    bench_support::AgreeingMessages agreeing;
     std::unique_ptr<replay::TFormMain> form;
 };
 
@@ -135,7 +100,7 @@ void BM_SlalomRecordRun(benchmark::State& state)
             return;
         }
         SlalomWindow::run(1000);
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = bench_support::cpuSeconds();
         QElapsedTimer wall;
         wall.start();
         core.bStartClick();
@@ -145,7 +110,7 @@ void BM_SlalomRecordRun(benchmark::State& state)
         while (core.Recording == 1 && !deadline.hasExpired())
             SlalomWindow::run(20);
         const double elapsed = double(wall.elapsed()) / 1000;
-        const double cpu = cpuSeconds() - cpuBefore;
+        const double cpu = bench_support::cpuSeconds() - cpuBefore;
         SlalomWindow::run(200); // the last bitmaps arrive
         int stored = 0;
         for (int n = 1; n <= core.RecordedCount; ++n)

@@ -1,6 +1,7 @@
 // Talvoro's camera in its window: the live test pattern painted at 25 frames per second while
 // every second frame is stored in the frame store, beside a plain gst-launch-1.0 pipeline
 // storing the same frames; then Stop to the still picture and one step.
+#include "bench/support/BenchSupport.h"
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
@@ -22,19 +23,9 @@
 
 #include <algorithm>
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr int kFramesPerSecond = 25;
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 int benchSeconds()
 {
@@ -48,33 +39,6 @@ void runEvents(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// Boxes have nobody to answer them here; they are counted as errors.
-class CountingMessages final : public common::MessageService {
-public:
-    int shown = 0;
-    void showError(const QString&, const QString&) override { ++shown; }
-    void showInformation(const QString&, const QString&) override { ++shown; }
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    bool askOkCancel(const QString&, const QString&) override { return true; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    bool choosePrinter(QPrinter&) override { return false; }
-};
 
 // Talvoro's window in a program folder of its own, its camera on the test pattern.
 struct Talvoro {
@@ -101,6 +65,13 @@ struct Talvoro {
             ++delivered;
         };
     }
+    // Twenty stored frames for Stop and the steps to show, and no live picture meanwhile.
+    void storeFramesAndTurnCameraOff()
+    {
+        while (form->frames.FrameCounter < 20)
+            runEvents(100);
+        form->Button8Click();
+    }
     ~Talvoro()
     {
         form.reset();
@@ -109,7 +80,7 @@ struct Talvoro {
     }
 
     QTemporaryDir dir;
-    CountingMessages messages;
+    bench_support::AgreeingMessages messages; // its boxes count as errors
     std::unique_ptr<jump::TForm1> form;
     int delivered = 0;
 };
@@ -139,12 +110,12 @@ void BM_TalvoroCameraStoresEverySecondFrame(benchmark::State& state)
         runEvents(1000); // settle
         const int requestedBefore = form.frames.FrameCounter;
         const int deliveredBefore = talvoro.delivered;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const double cpuBefore = bench_support::cpuSeconds(RUSAGE_SELF);
         QElapsedTimer wall;
         wall.start();
         runEvents(seconds * 1000);
         const double elapsed = double(wall.elapsed()) / 1000;
-        const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        const double cpu = bench_support::cpuSeconds(RUSAGE_SELF) - cpuBefore;
         const int requested = form.frames.FrameCounter - requestedBefore;
         const int stored = talvoro.delivered - deliveredBefore;
         // Frames of the measured window missing from the store (the newest may be on its way).
@@ -182,7 +153,7 @@ void BM_GstLaunchEverySecondFrame(benchmark::State& state)
             .arg(seconds * kFramesPerSecond)
             .arg(dir.path());
     for (auto _ : state) {
-        const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+        const double cpuBefore = bench_support::cpuSeconds(RUSAGE_CHILDREN);
         QElapsedTimer wall;
         wall.start();
         QProcess launch;
@@ -193,7 +164,7 @@ void BM_GstLaunchEverySecondFrame(benchmark::State& state)
             return;
         }
         const double elapsed = double(wall.elapsed()) / 1000;
-        const double cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+        const double cpu = bench_support::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
         int written = 0;
         for (const QString& name : QDir(dir.path()).entryList({"frame*.raw"}))
             written = std::max(written, name.mid(5, name.size() - 9).toInt() + 1);
@@ -211,9 +182,7 @@ void BM_StillPictureShown(benchmark::State& state)
     application();
     Talvoro talvoro;
     jump::TForm1& form = *talvoro.form;
-    while (form.frames.FrameCounter < 20)
-        runEvents(100);
-    form.Button8Click();
+    talvoro.storeFramesAndTurnCameraOff();
     for (auto _ : state) {
         form.bStopClick();
         form.TimerShowTimer();
@@ -228,9 +197,7 @@ void BM_StepShown(benchmark::State& state)
     application();
     Talvoro talvoro;
     jump::TForm1& form = *talvoro.form;
-    while (form.frames.FrameCounter < 20)
-        runEvents(100);
-    form.Button8Click();
+    talvoro.storeFramesAndTurnCameraOff();
     form.bStopClick();
     form.TimerShowTimer();
     bool back = true;
