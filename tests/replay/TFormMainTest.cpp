@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -23,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 using replay::TFormMain;
 
@@ -242,8 +246,59 @@ TEST_F(SlalomWindow, ClosingAsksThenKeepsTheConfigurationAndEmptiesTheStore)
     EXPECT_GT(form->cbVModes->count(), 0);
 }
 
-// New, Start, Start at the gate, the run ends on its own, buoy to buoy, play.
-TEST_F(SlalomWindow, OneRunOnTheTestPattern)
+namespace {
+
+// Mean difference of the colour channels over the picture, and the worst such mean over its
+// 16 x 16 blocks: small for the same frame through JPEG, large for another frame of the test
+// pattern, whose noise corner changes with every frame.
+struct PictureError {
+    double mean = 0;
+    double worstBlock = 0;
+};
+
+PictureError pictureError(const QImage& a, const QImage& b)
+{
+    const QImage p = a.convertToFormat(QImage::Format_RGB32);
+    const QImage q = b.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(p.size(), q.size());
+    if (p.size() != q.size() || p.isNull())
+        return {255, 255};
+    constexpr int kBlock = 16;
+    const int columns = (p.width() + kBlock - 1) / kBlock;
+    std::vector<double> blocks(std::size_t(columns) * ((p.height() + kBlock - 1) / kBlock));
+    double total = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        const auto* pr = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+        const auto* qr = reinterpret_cast<const QRgb*>(q.constScanLine(y));
+        for (int x = 0; x < p.width(); ++x) {
+            const int d = std::abs(qRed(pr[x]) - qRed(qr[x])) +
+                          std::abs(qGreen(pr[x]) - qGreen(qr[x])) +
+                          std::abs(qBlue(pr[x]) - qBlue(qr[x]));
+            total += d;
+            blocks[std::size_t(y / kBlock * columns + x / kBlock)] += d;
+        }
+    }
+    const double perBlock = 3.0 * kBlock * kBlock;
+    return {total / (3.0 * p.width() * p.height()),
+            *std::max_element(blocks.begin(), blocks.end()) / perBlock};
+}
+
+// `picture` shows the recorded frame `expected`, through JPEG.
+::testing::AssertionResult samePicture(const QImage& picture, const QImage& expected)
+{
+    const PictureError error = pictureError(picture, expected);
+    if (error.mean < 3 && error.worstBlock < 20)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "mean error " << error.mean << ", worst block " << error.worstBlock;
+}
+
+} // namespace
+
+// The operator's whole road on the test pattern: New, Start, Start at the gate, the run ends
+// on its own, buoy to buoy, play; Save, New, Load; the loaded run shows the recorded pictures
+// and steps to the same buoys.
+TEST_F(SlalomWindow, OneRunRecordedSavedAndLoadedAgain)
 {
     open();
     replay::ReplayCore& core = form->core();
@@ -290,13 +345,30 @@ TEST_F(SlalomWindow, OneRunOnTheTestPattern)
     EXPECT_FALSE(form->bStart->isEnabled());
     ASSERT_TRUE(QFileInfo::exists(core.frameStoreFile(first + 401)));
 
-    key(Qt::Key_1);
-    key(Qt::Key_2);
-    EXPECT_EQ(core.ShownFrame, first + 41);
-    EXPECT_EQ(form->Image2->y(), 159 - 16);
-    EXPECT_FALSE(form->picture().isNull());
-    key(Qt::Key_2);
-    EXPECT_EQ(core.ShownFrame, first + 105);
+    // Buoy to buoy from the first frame: the play numbers, the marker line and the pictures.
+    struct Stop {
+        int play;
+        int markerTop;
+        QImage picture;
+    };
+    auto buoyStops = [&] {
+        std::vector<Stop> stops;
+        key(Qt::Key_1);
+        for (int before = core.ShownFrame;; before = core.ShownFrame) {
+            key(Qt::Key_2);
+            if (core.ShownFrame == before)
+                return stops;
+            stops.push_back(
+                {core.ShownFrame - core.FirstFrame + 1, form->Image2->y(), form->picture().copy()});
+        }
+    };
+    const std::vector<Stop> recordedStops = buoyStops();
+    std::vector<int> plays;
+    for (const Stop& stop : recordedStops)
+        plays.push_back(stop.play);
+    EXPECT_EQ(plays, (std::vector<int>{42, 106, 170, 233, 297, 361, 402}));
+    EXPECT_EQ(recordedStops.front().markerTop, 159 - 16);
+    EXPECT_FALSE(recordedStops.front().picture.isNull());
 
     key(Qt::Key_1);
     key(Qt::Key_0);
@@ -309,4 +381,64 @@ TEST_F(SlalomWindow, OneRunOnTheTestPattern)
     // After the run the Start key is dead.
     key(Qt::Key_Minus);
     EXPECT_EQ(core.FirstFrame, first);
+
+    // Saved: pictures -20 ... 452 around the first frame, each the recorded frame as JPEG (a
+    // frame the grabber missed repeats the one before).
+    const QImage shownAtSave = form->picture().copy();
+    boxes.answerText("gate");
+    form->Save1->trigger();
+    ASSERT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
+    const QString run = programDir.filePath("save/gate");
+    EXPECT_EQ(QDir(run).entryList(QDir::Files).size(), 473);
+    EXPECT_EQ(core.ShownFrame, first + 427);
+    QImage recorded = shownAtSave;
+    QImage approach, gate; // pictures -20 and 0
+    for (int i = -20; i <= 452; ++i) {
+        if (QFileInfo::exists(core.frameStoreFile(first + i)))
+            recorded = QImage(core.frameStoreFile(first + i));
+        ASSERT_TRUE(samePicture(QImage(run + QStringLiteral("/picture%1.jpg").arg(i)), recorded))
+            << "picture " << i;
+        if (i == -20)
+            approach = recorded;
+        if (i == 0)
+            gate = recorded;
+    }
+
+    // New empties the frame store; the loaded run replays from the saved pictures alone.
+    boxes.answerOk();
+    form->bNew->click();
+    EXPECT_TRUE(QDir(programDir.filePath("temp")).entryList({"*.bmp"}).isEmpty());
+    EXPECT_EQ(form->playText(), "Play: 0");
+    EXPECT_TRUE(form->picture().isNull());
+
+    boxes.clear();
+    boxes.answerFile(run);
+    form->Load1->trigger();
+    EXPECT_TRUE(boxes.questions().isEmpty());
+    EXPECT_FALSE(form->cap().Previewing());
+    EXPECT_FALSE(form->Save1->isEnabled());
+    EXPECT_FALSE(form->bStart->isEnabled());
+    EXPECT_EQ(form->playText(), "Play: 1");
+    EXPECT_TRUE(samePicture(form->picture(), gate));
+
+    const std::vector<Stop> loadedStops = buoyStops();
+    ASSERT_EQ(loadedStops.size(), recordedStops.size());
+    for (std::size_t b = 0; b < loadedStops.size(); ++b) {
+        EXPECT_EQ(loadedStops[b].play, recordedStops[b].play) << b;
+        EXPECT_EQ(loadedStops[b].markerTop, recordedStops[b].markerTop) << b;
+        EXPECT_TRUE(samePicture(loadedStops[b].picture, recordedStops[b].picture)) << b;
+    }
+
+    // The approach before the gate, and playing to one second after the end, as recorded.
+    key(Qt::Key_1);
+    for (int i = 0; i < 21; ++i)
+        key(Qt::Key_4);
+    EXPECT_EQ(form->playText(), "Play: -19");
+    EXPECT_TRUE(samePicture(form->picture(), approach));
+    key(Qt::Key_1);
+    key(Qt::Key_0);
+    while (core.TimerPlay.isActive())
+        core.TimerPlayTimer();
+    EXPECT_EQ(form->playText(), "Play: 428");
+    EXPECT_TRUE(samePicture(form->picture(), shownAtSave));
 }
