@@ -90,6 +90,14 @@ protected:
         while (core->RecordedCount < count && core->Recording == 1)
             render(1);
     }
+    // Plays from the first frame to the end, the play timer driven tick by tick.
+    void playFromFirst()
+    {
+        core->bfirstClick();
+        core->bPlayClick();
+        for (int ticks = 0; core->TimerPlay.isActive() && ticks < 1000; ++ticks)
+            core->TimerPlayTimer();
+    }
     // Small picture files of frames first ... last in the frame store.
     void writeFrames(int first, int last)
     {

@@ -53,13 +53,7 @@ TEST_F(RunRecording, GatePressEndOfRunRecordingLimitAndPlayAtFiftyEight)
     EXPECT_FALSE(engine->Previewing());
     EXPECT_FALSE(core->enabled(Control::bStart));
 
-    core->bfirstClick();
-    core->bPlayClick();
-    int ticks = 0;
-    while (core->TimerPlay.isActive() && ticks < 1000) {
-        core->TimerPlayTimer();
-        ++ticks;
-    }
+    playFromFirst();
     EXPECT_EQ(core->ShownFrame, 670);
     EXPECT_EQ(view.play, "Play: 428");
     EXPECT_EQ(view.picture, storeFile(670));

@@ -46,35 +46,21 @@ TEST_F(ShowTool, RunsAFixedLengthOf499Frames)
     EXPECT_EQ(core->RecordedCount, 867);
     EXPECT_EQ(core->Recording, 0);
 
-    core->bfirstClick();
-    core->bPlayClick();
-    int ticks = 0;
-    while (core->TimerPlay.isActive() && ticks < 1000) {
-        core->TimerPlayTimer();
-        ++ticks;
-    }
+    playFromFirst();
     EXPECT_EQ(core->ShownFrame, 742);
     EXPECT_EQ(view.play, "Play: 500");
 }
 
 TEST_F(ShowTool, KeypadTwoAndEightJump499Frames)
 {
-    const struct {
-        int key;
-        ReplayAction action;
-    } keys[] = {{Qt::Key_Asterisk, ReplayAction::NewRound},
-                {Qt::Key_Minus, ReplayAction::Start},
-                {Qt::Key_4, ReplayAction::StepBack},
-                {Qt::Key_6, ReplayAction::StepForward},
-                {Qt::Key_5, ReplayAction::Set},
-                {Qt::Key_2, ReplayAction::Back499},
-                {Qt::Key_8, ReplayAction::Forward499},
-                {Qt::Key_1, ReplayAction::First},
-                {Qt::Key_3, ReplayAction::Last},
-                {Qt::Key_0, ReplayAction::Play},
-                {Qt::Key_Period, ReplayAction::Pause}};
-    for (const auto& k : keys)
-        EXPECT_EQ(actionOfKey(k.key), k.action) << k.key;
+    // Every other key does what it does in Ondivo Slalom, whose keys the window tests press.
+    for (const auto& binding : ReplayTool::ondivoSlalom().keys) {
+        if (binding.key != Qt::Key_2) {
+            EXPECT_EQ(actionOfKey(binding.key), binding.action) << binding.key;
+        }
+    }
+    EXPECT_EQ(actionOfKey(Qt::Key_2), ReplayAction::Back499);
+    EXPECT_EQ(actionOfKey(Qt::Key_8), ReplayAction::Forward499);
     for (const auto& binding : core->tool().keys)
         EXPECT_NE(binding.action, ReplayAction::NextBuoy);
 
