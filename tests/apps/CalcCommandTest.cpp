@@ -30,11 +30,11 @@ TEST(CalcCommand, PrintsTheListingAndTheDistanceTextsWithAPoint)
     testing_support::ScopedLocale german("de_DE");
     const CliRun run = runCli({"calc", "--site", kDefaultSite, "--lines", kInitialLines});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    ASSERT_EQ(run.out.size(), 30);
-    EXPECT_EQ(run.out[1], "S_CACB: 26.5999984741211");
-    EXPECT_TRUE(run.out[23].startsWith("S_SF: 55.270")) << run.out[23].toStdString();
-    EXPECT_EQ(run.out[28], "WeiteM: 55.3");
-    EXPECT_EQ(run.out[29], "WeiteFt: 181");
+    ASSERT_EQ(run.lines().size(), 30);
+    EXPECT_EQ(run.lines()[1], "S_CACB: 26.5999984741211");
+    EXPECT_TRUE(run.lines()[23].startsWith("S_SF: 55.270")) << run.lines()[23].toStdString();
+    EXPECT_EQ(run.lines()[28], "WeiteM: 55.3");
+    EXPECT_EQ(run.lines()[29], "WeiteFt: 181");
     EXPECT_TRUE(run.err.isEmpty());
 
     jump::SiteGeometry site;
@@ -45,8 +45,8 @@ TEST(CalcCommand, PrintsTheListingAndTheDistanceTextsWithAPoint)
     calculation.rechnen(site, jump::LinePositions{}, 0.25f, '.');
     const CliRun withSki =
         runCli({"calc", "--site", kDefaultSite, "--lines", kInitialLines, "--ski", "0.25"});
-    EXPECT_EQ(withSki.out.mid(0, 28), calculation.listing());
-    EXPECT_EQ(withSki.out[28], "WeiteM: 55.5");
+    EXPECT_EQ(withSki.lines().mid(0, 28), calculation.listing());
+    EXPECT_EQ(withSki.lines()[28], "WeiteM: 55.5");
 }
 
 TEST(CalcCommand, AFaultPrintsTheListingUpToItAndTheMessage)
@@ -62,9 +62,9 @@ TEST(CalcCommand, AFaultPrintsTheListingUpToItAndTheMessage)
           Case{kDefaultSite, "180,180,360,180,540,360", 12, "Gleitkommadivision durch Null"}}) {
         const CliRun run = runCli({"calc", "--site", c.site, "--lines", c.lines});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out.size(), c.listed);
+        EXPECT_EQ(run.lines().size(), c.listed);
         EXPECT_EQ(run.err.trimmed(), c.message);
-        EXPECT_FALSE(run.out.join('\n').contains("WeiteM"));
+        EXPECT_FALSE(run.lines().join('\n').contains("WeiteM"));
     }
 }
 
@@ -87,7 +87,7 @@ TEST(CalcCommand, BadArgumentsGiveTheUsage)
         SCOPED_TRACE(args.join(' ').toStdString());
         const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.lines().isEmpty());
         EXPECT_TRUE(run.err.contains("Usage: talvoro-cli")) << run.err.toStdString();
     }
 }
@@ -121,10 +121,10 @@ TEST(CalcCommand, AgreesWithTheWindow)
         const CliRun run =
             runCli({"calc", "--site", site.join(','), "--lines", lines, "--ski", "0.35"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out.mid(0, 28).join('\n'),
+        EXPECT_EQ(run.lines().mid(0, 28).join('\n'),
                   form.RichEdit2->toPlainText().replace(separator, '.'));
-        EXPECT_EQ(run.out.mid(28), QStringList({"WeiteM: " + form.calculation.WeiteM,
-                                                "WeiteFt: " + form.calculation.WeiteFt}));
+        EXPECT_EQ(run.lines().mid(28), QStringList({"WeiteM: " + form.calculation.WeiteM,
+                                                    "WeiteFt: " + form.calculation.WeiteFt}));
     }
     qunsetenv("TALVORO_PROGRAM_DIR");
 }
@@ -133,8 +133,9 @@ TEST(CalcCommand, HelpListsCalc)
 {
     const CliRun run = runCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.join('\n').contains("calc --site XCA,YCA,XCB,YCB,XB3,YB3,XB6,YB6 --lines "
-                                            "AB3,AB6,AF0,BB3,BB6,BF0 [--ski METRES]"));
+    EXPECT_TRUE(
+        run.lines().join('\n').contains("calc --site XCA,YCA,XCB,YCB,XB3,YB3,XB6,YB6 --lines "
+                                        "AB3,AB6,AF0,BB3,BB6,BF0 [--ski METRES]"));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-#include "tests/support/TestPaths.h"
+#include "tests/apps/CliRun.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -9,29 +8,17 @@
 #include <cstdlib>
 #include <vector>
 
+using testing_support::CliRun;
+using testing_support::runCli;
+
 namespace {
-
-struct CaptureRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-CaptureRun runCapture(const QStringList& args)
-{
-    QProcess cli;
-    cli.start(testing_support::binaryDir() + "/Talvoro/talvoro-cli", args);
-    EXPECT_TRUE(cli.waitForFinished(120000));
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-            QString::fromUtf8(cli.readAllStandardError())};
-}
 
 } // namespace
 
 TEST(DevicesCommand, ListsTheTestPatternWithItsModesDialogsAndControls)
 {
-    const CaptureRun run = runCapture({"devices"});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const CliRun run = runCli({"devices"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Video capture devices:\n"));
     const QString dialogs = "    dialogs: Video Capture Filter, Video Capture Pin\n";
     EXPECT_TRUE(run.out.contains("  Test Pattern\n    720x576x16b (YUY2)\n    720x576x24b (RGB24)\n"
@@ -57,9 +44,8 @@ TEST(GrabCommand, WritesTheFramesAsBitmaps)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath("frames");
-    const CaptureRun run =
-        runCapture({"grab", "--device", "Test Pattern", "--frames", "50", "--out", out});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const CliRun run = runCli({"grab", "--device", "Test Pattern", "--frames", "50", "--out", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (int i = 1; i <= 50; ++i) {
         const QImage picture(out + QStringLiteral("/picture%1.bmp").arg(i));
         EXPECT_EQ(picture.size(), QSize(720, 576)) << i;
@@ -88,9 +74,9 @@ std::vector<int> orangeCentres(const QImage& picture, int y)
 TEST(GrabCommand, DemoSiteShowsBuoysThreeAndSixOnTheStartLines)
 {
     QTemporaryDir dir;
-    const CaptureRun run =
-        runCapture({"grab", "--device", "Demo Site", "--frames", "1", "--out", dir.path()});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const CliRun run =
+        runCli({"grab", "--device", "Demo Site", "--frames", "1", "--out", dir.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage picture(dir.filePath("picture1.bmp"));
     ASSERT_EQ(picture.size(), QSize(720, 576));
     // Search each strip for a row that shows buoy 3 at column 720 - 180 and buoy 6 at
@@ -111,17 +97,15 @@ TEST(GrabCommand, DemoSiteShowsBuoysThreeAndSixOnTheStartLines)
 TEST(GrabCommand, RefusesUnknownDevicesAndBadCounts)
 {
     QTemporaryDir dir;
-    CaptureRun run =
-        runCapture({"grab", "--device", "No Such Cam", "--frames", "1", "--out", dir.path()});
-    EXPECT_EQ(run.status, 1);
+    CliRun run = runCli({"grab", "--device", "No Such Cam", "--frames", "1", "--out", dir.path()});
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("no video device 'No Such Cam'")) << run.err.toStdString();
     // Counts whose wait would not fit a timer are refused, not waited for wrongly.
     for (const char* frames : {"0", "90001", "2200000", "2147483647"}) {
-        run = runCapture(
-            {"grab", "--device", "Test Pattern", "--frames", frames, "--out", dir.path()});
-        EXPECT_EQ(run.status, 2) << frames;
+        run = runCli({"grab", "--device", "Test Pattern", "--frames", frames, "--out", dir.path()});
+        EXPECT_EQ(run.exitCode, 2) << frames;
         EXPECT_TRUE(run.err.contains("from 1 to 90000")) << run.err.toStdString();
     }
-    run = runCapture({"grab", "--device", "Test Pattern", "--out", dir.path()});
-    EXPECT_EQ(run.status, 2);
+    run = runCli({"grab", "--device", "Test Pattern", "--out", dir.path()});
+    EXPECT_EQ(run.exitCode, 2);
 }

@@ -14,9 +14,9 @@ TEST(DemoSiteCommand, PrintsTheTruthOfEveryLanding)
 {
     const auto run = runCli({"demo-site", "--truth"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    ASSERT_EQ(run.out.size(), 4 + qsizetype(jump::demoLandings().size()));
-    EXPECT_EQ(run.out[1], "Buoy lines: AB3 180  AB4 344  AB6 540  BB3 180  BB4 380  BB6 540");
-    EXPECT_EQ(run.out[4].simplified(), "1 20 44.50 3.00 44.601 208 (207.57) 250 (250.13)");
+    ASSERT_EQ(run.lines().size(), 4 + qsizetype(jump::demoLandings().size()));
+    EXPECT_EQ(run.lines()[1], "Buoy lines: AB3 180  AB4 344  AB6 540  BB3 180  BB4 380  BB6 540");
+    EXPECT_EQ(run.lines()[4].simplified(), "1 20 44.50 3.00 44.601 208 (207.57) 250 (250.13)");
 
     QTemporaryDir dir;
     const QString png = dir.filePath("frame.png");
@@ -31,22 +31,24 @@ TEST(AccuracyCommand, PrintsEachPointAndTheFiguresAndDrawsTheMap)
     const QString png = dir.filePath("map.png");
     const auto run = runCli({"accuracy", "--grid", "40,70,0,0,15", "--png", png});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    ASSERT_EQ(run.out.size(), 3 + 3 + 4);
+    ASSERT_EQ(run.lines().size(), 3 + 3 + 4);
     // On the buoys the lines are exact; between them the method errs.
-    EXPECT_EQ(run.out[3].simplified(), "40.00 0.00 40.000 180.00 180.00 0.0 0.0 0.0");
-    EXPECT_EQ(run.out[5].simplified(), "70.00 0.00 70.000 540.00 540.00 0.0 0.0 0.0");
+    EXPECT_EQ(run.lines()[3].simplified(), "40.00 0.00 40.000 180.00 180.00 0.0 0.0 0.0");
+    EXPECT_EQ(run.lines()[5].simplified(), "70.00 0.00 70.000 540.00 540.00 0.0 0.0 0.0");
     const jump::AccuracyReport report =
         jump::measureAccuracy(jump::DemoSite(), jump::AccuracyGrid{40, 70, 0, 0, 15});
-    EXPECT_EQ(run.out[6].simplified(), QString("Method, whole pixels: largest %1 cm median %2 cm")
-                                           .arg(report.error.largest * 100, 0, 'f', 1)
-                                           .arg(report.error.median * 100, 0, 'f', 1));
+    EXPECT_EQ(run.lines()[6].simplified(),
+              QString("Method, whole pixels: largest %1 cm median %2 cm")
+                  .arg(report.error.largest * 100, 0, 'f', 1)
+                  .arg(report.error.median * 100, 0, 'f', 1));
     EXPECT_FALSE(QImage(png).isNull());
 
     // A site of another shape, and points a camera does not see.
     const auto other = runCli({"accuracy", "--site", "80,35,35,45,42,0,72,-1", "--buoy4", "57,1.5",
                                "--grid", "-400,-400,0,0,1"});
     ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
-    EXPECT_TRUE(other.out[3].endsWith("not seen by both cameras")) << other.out[3].toStdString();
+    EXPECT_TRUE(other.lines()[3].endsWith("not seen by both cameras"))
+        << other.lines()[3].toStdString();
 }
 
 TEST(AccuracyCommand, RejectsGridsThatSayNothing)

@@ -1,6 +1,5 @@
-#include "tests/support/TestPaths.h"
+#include "tests/apps/CliRun.h"
 
-#include <QProcess>
 #include <QStringList>
 
 #include <utility>
@@ -8,22 +7,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using testing_support::CliRun;
+using testing_support::runCli;
 
-struct CliRun {
-    int status;
-    QString out;
-    QString err;
-};
+namespace {
 
 CliRun position(const QStringList& args)
 {
-    QProcess cli;
-    cli.start(testing_support::binaryDir() + "/Talvoro/talvoro-cli",
-              QStringList{"position"} + args);
-    EXPECT_TRUE(cli.waitForFinished(60000));
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-            QString::fromUtf8(cli.readAllStandardError())};
+    return runCli(QStringList{"position"} + args);
 }
 
 } // namespace
@@ -32,7 +23,7 @@ TEST(PositionCommand, PrintsBothCamerasOfTheSurveyExample)
 {
     const CliRun run = position({"--buoys", "40,0,55,0,70,0", "--upper", "180,380,480", "--lower",
                                  "180,360,540", "--angle", "0.001"});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     const QStringList a = lines[0].split(' ');
@@ -48,7 +39,7 @@ TEST(PositionCommand, FaultsAndBadArguments)
 {
     const CliRun fault = position({"--buoys", "40,0,40,0,70,0", "--upper", "180,360,540", "--lower",
                                    "180,360,540", "--angle", "0.001"});
-    EXPECT_EQ(fault.status, 1);
+    EXPECT_EQ(fault.exitCode, 1);
     EXPECT_EQ(fault.err.trimmed(), QString::fromUtf8("Ungültige Gleitkommaoperation"));
     EXPECT_TRUE(fault.out.isEmpty());
 
@@ -65,5 +56,5 @@ TEST(PositionCommand, FaultsAndBadArguments)
         bad.back()[index] = text;
     }
     for (const QStringList& args : bad)
-        EXPECT_EQ(position(args).status, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(position(args).exitCode, 2) << args.join(' ').toStdString();
 }

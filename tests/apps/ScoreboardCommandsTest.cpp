@@ -1,39 +1,22 @@
+#include "tests/apps/CliRun.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+using testing_support::CliRun;
 using testing_support::PseudoTerminal;
 
 namespace {
 
-struct CliRun {
-    int status;
-    QString out;
-    QString err;
-    qint64 took_ms;
-};
-
 // Runs talvoro-cli with the event loop going, so the pseudo-terminal is read meanwhile.
-CliRun runCli(const QStringList& args, const QProcessEnvironment& env = {})
+CliRun runWithEvents(const QStringList& args, const QProcessEnvironment& env = {})
 {
-    QProcess cli;
-    if (!env.isEmpty())
-        cli.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
-    cli.start(testing_support::binaryDir() + "/Talvoro/talvoro-cli", args);
-    EXPECT_TRUE(cli.waitForStarted(30000));
-    while (cli.state() != QProcess::NotRunning && clock.elapsed() < 60000)
-        PseudoTerminal::runEvents(20);
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-            QString::fromUtf8(cli.readAllStandardError()), clock.elapsed()};
+    return testing_support::runCli(args, testing_support::CliWait::RunningEvents, env);
 }
 
 TEST(ScoreboardCommand, DeliversTheBoardBytesAndPausesOnAPseudoTerminal)
@@ -54,8 +37,9 @@ TEST(ScoreboardCommand, DeliversTheBoardBytesAndPausesOnAPseudoTerminal)
         SCOPED_TRACE(c.args.join(' ').toStdString());
         PseudoTerminal pty;
         ASSERT_TRUE(pty.isValid());
-        const CliRun run = runCli(QStringList{"scoreboard", "--port", pty.slavePath()} + c.args);
-        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const CliRun run =
+            runWithEvents(QStringList{"scoreboard", "--port", pty.slavePath()} + c.args);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QByteArray expected = QByteArray::fromHex(c.bytes);
         ASSERT_TRUE(pty.waitForBytes(expected.size(), 2000));
         EXPECT_EQ(pty.received().toHex(), expected.toHex());
@@ -67,19 +51,23 @@ TEST(ScoreboardCommand, ReportsWhatTheProgramWouldLoseSilently)
 {
     PseudoTerminal pty;
     const CliRun minus =
-        runCli({"scoreboard", "--port", pty.slavePath(), "--kind", "led", "show", "-5.3"});
-    EXPECT_EQ(minus.status, 1);
+        runWithEvents({"scoreboard", "--port", pty.slavePath(), "--kind", "led", "show", "-5.3"});
+    EXPECT_EQ(minus.exitCode, 1);
     EXPECT_TRUE(minus.err.contains("'-' ist kein gültiger Integerwert")) << minus.err.toStdString();
     PseudoTerminal::runEvents(100);
     EXPECT_TRUE(pty.received().isEmpty());
 
     const CliRun missing =
-        runCli({"scoreboard", "--port", "/dev/no-such-port", "--kind", "led", "test"});
-    EXPECT_EQ(missing.status, 1);
+        runWithEvents({"scoreboard", "--port", "/dev/no-such-port", "--kind", "led", "test"});
+    EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("cannot open /dev/no-such-port")) << missing.err.toStdString();
 
-    EXPECT_EQ(runCli({"scoreboard", "--port", pty.slavePath(), "--kind", "neon", "off"}).status, 2);
-    EXPECT_EQ(runCli({"scoreboard", "--port", pty.slavePath(), "--kind", "led", "show"}).status, 2);
+    EXPECT_EQ(
+        runWithEvents({"scoreboard", "--port", pty.slavePath(), "--kind", "neon", "off"}).exitCode,
+        2);
+    EXPECT_EQ(
+        runWithEvents({"scoreboard", "--port", pty.slavePath(), "--kind", "led", "show"}).exitCode,
+        2);
 }
 
 TEST(AnnounceCommand, PrintsTheSixFilesAsTheyPlay)
@@ -87,8 +75,8 @@ TEST(AnnounceCommand, PrintsTheSixFilesAsTheyPlay)
     const QString sounds = testing_support::binaryDir() + "/Talvoro/Language/Deutsch";
     if (!QDir(sounds).exists("komma.wav"))
         GTEST_SKIP() << "no demo recordings (espeak-ng missing at build time)";
-    const CliRun dry = runCli({"announce", "--dry-run", "--feet", "--sounds", sounds, "52"});
-    ASSERT_EQ(dry.status, 0) << dry.err.toStdString();
+    const CliRun dry = runWithEvents({"announce", "--dry-run", "--feet", "--sounds", sounds, "52"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
     QStringList expected;
     for (const char* w : {"leer", "5", "2", "leer", "leer", "leer"})
         expected << sounds + '/' + w + ".wav";
@@ -96,16 +84,16 @@ TEST(AnnounceCommand, PrintsTheSixFilesAsTheyPlay)
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TALVORO_AUDIO_SINK", "fakesink sync=true");
-    const CliRun played = runCli({"announce", "--sounds", sounds, "9.5"}, env);
-    ASSERT_EQ(played.status, 0) << played.err.toStdString();
+    const CliRun played = runWithEvents({"announce", "--sounds", sounds, "9.5"}, env);
+    ASSERT_EQ(played.exitCode, 0) << played.err.toStdString();
     expected.clear();
     for (const char* w : {"leer", "0", "9", "komma", "5", "leer"})
         expected << sounds + '/' + w + ".wav";
     EXPECT_EQ(played.out.split('\n', Qt::SkipEmptyParts), expected);
 
     QTemporaryDir empty;
-    const CliRun missing = runCli({"announce", "--sounds", empty.path(), "9.5"}, env);
-    EXPECT_EQ(missing.status, 1);
+    const CliRun missing = runWithEvents({"announce", "--sounds", empty.path(), "9.5"}, env);
+    EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(empty.path() + "/leer.wav")) << missing.err.toStdString();
 }
 
