@@ -29,10 +29,11 @@
 #include <memory>
 #include <vector>
 
+using replay::ReplayTool;
 using replay::TFormMain;
 
-// Ondivo Slalom's window in a program folder of its own, on the real capture platform with
-// its built-in test pattern, sounds to a silent sink that keeps real time.
+// Ondivo Slalom's window (or another tool's) in a program folder of its own, on the real
+// capture platform with its built-in test pattern, sounds to a silent sink that keeps real time.
 class SlalomWindow : public ::testing::Test {
 protected:
     SlalomWindow()
@@ -51,9 +52,9 @@ protected:
         form.reset();
         qunsetenv("TALVORO_AUDIO_SINK");
     }
-    void open()
+    void open(ReplayTool tool = ReplayTool::ondivoSlalom())
     {
-        form = std::make_unique<TFormMain>(replay::ReplayTool::ondivoSlalom());
+        form = std::make_unique<TFormMain>(std::move(tool));
         form->show();
     }
     template <typename T> T* control(const char* name)
@@ -295,12 +296,35 @@ PictureError pictureError(const QImage& a, const QImage& b)
 
 } // namespace
 
-// The operator's whole road on the test pattern: New, Start, Start at the gate, the run ends
-// on its own, buoy to buoy, play; Save, New, Load; the loaded run shows the recorded pictures
-// and steps to the same buoys.
-TEST_F(SlalomWindow, OneRunRecordedSavedAndLoadedAgain)
+// One run of each tool on the test pattern, numbered from the run's first frame.
+struct RunOnTheTestPattern {
+    const char* name;
+    ReplayTool (*tool)();
+    int runEnd;             // the end of the run, shown when it comes
+    int recordEnd;          // the last frame recorded
+    int playEnd;            // where playing stops
+    int lastPicture;        // the last picture saved
+    std::vector<int> stops; // play numbers buoy to buoy (Ondivo: the last frame)
+};
+
+class OneRun : public SlalomWindow, public ::testing::WithParamInterface<RunOnTheTestPattern> {};
+
+const RunOnTheTestPattern kRuns[] = {
+    {"Slalom", &ReplayTool::ondivoSlalom, 401, 502, 427, 452, {42, 106, 170, 233, 297, 361, 402}},
+    {"Ondivo", &ReplayTool::ondivo, 499, 624, 499, 549, {500}},
+};
+
+INSTANTIATE_TEST_SUITE_P(BothTools, OneRun, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The operator's whole road: New, Start, Start at the gate, the run ends on its own, buoy to
+// buoy (or to the last frame), play; Save, New, Load; the loaded run shows the recorded
+// pictures and steps to the same frames.
+TEST_P(OneRun, RecordedSavedAndLoadedAgain)
 {
-    open();
+    const RunOnTheTestPattern& run = GetParam();
+    open(run.tool());
+    const bool slalom = form->core().tool().slalom;
     replay::ReplayCore& core = form->core();
     EXPECT_FALSE(core.Timer.isActive()) << "nothing stored: the first camera, no preview yet";
     EXPECT_FALSE(form->cap().Previewing());
@@ -315,11 +339,11 @@ TEST_F(SlalomWindow, OneRunRecordedSavedAndLoadedAgain)
     key(Qt::Key_Minus);
     const int first = core.FirstFrame;
     EXPECT_EQ(form->playText(), "Play: 1");
-    EXPECT_TRUE(form->bnextB->isEnabled());
+    EXPECT_TRUE(form->bPlay->isEnabled());
     ASSERT_TRUE(startPlayed.wait(5000));
 
-    // The end of the run, 401 frames on; the automatic set 16 s after the press keeps the
-    // run's first frame although the end frame is shown.
+    // The end of the run; the automatic set 16 s after the press keeps the run's first frame
+    // whether or not the end frame is shown by then.
     QSignalSpy endPlayed(&form->soundend, &scoreboard::SoundPlayer::notify);
     // The end-of-recording timer is driven by hand: a loaded machine may deliver the last
     // frames late.
@@ -333,70 +357,84 @@ TEST_F(SlalomWindow, OneRunRecordedSavedAndLoadedAgain)
             return ended;
         },
         60000));
-    EXPECT_EQ(core.ShownFrame, first + 401);
+    EXPECT_EQ(core.ShownFrame, first + run.runEnd);
     ASSERT_TRUE(runUntil([&] { return core.Recording == 0; }, 60000));
     ASSERT_TRUE(runUntil([&] { return endPlayed.count() == 1; }, 5000));
     EXPECT_EQ(endPlayed.count(), 1);
-    EXPECT_EQ(core.RecordedCount, first + 502);
+    EXPECT_EQ(core.RecordedCount, first + run.recordEnd);
     EXPECT_EQ(core.FirstFrame, first);
     EXPECT_EQ(core.FirstFrameSet, 1);
     core.TimerStopTimer();
     EXPECT_FALSE(form->cap().Previewing());
     EXPECT_FALSE(form->bStart->isEnabled());
-    ASSERT_TRUE(QFileInfo::exists(core.frameStoreFile(first + 401)));
+    ASSERT_TRUE(QFileInfo::exists(core.frameStoreFile(first + run.runEnd)));
 
-    // Buoy to buoy from the first frame: the play numbers, the marker line and the pictures.
+    // Buoy to buoy from the first frame (Ondivo: the last frame): the play numbers, the marker
+    // line and the pictures.
     struct Stop {
         int play;
         int markerTop;
         QImage picture;
     };
-    auto buoyStops = [&] {
-        std::vector<Stop> stops;
+    auto stop = [&] {
+        return Stop{core.ShownFrame - core.FirstFrame + 1, slalom ? form->Image2->y() : 0,
+                    form->picture().copy()};
+    };
+    auto stops = [&] {
+        std::vector<Stop> found;
         key(Qt::Key_1);
+        if (!slalom) {
+            key(Qt::Key_3);
+            found.push_back(stop());
+            return found;
+        }
         for (int before = core.ShownFrame;; before = core.ShownFrame) {
             key(Qt::Key_2);
             if (core.ShownFrame == before)
-                return stops;
-            stops.push_back(
-                {core.ShownFrame - core.FirstFrame + 1, form->Image2->y(), form->picture().copy()});
+                return found;
+            found.push_back(stop());
         }
     };
-    const std::vector<Stop> recordedStops = buoyStops();
+    const std::vector<Stop> recordedStops = stops();
     std::vector<int> plays;
-    for (const Stop& stop : recordedStops)
-        plays.push_back(stop.play);
-    EXPECT_EQ(plays, (std::vector<int>{42, 106, 170, 233, 297, 361, 402}));
-    EXPECT_EQ(recordedStops.front().markerTop, 159 - 16);
+    for (const Stop& s : recordedStops)
+        plays.push_back(s.play);
+    EXPECT_EQ(plays, run.stops);
+    if (slalom) {
+        EXPECT_EQ(recordedStops.front().markerTop, 159 - 16);
+    }
     EXPECT_FALSE(recordedStops.front().picture.isNull());
 
     key(Qt::Key_1);
     key(Qt::Key_0);
-    EXPECT_EQ(form->Image2->y(), 159);
+    if (slalom) {
+        EXPECT_EQ(form->Image2->y(), 159);
+    }
     while (core.TimerPlay.isActive())
         core.TimerPlayTimer();
-    EXPECT_EQ(core.ShownFrame, first + 427);
-    EXPECT_EQ(form->playText(), "Play: 428");
+    EXPECT_EQ(core.ShownFrame, first + run.playEnd);
+    const QString playedTo = form->playText();
+    EXPECT_EQ(playedTo, QStringLiteral("Play: %1").arg(run.playEnd + 1));
 
     // After the run the Start key is dead.
     key(Qt::Key_Minus);
     EXPECT_EQ(core.FirstFrame, first);
 
-    // Saved: pictures -20 ... 452 around the first frame, each the recorded frame as JPEG (a
+    // Saved: pictures -20 ... M around the first frame, each the recorded frame as JPEG (a
     // frame the grabber missed repeats the one before).
     const QImage shownAtSave = form->picture().copy();
     boxes.answerText("gate");
     form->Save1->trigger();
     ASSERT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
-    const QString run = programDir.filePath("save/gate");
-    EXPECT_EQ(QDir(run).entryList(QDir::Files).size(), 473);
-    EXPECT_EQ(core.ShownFrame, first + 427);
+    const QString saved = programDir.filePath("save/gate");
+    EXPECT_EQ(QDir(saved).entryList(QDir::Files).size(), run.lastPicture + 21);
+    EXPECT_EQ(core.ShownFrame, first + run.playEnd);
     QImage recorded = shownAtSave;
     QImage approach, gate; // pictures -20 and 0
-    for (int i = -20; i <= 452; ++i) {
+    for (int i = -20; i <= run.lastPicture; ++i) {
         if (QFileInfo::exists(core.frameStoreFile(first + i)))
             recorded = QImage(core.frameStoreFile(first + i));
-        ASSERT_TRUE(samePicture(QImage(run + QStringLiteral("/picture%1.jpg").arg(i)), recorded))
+        ASSERT_TRUE(samePicture(QImage(saved + QStringLiteral("/picture%1.jpg").arg(i)), recorded))
             << "picture " << i;
         if (i == -20)
             approach = recorded;
@@ -412,7 +450,7 @@ TEST_F(SlalomWindow, OneRunRecordedSavedAndLoadedAgain)
     EXPECT_TRUE(form->picture().isNull());
 
     boxes.clear();
-    boxes.answerFile(run);
+    boxes.answerFile(saved);
     form->Load1->trigger();
     EXPECT_TRUE(boxes.questions().isEmpty());
     EXPECT_FALSE(form->cap().Previewing());
@@ -421,7 +459,7 @@ TEST_F(SlalomWindow, OneRunRecordedSavedAndLoadedAgain)
     EXPECT_EQ(form->playText(), "Play: 1");
     EXPECT_TRUE(samePicture(form->picture(), gate));
 
-    const std::vector<Stop> loadedStops = buoyStops();
+    const std::vector<Stop> loadedStops = stops();
     ASSERT_EQ(loadedStops.size(), recordedStops.size());
     for (std::size_t b = 0; b < loadedStops.size(); ++b) {
         EXPECT_EQ(loadedStops[b].play, recordedStops[b].play) << b;
@@ -429,7 +467,7 @@ TEST_F(SlalomWindow, OneRunRecordedSavedAndLoadedAgain)
         EXPECT_TRUE(samePicture(loadedStops[b].picture, recordedStops[b].picture)) << b;
     }
 
-    // The approach before the gate, and playing to one second after the end, as recorded.
+    // The approach before the gate, and playing to its end, as recorded.
     key(Qt::Key_1);
     for (int i = 0; i < 21; ++i)
         key(Qt::Key_4);
@@ -439,6 +477,6 @@ TEST_F(SlalomWindow, OneRunRecordedSavedAndLoadedAgain)
     key(Qt::Key_0);
     while (core.TimerPlay.isActive())
         core.TimerPlayTimer();
-    EXPECT_EQ(form->playText(), "Play: 428");
+    EXPECT_EQ(form->playText(), playedTo);
     EXPECT_TRUE(samePicture(form->picture(), shownAtSave));
 }
