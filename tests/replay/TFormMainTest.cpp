@@ -337,10 +337,13 @@ TEST_P(OneRun, RecordedSavedAndLoadedAgain)
 
     QSignalSpy startPlayed(&form->soundstart, &scoreboard::SoundPlayer::notify);
     key(Qt::Key_Minus);
-    const int first = core.FirstFrame;
     EXPECT_EQ(form->playText(), "Play: 1");
     EXPECT_TRUE(form->bPlay->isEnabled());
     ASSERT_TRUE(startPlayed.wait(5000));
+    // The start frame is shown 100 ms after the press, walking back over a frame not written.
+    ASSERT_TRUE(runUntil([&] { return !core.TimerStart.isActive(); }, 5000));
+    const int first = core.FirstFrame;
+    EXPECT_EQ(form->playText(), "Play: 1");
 
     // The end of the run; the automatic set 16 s after the press keeps the run's first frame
     // whether or not the end frame is shown by then.
