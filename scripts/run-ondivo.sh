@@ -1,5 +1,4 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and starts Ondivo from its program folder.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-ONDIVO_PROGRAM=build/Ondivo/ondivo ONDIVO_NAME=Ondivo exec scripts/run-ondivo-slalom.sh "$@"
+# Without a display it runs under a virtual one (Xvfb :99) and says how to look at it.
+exec "$(dirname "$0")/run-program.sh" build/Ondivo/ondivo Ondivo "$@"
