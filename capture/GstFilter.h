@@ -18,10 +18,6 @@ namespace capture::gst {
 
 using namespace gstformat;
 
-inline constexpr HResult kPointer = 0x80004003;
-inline constexpr HResult kNotInGraph = 0x8004025F;
-inline constexpr HResult kNoMoreEvents = 0x80004004;
-
 void ensureInitialised();
 
 inline GstElement* makeElement(const char* factory)

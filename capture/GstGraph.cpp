@@ -1,5 +1,6 @@
 #include "capture/GstGraph.h"
 
+#include "capture/FilterGraphs.h"
 #include "capture/GstSinkFilters.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ public:
     {
         auto f = std::dynamic_pointer_cast<GstFilter>(filter);
         if (!f)
-            return kPointer;
+            return hr::pointer;
         if (f->graph_)
             return hr::unexpected;
         const QString unique =
@@ -64,7 +65,7 @@ public:
     {
         const auto it = std::find(filters_.begin(), filters_.end(), filter);
         if (it == filters_.end())
-            return kNotInGraph;
+            return hr::notInGraph;
         gst_element_set_state((*it)->bin_, GST_STATE_NULL);
         gst_bin_remove(GST_BIN(pipeline_), (*it)->bin_);
         (*it)->graph_ = nullptr;
@@ -72,19 +73,12 @@ public:
         filters_.erase(it);
         return hr::ok;
     }
-    FilterPtr findFilterByName(const QString& name) override
-    {
-        for (const auto& f : filters_) {
-            if (f->graphName_ == name)
-                return f;
-        }
-        return nullptr;
-    }
+    FilterPtr findFilterByName(const QString& name) override { return filterNamed(filters_, name); }
     HResult disconnect(const PinPtr& pin) override
     {
         auto p = std::dynamic_pointer_cast<GstPin>(pin);
         if (!p)
-            return kPointer;
+            return hr::pointer;
         if (auto peer = p->peer_.lock()) {
             const bool out = p->direction_ == PinDirection::Output;
             gst_pad_unlink(out ? p->pad_ : peer->pad_, out ? peer->pad_ : p->pad_);
@@ -132,12 +126,7 @@ public:
     HResult getEvent(long& code, long& param1, long& param2) override
     {
         std::lock_guard guard(eventLock_);
-        if (events_.empty())
-            return kNoMoreEvents;
-        code = events_.front();
-        param1 = param2 = 0;
-        events_.pop_front();
-        return hr::ok;
+        return takeEvent(events_, code, param1, param2);
     }
 
     GstElement* pipeline() const { return pipeline_; }
@@ -294,7 +283,7 @@ public:
     {
         auto f = std::dynamic_pointer_cast<GstFilter>(filter);
         if (!f)
-            return kPointer;
+            return hr::pointer;
         // A source's one output is its capture output.
         if (category == PinCategory::Preview)
             return hr::noInterface;
@@ -307,7 +296,7 @@ public:
     {
         auto f = std::dynamic_pointer_cast<GstFilter>(filter);
         if (!f)
-            return kPointer;
+            return hr::pointer;
         counters = f->droppedFrames(media);
         return counters ? hr::ok : hr::noInterface;
     }
@@ -320,42 +309,21 @@ public:
         auto mid = std::dynamic_pointer_cast<GstFilter>(intermediate);
         auto dst = std::dynamic_pointer_cast<GstFilter>(sink);
         if (!graph || !src)
-            return kPointer;
-        if (!graph->contains(src) || (mid && !graph->contains(mid)) ||
-            (dst && !graph->contains(dst)))
-            return kNotInGraph;
-        auto out = src->freePin(PinDirection::Output, media, category);
-        if (!out)
-            return hr::cannotConnect;
-        if (mid) {
-            auto in = mid->freePin(PinDirection::Input, media, PinCategory::Any);
-            auto next = mid->freePin(PinDirection::Output, MediaKind::Any, PinCategory::Any);
-            if (!in || !next || !connect(out, in))
-                return hr::cannotConnect;
-            out = next;
-        }
-        if (!dst) {
-            const bool audio = media == MediaKind::Audio || out->media_ == MediaKind::Audio;
-            std::shared_ptr<GstFilter> renderer;
-            if (audio)
-                renderer = makeAudioRendererFilter(graph->audioSink());
-            else
-                renderer = makeVideoRendererFilter();
-            dst = graph->add(renderer);
-            if (!dst)
-                return hr::fail;
-        }
-        auto in = dst->freePin(PinDirection::Input, media, PinCategory::Any);
-        if (!in || !connect(out, in))
-            return hr::cannotConnect;
-        return hr::ok;
+            return hr::pointer;
+        return routeStream(*graph, category, media, src, mid, dst, &GstBuilder::connect,
+                           [&](const std::shared_ptr<GstPin>& out) {
+                               const bool audio =
+                                   media == MediaKind::Audio || out->media_ == MediaKind::Audio;
+                               return graph->add(audio ? makeAudioRendererFilter(graph->audioSink())
+                                                       : makeVideoRendererFilter());
+                           });
     }
 
     HResult setOutputFileName(const QString& fileName, FilterPtr& mux, FilterPtr& writer) override
     {
         auto graph = graph_.lock();
         if (!graph)
-            return kPointer;
+            return hr::pointer;
         auto m = makeFilter<MuxFilter>();
         auto w = makeFilter<FileWriterFilter>(fileName);
         if (!graph->add(m) || !graph->add(w) ||

@@ -25,6 +25,9 @@ constexpr HResult cannotConnect = 0x80040217;
 constexpr HResult notConnected = 0x80040209;
 constexpr HResult wrongState = 0x80040227;
 constexpr HResult noDevice = 0x80070015; // the device is not ready
+constexpr HResult pointer = 0x80004003;  // no object, or one of another platform
+constexpr HResult notInGraph = 0x8004025F;
+constexpr HResult noMoreEvents = 0x80004004;
 } // namespace hr
 
 constexpr bool failed(HResult code)

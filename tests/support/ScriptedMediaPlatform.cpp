@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedMediaPlatform.h"
 
+#include "capture/FilterGraphs.h"
+
 #include <QFile>
 
 #include <cstdlib>
@@ -8,10 +10,6 @@
 namespace capture {
 
 namespace {
-constexpr HResult kPointer = 0x80004003;
-constexpr HResult kNotInGraph = 0x8004025F;
-constexpr HResult kNoMoreEvents = 0x80004004;
-
 const char* mediaName(MediaKind media)
 {
     switch (media) {
@@ -364,7 +362,7 @@ public:
     {
         auto f = std::dynamic_pointer_cast<ScriptedFilter>(filter);
         if (!f)
-            return kPointer;
+            return hr::pointer;
         if (f->graph_.lock())
             return hr::unexpected;
         const HResult result = platform_.check(QStringLiteral("addFilter"), name);
@@ -388,21 +386,14 @@ public:
                 return hr::ok;
             }
         }
-        return kNotInGraph;
+        return hr::notInGraph;
     }
-    FilterPtr findFilterByName(const QString& name) override
-    {
-        for (const auto& f : filters_) {
-            if (f->graphName_ == name)
-                return f;
-        }
-        return nullptr;
-    }
+    FilterPtr findFilterByName(const QString& name) override { return filterNamed(filters_, name); }
     HResult disconnect(const PinPtr& pin) override
     {
         auto p = std::dynamic_pointer_cast<ScriptedPin>(pin);
         if (!p)
-            return kPointer;
+            return hr::pointer;
         if (const auto peer = p->peer_.lock())
             peer->peer_.reset();
         p->peer_.reset();
@@ -444,12 +435,7 @@ public:
     }
     HResult getEvent(long& code, long& param1, long& param2) override
     {
-        if (events_.empty())
-            return kNoMoreEvents;
-        code = events_.front();
-        param1 = param2 = 0;
-        events_.pop_front();
-        return hr::ok;
+        return takeEvent(events_, code, param1, param2);
     }
 
     HResult setOwner(VideoWindowOwner* owner) override
@@ -553,7 +539,7 @@ public:
     {
         auto f = std::dynamic_pointer_cast<ScriptedFilter>(filter);
         if (!f)
-            return kPointer;
+            return hr::pointer;
         if (category == PinCategory::Preview)
             return hr::noInterface;
         const HResult result = platform_.check(QStringLiteral("findStreamConfig"),
@@ -574,7 +560,7 @@ public:
     {
         auto f = std::dynamic_pointer_cast<ScriptedFilter>(filter);
         if (!f)
-            return kPointer;
+            return hr::pointer;
         const HResult result = platform_.check(QStringLiteral("findDroppedFrames"));
         if (failed(result))
             return result;
@@ -593,47 +579,30 @@ public:
         auto mid = std::dynamic_pointer_cast<ScriptedFilter>(intermediate);
         auto dst = std::dynamic_pointer_cast<ScriptedFilter>(sink);
         if (!graph || !src)
-            return kPointer;
+            return hr::pointer;
         const QString detail = !dst                            ? QStringLiteral("renderer")
                                : dst->kind_ == FilterKind::Mux ? QStringLiteral("mux")
                                                                : dst->graphName_;
         const HResult result = platform_.check(QStringLiteral("renderStream"), detail);
         if (failed(result))
             return result;
-        if (!graph->contains(src) || (mid && !graph->contains(mid)) ||
-            (dst && !graph->contains(dst)))
-            return kNotInGraph;
-
-        auto out = src->freePin(PinDirection::Output, media, category);
-        if (!out)
-            return hr::cannotConnect;
-        if (mid) {
-            auto in = mid->freePin(PinDirection::Input, media, PinCategory::Any);
-            auto next = mid->freePin(PinDirection::Output, MediaKind::Any, PinCategory::Any);
-            if (!in || !next)
-                return hr::cannotConnect;
-            connect(out, in);
-            out = next;
-        }
-        if (!dst) {
-            const bool audio = media == MediaKind::Audio;
-            dst = ScriptedFilter::make(
-                platform_, audio ? FilterKind::AudioRenderer : FilterKind::VideoRenderer,
-                audio ? QStringLiteral("Audio Renderer") : QStringLiteral("Video Renderer"));
-            graph->addFilter(dst, QString());
-        }
-        auto in = dst->freePin(PinDirection::Input, media, PinCategory::Any);
-        if (!in)
-            return hr::cannotConnect;
-        connect(out, in);
-        return hr::ok;
+        return routeStream(
+            *graph, category, media, src, mid, dst, &ScriptedBuilder::connect,
+            [&](const std::shared_ptr<ScriptedPin>&) {
+                const bool audio = media == MediaKind::Audio;
+                auto renderer = ScriptedFilter::make(
+                    platform_, audio ? FilterKind::AudioRenderer : FilterKind::VideoRenderer,
+                    audio ? QStringLiteral("Audio Renderer") : QStringLiteral("Video Renderer"));
+                graph->addFilter(renderer, QString());
+                return renderer;
+            });
     }
 
     HResult setOutputFileName(const QString& fileName, FilterPtr& mux, FilterPtr& writer) override
     {
         auto graph = graph_.lock();
         if (!graph)
-            return kPointer;
+            return hr::pointer;
         const HResult result = platform_.check(QStringLiteral("setOutputFileName"));
         if (failed(result))
             return result;
@@ -667,11 +636,12 @@ public:
     }
 
 private:
-    static void connect(const std::shared_ptr<ScriptedPin>& out,
+    static bool connect(const std::shared_ptr<ScriptedPin>& out,
                         const std::shared_ptr<ScriptedPin>& in)
     {
         out->peer_ = in;
         in->peer_ = out;
+        return true;
     }
 
     ScriptedMediaPlatform& platform_;
