@@ -6,6 +6,16 @@ using namespace capture;
 
 using FrameGrabbing = ScriptedCapture;
 
+namespace {
+
+// An RGB24 video type of that size; a negative height has its rows top-down.
+MediaFormat rgb24(int width, int height)
+{
+    return ScriptedMediaPlatform::videoCapability(subtype::rgb24, width, height, 24, 0).format;
+}
+
+} // namespace
+
 TEST_F(FrameGrabbing, GrabNeedsARunningGraph)
 {
     apply(camConfig());
@@ -66,13 +76,7 @@ TEST_F(FrameGrabbing, PixelFormatFollowsTheConnectedType)
 TEST_F(FrameGrabbing, RowsBottomUpForPositiveHeights)
 {
     apply(camConfig());
-    MediaFormat type;
-    type.majorType = mediatype::video;
-    type.subType = subtype::rgb24;
-    type.block = FormatBlock::VideoInfo;
-    type.width = 2;
-    type.height = 2;
-    type.bitCount = 24;
+    const MediaFormat type = rgb24(2, 2);
     platform.overrideConnectedType(type);
     // Rows of 8 bytes (6 used); the first row in memory is the bottom one.
     QByteArray frame(16, '\0');
@@ -126,13 +130,7 @@ TEST_F(FrameGrabbing, WithoutBitmapsNoFrameEvents)
 TEST_F(FrameGrabbing, EachCopiedFrameGivesItsOwnBitmapInOrder)
 {
     apply(camConfig());
-    MediaFormat type;
-    type.majorType = mediatype::video;
-    type.subType = subtype::rgb24;
-    type.block = FormatBlock::VideoInfo;
-    type.width = 4;
-    type.height = -2; // top-down, as GStreamer's rows are
-    type.bitCount = 24;
+    const MediaFormat type = rgb24(4, -2); // top-down, as GStreamer's rows are
     platform.overrideConnectedType(type);
     for (const char value : {'\x10', '\x20', '\x30'}) {
         engine->GrabBitmap();
@@ -150,13 +148,7 @@ TEST_F(FrameGrabbing, EachCopiedFrameGivesItsOwnBitmapInOrder)
 TEST(FrameImage, TopDownRowsOfTheBitmapFormatAreThePictureOverTheBlock)
 {
     auto pool = std::make_shared<FramePool>();
-    MediaFormat type;
-    type.majorType = mediatype::video;
-    type.subType = subtype::rgb24;
-    type.block = FormatBlock::VideoInfo;
-    type.width = 4;
-    type.height = -2;
-    type.bitCount = 24;
+    MediaFormat type = rgb24(4, -2);
 
     FrameRef frame = pool->take(24);
     std::fill(frame->bytes.begin(), frame->bytes.end(), std::uint8_t(0x40));
