@@ -121,6 +121,21 @@ void ReplayCore::showFrame()
         view_.loadPicture(file);
 }
 
+void ReplayCore::showRunFrame(int frame)
+{
+    ShownFrame = frame;
+    endFrameShown_ = false;
+    showFrame();
+}
+
+void ReplayCore::resetMarkers(bool lineOnly)
+{
+    if (tool_.slalom) {
+        markers_.reset(lineOnly);
+        view_.markersMoved();
+    }
+}
+
 // --- Recording
 
 void ReplayCore::capFrameRendered()
@@ -239,68 +254,47 @@ void ReplayCore::TimerStopTimer()
 void ReplayCore::stepForward()
 {
     if (ShownFrame < FirstFrame + kStepForwardLimit) {
-        ++ShownFrame;
-        endFrameShown_ = false;
-        showFrame();
+        showRunFrame(ShownFrame + 1);
     }
 }
 
 void ReplayCore::stepBack()
 {
     if (ShownFrame > kStepBackLimit) {
-        --ShownFrame;
-        endFrameShown_ = false;
-        showFrame();
+        showRunFrame(ShownFrame - 1);
     }
 }
 
 void ReplayCore::back499()
 {
     if (ShownFrame > kJumpFrames) {
-        ShownFrame -= kJumpFrames;
-        endFrameShown_ = false;
-        showFrame();
+        showRunFrame(ShownFrame - kJumpFrames);
     }
 }
 
 void ReplayCore::forward499()
 {
     if (ShownFrame < RecordedCount - kJumpFrames) {
-        ShownFrame += kJumpFrames;
-        endFrameShown_ = false;
-        showFrame();
+        showRunFrame(ShownFrame + kJumpFrames);
     }
 }
 
 void ReplayCore::bfirstClick()
 {
-    ShownFrame = FirstFrame;
-    endFrameShown_ = false;
-    showFrame();
-    if (tool_.slalom) {
-        markers_.reset(false);
-        view_.markersMoved();
-    }
+    showRunFrame(FirstFrame);
+    resetMarkers(false);
 }
 
 void ReplayCore::blastClick()
 {
-    ShownFrame = FirstFrame + kJumpFrames;
-    endFrameShown_ = false;
-    showFrame();
-    if (tool_.slalom) {
-        markers_.reset(false);
-        view_.markersMoved();
-    }
+    showRunFrame(FirstFrame + kJumpFrames);
+    resetMarkers(false);
 }
 
 void ReplayCore::bPlayClick()
 {
     TimerPlay.start();
-    if (tool_.slalom) {
-        markers_.reset(true);
-        view_.markersMoved();
-    }
+    resetMarkers(true);
 }
 
 void ReplayCore::bPauseClick()
@@ -314,9 +308,7 @@ void ReplayCore::TimerPlayTimer()
         TimerPlay.stop();
         return;
     }
-    ++ShownFrame;
-    endFrameShown_ = false;
-    showFrame();
+    showRunFrame(ShownFrame + 1);
 }
 
 // --- Buoy stepping

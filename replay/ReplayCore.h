@@ -124,6 +124,10 @@ private:
     void setReplayButtons(bool on);
     void showNumbers();
     void showFrame();
+    // Shows `frame` of the run, in place of the end picture.
+    void showRunFrame(int frame);
+    // The slalom markers back on their base (for playing, the line alone).
+    void resetMarkers(bool lineOnly);
     void startTimerStart(Walk walk);
     void chooseFirstDevice();
 
