@@ -23,11 +23,15 @@ QEvent::Type eventTypeOf(int message)
     return QEvent::Type(QEvent::User + message);
 }
 
-// A posted window message with its first parameter.
+// A posted window message with its parameters: the grabber's callback and a frame number.
 class CapMessage final : public QEvent {
 public:
-    CapMessage(int message, TSampleGrabberCB* param) : QEvent(eventTypeOf(message)), param(param) {}
+    CapMessage(int message, TSampleGrabberCB* param, std::uint64_t frame)
+        : QEvent(eventTypeOf(message)), param(param), frame(frame)
+    {
+    }
     TSampleGrabberCB* const param;
+    const std::uint64_t frame;
 };
 
 // The grabber's accepted type per bitmap pixel format (pfDevice accepts any).
@@ -69,9 +73,9 @@ public:
         timer_.start();
     }
 
-    void post(int message, TSampleGrabberCB* param)
+    void post(int message, TSampleGrabberCB* param = nullptr, std::uint64_t frame = 0)
     {
-        QCoreApplication::postEvent(this, new CapMessage(message, param));
+        QCoreApplication::postEvent(this, new CapMessage(message, param, frame));
     }
 
     QTimer timer_;
@@ -86,7 +90,7 @@ protected:
             engine_.handleGraphEvents();
             return true;
         case WM_CAPFRAME:
-            engine_.handleFrame();
+            engine_.handleFrame(static_cast<CapMessage*>(e)->frame);
             return true;
         case WM_CAPBITMAP:
             engine_.handleBitmap(static_cast<CapMessage*>(e)->param);
@@ -106,7 +110,9 @@ private:
 
 CaptureEngine::CaptureEngine()
     : grabberCallback_(std::make_unique<TSampleGrabberCB>(
-          [this](int message, TSampleGrabberCB* cb) { dispatcher_->post(message, cb); })),
+          [this](int message, TSampleGrabberCB* cb, std::uint64_t frame) {
+              dispatcher_->post(message, cb, frame);
+          })),
       dispatcher_(std::make_unique<Dispatcher>(*this))
 {
 }
@@ -506,6 +512,7 @@ void CaptureEngine::dismantleDownstream()
     fileWriter_.reset();
     mux_.reset();
     grabber_.reset();
+    grabberCallback_->forgetRecent();
     events_.reset();
     droppedFrames_.reset();
     removeDownstream(videoFilter_);

@@ -165,7 +165,7 @@ private:
     std::uint16_t detectDialogs();
     FilterPtr pagesFilter(TCapDialog kind) const;
     void handleGraphEvents();
-    void handleFrame();
+    void handleFrame(std::uint64_t frame);
     void handleBitmap(TSampleGrabberCB* callback);
     std::shared_ptr<MediaControl> mediaControl(HResult& result);
 
@@ -213,6 +213,8 @@ private:
     long baseDropped_ = 0;
 
     std::unique_ptr<TSampleGrabberCB> grabberCallback_;
+    // The frame whose OnFrameRendered runs; 0 outside it.
+    std::uint64_t renderedFrame_ = 0;
     std::unique_ptr<Dispatcher> dispatcher_;
 
     mutable std::mutex previewLock_;

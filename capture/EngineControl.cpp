@@ -1,6 +1,7 @@
 #include "capture/CaptureEngine.h"
 
 #include "capture/CapError.h"
+#include "capture/SampleGrabberCB.h"
 
 #include "common/MessageService.h"
 
@@ -81,6 +82,7 @@ bool CaptureEngine::StopPreview()
             return false;
         }
     }
+    grabberCallback_->forgetRecent();
     {
         std::lock_guard guard(previewLock_);
         previewFrame_ = QImage();

@@ -2,17 +2,29 @@
 
 #include "capture/SampleGrabberCB.h"
 
+#include <QScopeGuard>
+
+#include <utility>
+
 namespace capture {
 
 bool CaptureEngine::GrabBitmap()
 {
     const bool request = grabber_ && WantBitmaps && (previewing_ || capturing_);
-    grabberCallback_->requestGrab(request);
+    // Asked for while a frame is told of: the frame after it, even when the window thread
+    // is late and it has passed already.
+    if (request && renderedFrame_ != 0)
+        grabberCallback_->requestGrabAfter(renderedFrame_);
+    else
+        grabberCallback_->requestGrab(request);
     return request;
 }
 
-void CaptureEngine::handleFrame()
+void CaptureEngine::handleFrame(std::uint64_t frame)
 {
+    // A handler may run the event loop and see the next frames meanwhile.
+    const std::uint64_t outer = std::exchange(renderedFrame_, frame);
+    const auto restore = qScopeGuard([&] { renderedFrame_ = outer; });
     fire(OnFrameRendered);
 }
 

@@ -2,25 +2,91 @@
 
 #include "capture/CaptureEngine.h"
 
+#include <algorithm>
+
 namespace capture {
 
 TSampleGrabberCB::~TSampleGrabberCB()
 {
     std::lock_guard guard(lock_);
+    recent_.clear();
     kept_.clear();
 }
 
 HResult TSampleGrabberCB::bufferCB(double, const FrameRef& frame)
 {
-    if (grabRequest_.exchange(false)) {
-        {
-            std::lock_guard guard(lock_);
+    bool grabbed = false;
+    std::uint64_t number = 0;
+    {
+        std::lock_guard guard(lock_);
+        number = ++seen_;
+        if (wanted_ != 0 && number >= wanted_) {
+            wanted_ = 0;
+            keptUpTo_ = number;
             kept_.push_back(frame);
+            grabbed = true;
         }
-        post_(WM_CAPBITMAP, this);
+        recent_.push_back(frame);
+        if (recent_.size() > kRecentFrames)
+            recent_.pop_front();
     }
-    post_(WM_CAPFRAME, this);
+    if (grabbed)
+        post_(WM_CAPBITMAP, this, number);
+    post_(WM_CAPFRAME, this, number);
     return hr::ok;
+}
+
+void TSampleGrabberCB::requestGrab(bool on)
+{
+    if (!on) {
+        std::lock_guard guard(lock_);
+        wanted_ = 0;
+        return;
+    }
+    std::uint64_t next = 0;
+    {
+        std::lock_guard guard(lock_);
+        next = seen_ + 1;
+    }
+    want(next);
+}
+
+void TSampleGrabberCB::requestGrabAfter(std::uint64_t frame)
+{
+    want(frame + 1);
+}
+
+void TSampleGrabberCB::want(std::uint64_t frame)
+{
+    std::uint64_t grabbed = 0;
+    {
+        std::lock_guard guard(lock_);
+        // Asked for twice: one bitmap.
+        if (frame <= keptUpTo_)
+            return;
+        if (frame > seen_) {
+            wanted_ = frame;
+            return;
+        }
+        // Passed already: that frame, or the oldest newer one still held.
+        const std::uint64_t oldest = seen_ + 1 - recent_.size();
+        if (recent_.empty()) {
+            wanted_ = seen_ + 1;
+            return;
+        }
+        const std::uint64_t number = std::max(frame, oldest);
+        kept_.push_back(recent_[std::size_t(number - oldest)]);
+        keptUpTo_ = number;
+        wanted_ = 0;
+        grabbed = number;
+    }
+    post_(WM_CAPBITMAP, this, grabbed);
+}
+
+void TSampleGrabberCB::forgetRecent()
+{
+    std::lock_guard guard(lock_);
+    recent_.clear();
 }
 
 FrameRef TSampleGrabberCB::takeFrame()

@@ -143,6 +143,34 @@ TEST_F(FrameGrabbing, EachCopiedFrameGivesItsOwnBitmapInOrder)
     EXPECT_EQ(bitmaps[2].pixel(3, 1), qRgb(0x30, 0x30, 0x30));
 }
 
+// Asked for on every rendered frame, as the replay tools do: a window thread three frames late
+// still gets each frame after the one it is told of, once, and stores a run without a hole.
+TEST_F(FrameGrabbing, ALateWindowThreadStillGetsEveryFrame)
+{
+    apply(camConfig());
+    MediaFormat type;
+    type.majorType = mediatype::video;
+    type.subType = subtype::rgb24;
+    type.block = FormatBlock::VideoInfo;
+    type.width = 4;
+    type.height = -2;
+    type.bitCount = 24;
+    platform.overrideConnectedType(type);
+    engine->OnFrameRendered = [](CaptureEngine& sender) {
+        sender.GrabBitmap();
+        sender.GrabBitmap();
+    };
+    for (const char value : {'\x10', '\x20', '\x30', '\x40'})
+        platform.deliverFrame(QByteArray(24, value));
+    processEvents();
+    platform.deliverFrame(QByteArray(24, '\x50'));
+    processEvents();
+    std::vector<int> grabbed;
+    for (const QImage& bitmap : bitmaps)
+        grabbed.push_back(qBlue(bitmap.pixel(3, 1)));
+    EXPECT_EQ(grabbed, (std::vector<int>{0x20, 0x30, 0x40, 0x50}));
+}
+
 // Top-down rows in the bitmap's own format become the bitmap without a copy; the block goes
 // back to its pool once no picture holds it, and serves the next frame.
 TEST(FrameImage, TopDownRowsOfTheBitmapFormatAreThePictureOverTheBlock)
