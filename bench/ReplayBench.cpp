@@ -1,7 +1,7 @@
 // Saved runs: TurboJPEG against Qt's JPEG plugin, saving a run of 473 pictures beside the
 // pure encode time of the same frames, and decoding a loaded run's picture per play tick.
 #include "capture/FrameStore.h"
-#include "replay/JpegCodec.h"
+#include "capture/JpegCodec.h"
 #include "replay/PictureLoader.h"
 #include "replay/SaveRunJob.h"
 #include "replay/SavedRuns.h"
@@ -51,7 +51,7 @@ QImage lakeFrame(int seed)
 const QByteArray& sampleJpeg()
 {
     static const QByteArray jpeg = [] {
-        replay::JpegCodec codec;
+        capture::JpegCodec codec;
         codec.encode(lakeFrame(1));
         return codec.encoded().toByteArray();
     }();
@@ -60,7 +60,7 @@ const QByteArray& sampleJpeg()
 
 void BM_JpegDecodeTurbo(benchmark::State& state)
 {
-    replay::JpegCodec codec;
+    capture::JpegCodec codec;
     QImage picture;
     for (auto _ : state)
         benchmark::DoNotOptimize(codec.decode(sampleJpeg(), picture));
@@ -78,7 +78,7 @@ BENCHMARK(BM_JpegDecodeQt)->Unit(benchmark::kMillisecond);
 void BM_JpegEncodeTurbo(benchmark::State& state)
 {
     const QImage frame = lakeFrame(2);
-    replay::JpegCodec codec;
+    capture::JpegCodec codec;
     for (auto _ : state)
         benchmark::DoNotOptimize(codec.encode(frame));
 }
@@ -92,7 +92,7 @@ void BM_JpegEncodeQt(benchmark::State& state)
         bytes.clear();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        benchmark::DoNotOptimize(frame.save(&buffer, "JPEG", replay::kJpegQuality));
+        benchmark::DoNotOptimize(frame.save(&buffer, "JPEG", capture::kJpegQuality));
     }
 }
 BENCHMARK(BM_JpegEncodeQt)->Unit(benchmark::kMillisecond);
@@ -152,7 +152,7 @@ void BM_SaveSlalomRun(benchmark::State& state)
         if (!job.complete())
             state.SkipWithError("the save did not complete");
 
-        replay::JpegCodec codec;
+        capture::JpegCodec codec;
         clock.restart();
         for (const QImage& frame : frames)
             codec.encode(frame);

@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QSaveFile>
 
-#include <turbojpeg.h>
-
 #include <cmath>
 
 namespace pictures {
@@ -28,22 +26,6 @@ QString landingCoordinate(float value)
     if (!std::isfinite(value) || std::fabs(value) >= 1e10f)
         return common::formatGeneral(value, 10);
     return common::formatFixed(value, 2);
-}
-
-int tjFormatOf(QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_RGB32:
-        return TJPF_BGRX;
-    case QImage::Format_ARGB32:
-        return TJPF_BGRA;
-    case QImage::Format_BGR888:
-        return TJPF_BGR;
-    case QImage::Format_RGB888:
-        return TJPF_RGB;
-    default:
-        return -1;
-    }
 }
 
 [[noreturn]] void cannotCreate(const QString& path, const QString& reason)
@@ -91,39 +73,14 @@ void drawOverlay(QImage& picture, const QString& overlay)
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, overlay);
 }
 
-JpegWriter::JpegWriter() : handle_(tjInitCompress()) {}
-
-JpegWriter::~JpegWriter()
-{
-    if (handle_)
-        tjDestroy(handle_);
-}
-
 void JpegWriter::write(const QImage& picture, const QString& path)
 {
-    int pixelFormat = tjFormatOf(picture.format());
-    const QImage converted =
-        pixelFormat < 0 ? picture.convertToFormat(QImage::Format_RGB32) : QImage();
-    const QImage& pixels = pixelFormat < 0 ? converted : picture;
-    if (pixelFormat < 0)
-        pixelFormat = TJPF_BGRX;
-
-    const unsigned long capacity = tjBufSize(pixels.width(), pixels.height(), TJSAMP_420);
-    if (buffer_.size() < capacity)
-        buffer_.resize(capacity);
-    unsigned char* out = buffer_.data();
-    unsigned long size = capacity;
-    if (!handle_ || pixels.isNull() ||
-        tjCompress2(handle_, pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
-                    pixels.height(), pixelFormat, &out, &size, TJSAMP_420, kJpegQuality,
-                    TJFLAG_NOREALLOC) != 0)
-        cannotCreate(path,
-                     handle_ ? QString::fromUtf8(tjGetErrorStr2(handle_)) : QStringLiteral("JPEG"));
-
+    if (!codec_.encode(picture, kJpegQuality))
+        cannotCreate(path, codec_.errorText());
+    const QByteArrayView bytes = codec_.encoded();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(out), qint64(size)) != qint64(size) ||
-        !file.commit())
+        file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
         cannotCreate(path, file.errorString());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "capture/JpegCodec.h"
+
 #include <QImage>
 #include <QString>
-
-#include <vector>
 
 namespace pictures {
 
@@ -35,19 +35,13 @@ void drawOverlay(QImage& picture, const QString& overlay);
 // from one picture to the next.
 class JpegWriter {
 public:
-    JpegWriter();
-    ~JpegWriter();
-    JpegWriter(const JpegWriter&) = delete;
-    JpegWriter& operator=(const JpegWriter&) = delete;
-
     // Writes `picture` to `path`, replacing an existing file only once the new one is
     // complete. Throws common::RuntimeError with the file-creation message and the system's
     // reason when it cannot.
     void write(const QImage& picture, const QString& path);
 
 private:
-    void* handle_ = nullptr;
-    std::vector<unsigned char> buffer_;
+    capture::JpegCodec codec_;
 };
 
 // savepicture: draws the overlay of `text` into `picture` and writes it as

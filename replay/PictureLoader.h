@@ -1,6 +1,6 @@
 #pragma once
 
-#include "replay/JpegCodec.h"
+#include "capture/JpegCodec.h"
 
 #include <QImage>
 #include <QString>
@@ -16,7 +16,7 @@ public:
     const QString& errorText() const { return error_; }
 
 private:
-    JpegCodec jpeg_;
+    capture::JpegCodec jpeg_;
     QString error_;
 };
 

@@ -30,7 +30,7 @@ public:
     // What one thread needs to load and encode pictures.
     struct Worker {
         PictureLoader loader;
-        JpegCodec jpeg;
+        capture::JpegCodec jpeg;
         QImage picture;
     };
 

@@ -1,6 +1,6 @@
 #include "replay/SaveRunJob.h"
 
-#include "replay/JpegCodec.h"
+#include "capture/JpegCodec.h"
 #include "replay/SavedRuns.h"
 
 #include <QDir>
@@ -72,7 +72,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    JpegCodec jpeg_;
+    capture::JpegCodec jpeg_;
 };
 
 } // namespace

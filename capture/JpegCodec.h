@@ -5,9 +5,10 @@
 #include <QImage>
 #include <QString>
 
-namespace replay {
+namespace capture {
 
-// Quality of saved run pictures: a picture of the test pattern is about 60 KB at 720 x 576.
+// The quality pictures are written at unless the caller asks for another (saved runs take
+// it): a picture of the test pattern is about 60 KB at 720 x 576.
 inline constexpr int kJpegQuality = 90;
 
 // JPEG through TurboJPEG. The compressed and file buffers are kept between calls, so a
@@ -46,4 +47,4 @@ private:
     QString error_;
 };
 
-} // namespace replay
+} // namespace capture

@@ -1,4 +1,4 @@
-#include "replay/JpegCodec.h"
+#include "capture/JpegCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-using namespace replay;
+using namespace capture;
 
 namespace {
 

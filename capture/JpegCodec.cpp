@@ -1,10 +1,10 @@
-#include "replay/JpegCodec.h"
+#include "capture/JpegCodec.h"
 
 #include <QFile>
 
 #include <turbojpeg.h>
 
-namespace replay {
+namespace capture {
 
 namespace {
 
@@ -134,4 +134,4 @@ bool JpegCodec::readFile(const QString& path, QImage& into)
     return decode(QByteArrayView(fileBytes_.constData(), size), into);
 }
 
-} // namespace replay
+} // namespace capture
