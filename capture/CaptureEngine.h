@@ -167,6 +167,7 @@ private:
     void handleGraphEvents();
     void handleFrame(std::uint64_t frame);
     void handleBitmap(TSampleGrabberCB* callback);
+    void deliverBitmap(const FrameRef& frame);
     std::shared_ptr<MediaControl> mediaControl(HResult& result);
 
     TDVResolution dvResolution_ = dvrDontWorry;

@@ -11,12 +11,14 @@ namespace capture {
 bool CaptureEngine::GrabBitmap()
 {
     const bool request = grabber_ && WantBitmaps && (previewing_ || capturing_);
-    // Asked for while a frame is told of: the frame after it, even when the window thread
-    // is late and it has passed already.
-    if (request && renderedFrame_ != 0)
-        grabberCallback_->requestGrabAfter(renderedFrame_);
-    else
+    if (request && renderedFrame_ != 0) {
+        // Asked for while a frame is told of: the frame after it. A late window thread gets
+        // it at once, while the handler's state still belongs to it.
+        if (const FrameRef passed = grabberCallback_->requestGrabAfter(renderedFrame_))
+            deliverBitmap(passed);
+    } else {
         grabberCallback_->requestGrab(request);
+    }
     return request;
 }
 
@@ -30,12 +32,15 @@ void CaptureEngine::handleFrame(std::uint64_t frame)
 
 void CaptureEngine::handleBitmap(TSampleGrabberCB* callback)
 {
+    // Each message takes its own frame, also when it cannot be drawn.
+    if (callback == grabberCallback_.get())
+        deliverBitmap(callback->takeFrame());
+}
+
+void CaptureEngine::deliverBitmap(const FrameRef& frame)
+{
     // Whatever goes wrong here loses this one bitmap, silently.
     try {
-        if (callback != grabberCallback_.get())
-            return;
-        // Each message takes its own frame, also when it cannot be drawn.
-        const FrameRef frame = callback->takeFrame();
         if (!frame || frame->size == 0 || !grabber_ || !grabber_->sampleGrabber())
             return;
         MediaFormat header;

@@ -38,49 +38,27 @@ HResult TSampleGrabberCB::bufferCB(double, const FrameRef& frame)
 
 void TSampleGrabberCB::requestGrab(bool on)
 {
-    if (!on) {
-        std::lock_guard guard(lock_);
-        wanted_ = 0;
-        return;
-    }
-    std::uint64_t next = 0;
-    {
-        std::lock_guard guard(lock_);
-        next = seen_ + 1;
-    }
-    want(next);
+    std::lock_guard guard(lock_);
+    wanted_ = on ? seen_ + 1 : 0;
 }
 
-void TSampleGrabberCB::requestGrabAfter(std::uint64_t frame)
+FrameRef TSampleGrabberCB::requestGrabAfter(std::uint64_t frame)
 {
-    want(frame + 1);
-}
-
-void TSampleGrabberCB::want(std::uint64_t frame)
-{
-    std::uint64_t grabbed = 0;
-    {
-        std::lock_guard guard(lock_);
-        // Asked for twice: one bitmap.
-        if (frame <= keptUpTo_)
-            return;
-        if (frame > seen_) {
-            wanted_ = frame;
-            return;
-        }
-        // Passed already: that frame, or the oldest newer one still held.
-        const std::uint64_t oldest = seen_ + 1 - recent_.size();
-        if (recent_.empty()) {
-            wanted_ = seen_ + 1;
-            return;
-        }
-        const std::uint64_t number = std::max(frame, oldest);
-        kept_.push_back(recent_[std::size_t(number - oldest)]);
-        keptUpTo_ = number;
-        wanted_ = 0;
-        grabbed = number;
+    std::lock_guard guard(lock_);
+    const std::uint64_t wanted = frame + 1;
+    // Asked for twice: one bitmap.
+    if (wanted <= keptUpTo_)
+        return nullptr;
+    if (wanted > seen_ || recent_.empty()) {
+        wanted_ = std::max(wanted, seen_ + 1);
+        return nullptr;
     }
-    post_(WM_CAPBITMAP, this, grabbed);
+    // Passed already: that frame, or the oldest newer one still held.
+    const std::uint64_t oldest = seen_ + 1 - recent_.size();
+    const std::uint64_t number = std::max(wanted, oldest);
+    keptUpTo_ = number;
+    wanted_ = 0;
+    return recent_[std::size_t(number - oldest)];
 }
 
 void TSampleGrabberCB::forgetRecent()

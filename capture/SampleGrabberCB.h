@@ -24,8 +24,9 @@ public:
     // Asks for the next frame to come; `false` withdraws a request not yet met.
     void requestGrab(bool on);
     // Asks for the frame after `frame`. When the window thread is late and that frame has
-    // passed already, it is kept from the few newest frames; a stored run has no hole then.
-    void requestGrabAfter(std::uint64_t frame);
+    // passed already, it comes back at once from the few newest frames (else null, and it
+    // comes with WM_CAPBITMAP); a run stored frame by frame has no hole then.
+    FrameRef requestGrabAfter(std::uint64_t frame);
     // Lets go of the newest frames (the graph stops).
     void forgetRecent();
 
@@ -34,8 +35,6 @@ public:
     FrameRef takeFrame();
 
 private:
-    void want(std::uint64_t frame);
-
     // Frames a late request can still be met from: 120 ms at 25 frames per second.
     static constexpr std::size_t kRecentFrames = 3;
 

@@ -144,31 +144,29 @@ TEST_F(FrameGrabbing, EachCopiedFrameGivesItsOwnBitmapInOrder)
 }
 
 // Asked for on every rendered frame, as the replay tools do: a window thread three frames late
-// still gets each frame after the one it is told of, once, and stores a run without a hole.
-TEST_F(FrameGrabbing, ALateWindowThreadStillGetsEveryFrame)
+// still gets each frame after the one it is told of, once, while its handler's state (here
+// the frame told of) still belongs to it; a run stored frame by frame has no hole.
+TEST_F(FrameGrabbing, ALateWindowThreadStillGetsEveryFrameForItsOwnRequest)
 {
     apply(camConfig());
-    MediaFormat type;
-    type.majorType = mediatype::video;
-    type.subType = subtype::rgb24;
-    type.block = FormatBlock::VideoInfo;
-    type.width = 4;
-    type.height = -2;
-    type.bitCount = 24;
-    platform.overrideConnectedType(type);
-    engine->OnFrameRendered = [](CaptureEngine& sender) {
+    platform.overrideConnectedType(rgb24(4, -2));
+    int toldOf = 0;
+    engine->OnFrameRendered = [&](CaptureEngine& sender) {
+        ++toldOf;
         sender.GrabBitmap();
         sender.GrabBitmap();
+    };
+    std::vector<std::pair<int, int>> grabbed; // frame told of, picture
+    engine->OnBitmapGrabbed = [&](TCapturedBitmap& bitmap) {
+        grabbed.emplace_back(toldOf, qBlue(bitmap.pixel(3, 1)));
     };
     for (const char value : {'\x10', '\x20', '\x30', '\x40'})
         platform.deliverFrame(QByteArray(24, value));
     processEvents();
     platform.deliverFrame(QByteArray(24, '\x50'));
     processEvents();
-    std::vector<int> grabbed;
-    for (const QImage& bitmap : bitmaps)
-        grabbed.push_back(qBlue(bitmap.pixel(3, 1)));
-    EXPECT_EQ(grabbed, (std::vector<int>{0x20, 0x30, 0x40, 0x50}));
+    EXPECT_EQ(grabbed,
+              (std::vector<std::pair<int, int>>{{1, 0x20}, {2, 0x30}, {3, 0x40}, {4, 0x50}}));
 }
 
 // Top-down rows in the bitmap's own format become the bitmap without a copy; the block goes
