@@ -3,6 +3,8 @@
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
 
+#include <QObject>
+
 #include <exception>
 #include <utility>
 
@@ -21,6 +23,16 @@ template <typename Action> bool guarded(Action&& action)
         messages().showError(QString::fromUtf8(error.what()));
     }
     return false;
+}
+
+// Runs `action` through guarded() each time `signal` of `sender` fires, for as long as
+// `context` lives. The signal's arguments are not passed on.
+template <typename Sender, typename Signal, typename Action>
+void onSignal(const Sender* sender, Signal signal, const QObject* context, Action action,
+              Qt::ConnectionType type = Qt::AutoConnection)
+{
+    QObject::connect(
+        sender, signal, context, [action = std::move(action)] { guarded(action); }, type);
 }
 
 } // namespace common

@@ -105,8 +105,7 @@ void TForm1::buildTimers()
 
 void TForm1::onClick(QAbstractButton* button, std::function<void()> action)
 {
-    connect(button, &QAbstractButton::clicked, this,
-            [action = std::move(action)] { common::guarded(action); });
+    common::onSignal(button, &QAbstractButton::clicked, this, std::move(action));
 }
 
 void TForm1::connectActions()
@@ -114,8 +113,7 @@ void TForm1::connectActions()
     connect(Schlieen1, &QAction::triggered, this, &QWidget::close);
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     onClick(Btn_calc_Cam, [this] { Btn_calc_CamClick(); });
-    connect(Einstellungen1, &QAction::triggered, this,
-            [this] { common::guarded([this] { Einstellungen1Click(); }); });
+    common::onSignal(Einstellungen1, &QAction::triggered, this, [this] { Einstellungen1Click(); });
     connectLineButtons();
     connectLists();
     connectScoreboard();

@@ -78,8 +78,7 @@ void TForm1::connectCameraActions()
     onClick(Button11, [this] { Button11Click(); });
     onClick(Button12, [this] { Button12Click(); });
     auto onTimeout = [this](QTimer* timer, void (TForm1::*handler)()) {
-        connect(timer, &QTimer::timeout, this,
-                [this, handler] { common::guarded([this, handler] { (this->*handler)(); }); });
+        common::onSignal(timer, &QTimer::timeout, this, [this, handler] { (this->*handler)(); });
     };
     onTimeout(TimerShow, &TForm1::TimerShowTimer);
     onTimeout(TimerStop, &TForm1::TimerStopTimer);
@@ -87,10 +86,9 @@ void TForm1::connectCameraActions()
     cap->OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
     cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
     cap->OnChangeDevice = [this](capture::CaptureEngine&) { capChangeDevice(); };
-    connect(Camera1, &QAction::triggered, this,
-            [this] { common::guarded([this] { Camera1Click(); }); });
-    connect(lbDialogs, &QListWidget::itemDoubleClicked, this,
-            [this] { common::guarded([this] { lbDialogsDblClick(); }); });
+    common::onSignal(Camera1, &QAction::triggered, this, [this] { Camera1Click(); });
+    common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this,
+                     [this] { lbDialogsDblClick(); });
 }
 
 void TForm1::Button6Click()

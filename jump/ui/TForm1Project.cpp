@@ -15,9 +15,8 @@ namespace jump {
 
 void TForm1::connectProjectActions()
 {
-    connect(Neu1, &QAction::triggered, this, [this] { common::guarded([this] { Neu1Click(); }); });
-    connect(ffnen1, &QAction::triggered, this,
-            [this] { common::guarded([this] { ffnen1Click(); }); });
+    common::onSignal(Neu1, &QAction::triggered, this, [this] { Neu1Click(); });
+    common::onSignal(ffnen1, &QAction::triggered, this, [this] { ffnen1Click(); });
 }
 
 void TForm1::Neu1Click()

@@ -42,14 +42,13 @@ void TForm1::connectRecordingActions()
         });
     });
     // Queued, so that the entry chosen by the click that closes the list is current.
-    connect(
+    common::onSignal(
         DBLookupComboBox1, &DropDownComboBox::popupClosed, this,
-        [this] { common::guarded([this] { DBLookupComboBox1Enter(); }); }, Qt::QueuedConnection);
+        [this] { DBLookupComboBox1Enter(); }, Qt::QueuedConnection);
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button5, [this] { Button5Click(); });
     onClick(Button10, [this] { Button10Click(); });
-    connect(ComboBox2, &QComboBox::activated, this,
-            [this] { common::guarded([this] { ComboBox2Change(); }); });
+    common::onSignal(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
 
     connect(&projectTable, &ProjectTable::currentRowChanged, this, &TForm1::showJumperName);
     connect(&projectTable, &ProjectTable::rowChanged, this, &TForm1::showJumperName);

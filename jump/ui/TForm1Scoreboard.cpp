@@ -20,8 +20,8 @@ void TForm1::connectScoreboard()
     connect(&scoreboard_, &scoreboard::Scoreboard::displayTimeOver, this, &TForm1::displayTimeOver);
 
     auto menuItem = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { common::guarded([this, handler] { (this->*handler)(); }); });
+        common::onSignal(action, &QAction::triggered, this,
+                         [this, handler] { (this->*handler)(); });
     };
     menuItem(test1, &TForm1::test1Click);
     menuItem(Anzeigeaus1, &TForm1::Anzeigeaus1Click);

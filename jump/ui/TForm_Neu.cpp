@@ -42,8 +42,7 @@ TForm_Neu::TForm_Neu(TForm1& mainWindow) : QDialog(&mainWindow), main_(mainWindo
     buttons->addWidget(BitBtn2);
     layout->addLayout(buttons, 1, 0, 1, 2);
 
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { common::guarded([this] { BitBtn1Click(); }); });
+    common::onSignal(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -243,14 +243,12 @@ void TFormMain::buildSlalomControls(QGroupBox* box)
 
 void TFormMain::onClick(QAbstractButton* button, std::function<void()> action)
 {
-    connect(button, &QAbstractButton::clicked, this,
-            [action = std::move(action)] { common::guarded(action); });
+    common::onSignal(button, &QAbstractButton::clicked, this, std::move(action));
 }
 
 void TFormMain::onMenu(QAction* item, std::function<void()> action)
 {
-    connect(item, &QAction::triggered, this,
-            [action = std::move(action)] { common::guarded(action); });
+    common::onSignal(item, &QAction::triggered, this, std::move(action));
 }
 
 void TFormMain::connectActions()
@@ -287,11 +285,9 @@ void TFormMain::connectActions()
     onMenu(Cameraselect1, [this] { CameraselectClick(); });
     onMenu(VideoFilter1, [this] { showListedDialog(0); });
     onMenu(VideoSettings1, [this] { showListedDialog(2); });
-    connect(lbDialogs, &QListWidget::itemDoubleClicked, this, [this] {
-        common::guarded([this] {
-            if (lbDialogs->count() > 0 && lbDialogs->currentRow() >= 0)
-                showListedDialog(lbDialogs->currentRow());
-        });
+    common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this, [this] {
+        if (lbDialogs->count() > 0 && lbDialogs->currentRow() >= 0)
+            showListedDialog(lbDialogs->currentRow());
     });
     onMenu(N1, [this] { AboutClick(); });
     connect(cbVModes, &QComboBox::activated, this,
