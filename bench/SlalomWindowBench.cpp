@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -62,12 +61,6 @@ struct SlalomWindow {
         common::setMessageService(nullptr);
         qunsetenv("TALVORO_PROGRAM_DIR");
     }
-    static void run(int ms)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 
     QTemporaryDir dir;
     bench_support::AgreeingMessages agreeing;
@@ -99,19 +92,19 @@ void BM_SlalomRecordRun(benchmark::State& state)
             state.SkipWithError("the test pattern does not preview at 720 x 576");
             return;
         }
-        SlalomWindow::run(1000);
+        bench_support::runEvents(1000);
         const double cpuBefore = bench_support::cpuSeconds();
         QElapsedTimer wall;
         wall.start();
         core.bStartClick();
-        SlalomWindow::run(1000);
+        bench_support::runEvents(1000);
         core.bStartClick();
         QDeadlineTimer deadline(120000);
         while (core.Recording == 1 && !deadline.hasExpired())
-            SlalomWindow::run(20);
+            bench_support::runEvents(20);
         const double elapsed = double(wall.elapsed()) / 1000;
         const double cpu = bench_support::cpuSeconds() - cpuBefore;
-        SlalomWindow::run(200); // the last bitmaps arrive
+        bench_support::runEvents(200); // the last bitmaps arrive
         int stored = 0;
         for (int n = 1; n <= core.RecordedCount; ++n)
             stored += capture::FrameStore(form.core().frameStoreFolder()).exists(n) ? 1 : 0;
@@ -160,7 +153,7 @@ void BM_SlalomPlayRun(benchmark::State& state)
         core.bPlayClick();
         QDeadlineTimer deadline(60000);
         while (core.TimerPlay.isActive() && !deadline.hasExpired())
-            SlalomWindow::run(10);
+            bench_support::runEvents(10);
         const double nominal_ms = 40.0 * ticks;
 
         double worst_ms = 0;

@@ -14,10 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -25,19 +23,14 @@
 
 namespace {
 
+using bench_support::runEvents;
+
 constexpr int kFramesPerSecond = 25;
 
 int benchSeconds()
 {
     const int seconds = qEnvironmentVariableIntValue("TALVORO_CAPTURE_BENCH_SECONDS");
     return seconds > 0 ? seconds : 60;
-}
-
-void runEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Talvoro's window in a program folder of its own, its camera on the test pattern.

@@ -5,6 +5,9 @@
 
 #include "common/MessageService.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <sys/resource.h>
 
 namespace bench_support {
@@ -45,6 +48,14 @@ inline double cpuSeconds(int who = RUSAGE_SELF)
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Lets the event loop run for `ms` milliseconds: frames arrive, timers fire, windows paint.
+inline void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace bench_support
