@@ -169,6 +169,8 @@ private:
     void handleBitmap(TSampleGrabberCB* callback);
     void deliverBitmap(const FrameRef& frame);
     std::shared_ptr<MediaControl> mediaControl(HResult& result);
+    // Stops the graph; a failure shows `errorText` with its code and returns false.
+    bool stopGraph(const QString& errorText);
 
     TDVResolution dvResolution_ = dvrDontWorry;
     double frameRate_ = 0;

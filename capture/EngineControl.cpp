@@ -18,6 +18,19 @@ std::shared_ptr<MediaControl> CaptureEngine::mediaControl(HResult& result)
     return control;
 }
 
+bool CaptureEngine::stopGraph(const QString& errorText)
+{
+    HResult result = 0;
+    const auto control = mediaControl(result);
+    if (control)
+        result = control->stop();
+    if (failed(result)) {
+        ShowCapError(errorText, result);
+        return false;
+    }
+    return true;
+}
+
 // Starts or stops the streams that write the capture file, while the graph runs.
 bool CaptureEngine::captureStreamControl(bool start)
 {
@@ -72,16 +85,8 @@ bool CaptureEngine::StopPreview()
 {
     if (!previewing_)
         return false;
-    if (graph_) {
-        HResult result = 0;
-        const auto control = mediaControl(result);
-        if (control)
-            result = control->stop();
-        if (failed(result)) {
-            ShowCapError(QStringLiteral("Error %x: Cannot stop preview graph!"), result);
-            return false;
-        }
-    }
+    if (graph_ && !stopGraph(QStringLiteral("Error %x: Cannot stop preview graph!")))
+        return false;
     grabberCallback_->forgetRecent();
     {
         std::lock_guard guard(previewLock_);
@@ -165,14 +170,8 @@ bool CaptureEngine::StopCapture()
     setTickTimer(false);
     if (!graph_)
         return false;
-    HResult result = 0;
-    const auto control = mediaControl(result);
-    if (control)
-        result = control->stop();
-    if (failed(result)) {
-        ShowCapError(QStringLiteral("Error %x: Cannot stop graph!"), result);
+    if (!stopGraph(QStringLiteral("Error %x: Cannot stop graph!")))
         return false;
-    }
     stopTime_ = mediaPlatform().tickCount();
     capturing_ = false;
     previewing_ = false;
