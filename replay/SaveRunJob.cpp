@@ -15,12 +15,8 @@ SaveRunJob::SaveRunJob(SaveRunRequest request) : request_(std::move(request)) {}
 bool SaveRunJob::begin()
 {
     // mkdir, not mkpath: a missing save folder is an installation fault, not ours to mend.
-    if (!QDir().mkdir(request_.runFolder)) {
-        std::lock_guard lock(errorMutex_);
-        error_ = common::msg::cannotCreateFile(request_.runFolder);
-        failed_ = true;
-        return false;
-    }
+    if (!QDir().mkdir(request_.runFolder))
+        return failure_.set(common::msg::cannotCreateFile(request_.runFolder));
     pictures_ = std::make_unique<RunPictures>(
         RunSource{request_.frameFolder, request_.frameExt, request_.firstFrame, kFirstSavedPicture,
                   request_.lastPicture, request_.shownPicture});
@@ -29,24 +25,18 @@ bool SaveRunJob::begin()
 
 bool SaveRunJob::step(Worker& worker)
 {
-    if (failed_ || cancelled_)
+    if (failure_.failed() || cancelled_)
         return false;
     const int index = next_++;
     if (index >= total())
         return false;
     pictures_->load(worker.loader, index, worker.picture);
     const QString name = savedPictureName(kFirstSavedPicture + index);
-    if (!worker.jpeg.writeFile(worker.picture, request_.runFolder + name)) {
-        std::lock_guard lock(errorMutex_);
-        if (!failed_) {
-            error_ = QStringLiteral("The picture %1 could not be written (%2). The run in %3 is "
-                                    "incomplete.")
-                         .arg(name, worker.jpeg.errorText(),
-                              QDir::toNativeSeparators(request_.runFolder));
-            failed_ = true;
-        }
-        return false;
-    }
+    if (!worker.jpeg.writeFile(worker.picture, request_.runFolder + name))
+        return failure_.set(
+            QStringLiteral("The picture %1 could not be written (%2). The run in %3 is "
+                           "incomplete.")
+                .arg(name, worker.jpeg.errorText(), QDir::toNativeSeparators(request_.runFolder)));
     int highest = highestWritten_.load();
     while (index > highest && !highestWritten_.compare_exchange_weak(highest, index)) {
     }
@@ -67,12 +57,6 @@ void SaveRunJob::run(int threads)
     work();
     for (auto& helper : helpers)
         helper.join();
-}
-
-QString SaveRunJob::errorText() const
-{
-    std::lock_guard lock(errorMutex_);
-    return error_;
 }
 
 void SaveRunJob::discard()

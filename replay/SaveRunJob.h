@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replay/JobFailure.h"
 #include "replay/RunPictures.h"
 
 #include <QImage>
@@ -7,7 +8,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace replay {
 
@@ -48,8 +48,8 @@ public:
     int total() const { return pictures_ ? pictures_->count() : 0; }
     int written() const { return written_.load(); }
     bool complete() const { return written() == total(); }
-    bool failed() const { return failed_.load(); }
-    QString errorText() const;
+    bool failed() const { return failure_.failed(); }
+    QString errorText() const { return failure_.text(); }
 
     // Stops handing out pictures; pictures being written finish.
     void cancel() { cancelled_ = true; }
@@ -67,10 +67,8 @@ private:
     std::atomic<int> next_{0};
     std::atomic<int> written_{0};
     std::atomic<int> highestWritten_{-1};
-    std::atomic<bool> failed_{false};
     std::atomic<bool> cancelled_{false};
-    mutable std::mutex errorMutex_;
-    QString error_;
+    JobFailure failure_;
 };
 
 } // namespace replay

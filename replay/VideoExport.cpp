@@ -56,22 +56,6 @@ VideoExportJob::VideoExportJob(RunSource source, QString outputPath)
 
 VideoExportJob::~VideoExportJob() = default;
 
-bool VideoExportJob::fail(const QString& text)
-{
-    std::lock_guard lock(errorMutex_);
-    if (!failed_) {
-        error_ = text;
-        failed_ = true;
-    }
-    return false;
-}
-
-QString VideoExportJob::errorText() const
-{
-    std::lock_guard lock(errorMutex_);
-    return error_;
-}
-
 QString VideoExportJob::busError()
 {
     QString text;
@@ -90,7 +74,7 @@ bool VideoExportJob::begin()
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
     if (pictures_.count() == 0)
-        return fail(QStringLiteral("There are no pictures to export."));
+        return failure_.set(QStringLiteral("There are no pictures to export."));
     pictures_.load(loader_, 0, picture_);
 
     const bool mp4 = outputPath_.endsWith(QLatin1String(kMp4VideoExt), Qt::CaseInsensitive);
@@ -108,7 +92,8 @@ bool VideoExportJob::begin()
     if (!pipeline) {
         const QString text = QString::fromUtf8(error ? error->message : "no video encoder");
         g_clear_error(&error);
-        return fail(QStringLiteral("The video encoder could not be started (%1).").arg(text));
+        return failure_.set(
+            QStringLiteral("The video encoder could not be started (%1).").arg(text));
     }
     pipeline_ = std::make_unique<Pipeline>();
     pipeline_->pipeline = pipeline;
@@ -128,7 +113,7 @@ bool VideoExportJob::begin()
 
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         const QString text = busError();
-        return fail(
+        return failure_.set(
             QStringLiteral("The video file %1 could not be written (%2).").arg(outputPath_, text));
     }
     return true;
@@ -136,7 +121,7 @@ bool VideoExportJob::begin()
 
 bool VideoExportJob::step()
 {
-    if (!pipeline_ || failed_ || cancelled_ || complete_)
+    if (!pipeline_ || failure_.failed() || cancelled_ || complete_)
         return false;
     if (next_ == total())
         return finish();
@@ -158,8 +143,8 @@ bool VideoExportJob::step()
         return false;
     if (flow != GST_FLOW_OK) {
         const QString text = busError();
-        return fail(QStringLiteral("The video file %1 could not be written (%2).")
-                        .arg(outputPath_, text.isEmpty() ? gst_flow_get_name(flow) : text));
+        return failure_.set(QStringLiteral("The video file %1 could not be written (%2).")
+                                .arg(outputPath_, text.isEmpty() ? gst_flow_get_name(flow) : text));
     }
     ++written_;
     return true;
@@ -190,8 +175,8 @@ bool VideoExportJob::finish()
         gst_message_unref(message);
         gst_element_set_state(pipeline_->pipeline, GST_STATE_NULL);
         if (!ended)
-            return fail(QStringLiteral("The video file %1 could not be written (%2).")
-                            .arg(outputPath_, text));
+            return failure_.set(QStringLiteral("The video file %1 could not be written (%2).")
+                                    .arg(outputPath_, text));
         complete_ = true;
         return false;
     }

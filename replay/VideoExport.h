@@ -1,12 +1,12 @@
 #pragma once
 
+#include "replay/JobFailure.h"
 #include "replay/RunPictures.h"
 
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace replay {
 
@@ -36,8 +36,8 @@ public:
     int total() const { return pictures_.count(); }
     int written() const { return written_.load(); }
     bool complete() const { return complete_.load(); }
-    bool failed() const { return failed_.load(); }
-    QString errorText() const;
+    bool failed() const { return failure_.failed(); }
+    QString errorText() const { return failure_.text(); }
 
     // May be called from any thread: a step waiting for the encoder returns at once.
     void cancel();
@@ -47,7 +47,6 @@ public:
 
 private:
     struct Pipeline;
-    bool fail(const QString& text);
     bool finish();
     QString busError();
 
@@ -59,10 +58,8 @@ private:
     int next_ = 0;
     std::atomic<int> written_{0};
     std::atomic<bool> complete_{false};
-    std::atomic<bool> failed_{false};
     std::atomic<bool> cancelled_{false};
-    mutable std::mutex errorMutex_;
-    QString error_;
+    JobFailure failure_;
 };
 
 } // namespace replay
