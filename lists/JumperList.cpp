@@ -1,6 +1,7 @@
 #include "lists/JumperList.h"
 
 #include "common/RuntimeError.h"
+#include "jump/JumpRecording.h"
 #include "lists/JumperExport.h"
 #include "lists/TextLines.h"
 
@@ -54,14 +55,6 @@ Numbering importNumbering(const jump::ProjectTable& table)
 
 } // namespace
 
-void reopen(jump::ProjectTable& table)
-{
-    table.refresh();
-    const QString path = table.filePath();
-    table.close();
-    table.open(path);
-}
-
 void addJumper(jump::ProjectTable& table, const QString& number, const QString& name,
                const QString& country)
 {
@@ -69,7 +62,7 @@ void addJumper(jump::ProjectTable& table, const QString& number, const QString& 
     table.field(QStringLiteral("Nummer")).setText(number);
     table.field(QStringLiteral("Name")).setText(name);
     table.field(QStringLiteral("Land")).setText(country);
-    reopen(table);
+    jump::postAndReopen(table, QString());
 }
 
 void deleteJumper(jump::ProjectTable& table)
@@ -123,7 +116,7 @@ int importJumpers(jump::ProjectTable& table, const QString& path)
         table.rollbackBatch();
         throw;
     }
-    reopen(table);
+    jump::postAndReopen(table, QString());
     return int(names.size());
 }
 

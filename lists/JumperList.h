@@ -34,7 +34,4 @@ QString exportJumpers(jump::ProjectTable& table, const jump::SiteGeometry& site,
 // regular file adds nothing. Returns the number of jumpers added.
 int importJumpers(jump::ProjectTable& table, const QString& path);
 
-// Posts what is pending, closes the table and opens it again on its first row.
-void reopen(jump::ProjectTable& table);
-
 } // namespace lists

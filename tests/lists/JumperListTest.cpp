@@ -1,5 +1,6 @@
 #include "lists/JumperList.h"
 #include "common/RuntimeError.h"
+#include "jump/JumpRecording.h"
 #include "jump/ProjectTable.h"
 #include "lists/JumperTableModel.h"
 #include "lists/StarterList.h"
@@ -294,7 +295,7 @@ TEST_F(JumperList, GridModelEditsNumberNameAndCountryInPlace)
     EXPECT_FALSE(model.flags(model.index(0, 8)) & Qt::ItemIsEditable);
     EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
 
-    lists::reopen(table);
+    jump::postAndReopen(table, QString());
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Meier"}));
     EXPECT_EQ(column("Land"), QStringList({"Spanien", "Italien"}));
     EXPECT_EQ(column("Weite1"), QStringList({"", ""}));
