@@ -1,6 +1,7 @@
 #include "capture/ui/TFGraphConfig.h"
 
 #include "capture/DeviceLists.h"
+#include "common/ui/NamedMenus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,11 +19,7 @@ namespace capture {
 
 namespace {
 
-template <typename Widget> Widget* named(const char* name, Widget* widget)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using common::named;
 
 QComboBox* dropDownList(const char* name, const QStringList& items = {})
 {

@@ -3,6 +3,7 @@
 #include "common/ActionGuard.h"
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
+#include "common/ui/NamedMenus.h"
 #include "settings/ui/LanguageApplier.h"
 
 #include <QCheckBox>
@@ -22,11 +23,7 @@ namespace settings {
 
 namespace {
 
-template <typename Widget> Widget* named(const char* name, Widget* widget)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using common::named;
 
 QComboBox* listOnly(const char* name, const QStringList& items)
 {
