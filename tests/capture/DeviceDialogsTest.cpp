@@ -4,6 +4,7 @@
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
 
+#include "tests/capture/TestPatternConfig.h"
 #include "tests/support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -26,13 +27,7 @@ protected:
     DeviceDialogs()
     {
         cap.OnBitmapGrabbed = [this](TCapturedBitmap& bitmap) { bitmaps.push_back(bitmap); };
-        TGraphConfig config;
-        config.VCapSource = QString::fromLatin1(kTestPatternName);
-        config.WantPreview = true;
-        config.WantBitmaps = true;
-        config.WantAudioPreview = false;
-        config.CaptureFileName = dir.filePath("capture.avi");
-        config.TempCaptureFileName = dir.filePath("captemp.avi");
+        const TGraphConfig config = testPatternConfig(dir);
         cap.ApplyConfig(&config);
     }
 

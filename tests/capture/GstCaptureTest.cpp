@@ -6,6 +6,7 @@
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
 
+#include "tests/capture/TestPatternConfig.h"
 #include "tests/support/ScriptedMessages.h"
 
 #include <QCoreApplication>
@@ -82,19 +83,7 @@ protected:
         };
     }
 
-    TGraphConfig testPattern(bool wantCapture)
-    {
-        TGraphConfig config;
-        config.VCapSource = QString::fromLatin1(kTestPatternName);
-        config.WantPreview = true;
-        config.WantBitmaps = true;
-        config.WantCapture = wantCapture;
-        config.UseTempFile = wantCapture;
-        config.WantAudioPreview = false;
-        config.CaptureFileName = dir.filePath("capture.avi");
-        config.TempCaptureFileName = dir.filePath("captemp.avi");
-        return config;
-    }
+    TGraphConfig testPattern(bool wantCapture) const { return testPatternConfig(dir, wantCapture); }
 
     // Runs the event loop until `done` holds or the time is up.
     bool waitFor(const std::function<bool()>& done, int timeout_ms)
