@@ -3,6 +3,7 @@
 #include "capture/FrameStore.h"
 #include "replay/SavedRuns.h"
 
+#include "tests/replay/ReplayWindowFixture.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
 
@@ -22,29 +23,9 @@ using replay::TFormMain;
 
 namespace {
 
-// A replay window in a program folder of its own, silent.
-class ReplayWindow : public ::testing::Test {
+// A replay window with a recorded run.
+class ReplayWindow : public ReplayWindowFixture {
 protected:
-    ReplayWindow()
-    {
-        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
-        QDir(programDir.path()).mkpath("save");
-    }
-    ~ReplayWindow() override
-    {
-        if (form) {
-            boxes.answerYes();
-            form->close();
-        }
-        form.reset();
-        qunsetenv("TALVORO_AUDIO_SINK");
-    }
-    void open(ReplayTool tool)
-    {
-        form = std::make_unique<TFormMain>(std::move(tool));
-        form->show();
-    }
-    void key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k, Qt::KeypadModifier); }
     // A recorded run in the frame store: small frames 1 ... 700, the first frame 100.
     void recordRun()
     {
@@ -59,10 +40,6 @@ protected:
         form->core().ShownFrame = 150;
     }
     QString saves() const { return programDir.filePath("save") + '/'; }
-
-    testing_support::TemporaryProgramDir programDir;
-    testing_support::ScriptedMessages boxes;
-    std::unique_ptr<TFormMain> form;
 };
 
 } // namespace

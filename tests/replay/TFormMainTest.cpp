@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "replay/ui/ReplayPicture.h"
 
+#include "tests/replay/ReplayWindowFixture.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
@@ -32,50 +33,14 @@
 using replay::ReplayTool;
 using replay::TFormMain;
 
-// Ondivo Slalom's window (or another tool's) in a program folder of its own, on the real
-// capture platform with its built-in test pattern, sounds to a silent sink that keeps real time.
-class SlalomWindow : public ::testing::Test {
+// Ondivo Slalom's window with start and end sounds of its own.
+class SlalomWindow : public ReplayWindowFixture {
 protected:
     SlalomWindow()
     {
-        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
-        QDir(programDir.path()).mkpath("save");
         testing_support::writeWav(programDir.filePath("start.wav"), 200);
         testing_support::writeWav(programDir.filePath("end.wav"), 200);
     }
-    ~SlalomWindow() override
-    {
-        if (form) {
-            boxes.answerYes();
-            form->close();
-        }
-        form.reset();
-        qunsetenv("TALVORO_AUDIO_SINK");
-    }
-    void open(ReplayTool tool = ReplayTool::ondivoSlalom())
-    {
-        form = std::make_unique<TFormMain>(std::move(tool));
-        form->show();
-    }
-    template <typename T> T* control(const char* name)
-    {
-        T* found = form->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    void key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k, Qt::KeypadModifier); }
-    // Runs the event loop until `done` or `timeout_ms`.
-    template <typename Done> bool runUntil(Done done, int timeout_ms)
-    {
-        QDeadlineTimer deadline(timeout_ms);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(20);
-        return done();
-    }
-
-    testing_support::TemporaryProgramDir programDir;
-    testing_support::ScriptedMessages boxes;
-    std::unique_ptr<TFormMain> form;
 };
 
 TEST_F(SlalomWindow, ControlsCaptionsAndHints)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "replay/ui/TFormMain.h"
+
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A replay window (Ondivo Slalom's unless a test opens another tool's) in a program folder of
+// its own, on the real capture platform, its sounds going to a silent sink that keeps real time.
+class ReplayWindowFixture : public ::testing::Test {
+protected:
+    ReplayWindowFixture()
+    {
+        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
+        QDir(programDir.path()).mkpath("save");
+    }
+    ~ReplayWindowFixture() override
+    {
+        if (form) {
+            boxes.answerYes();
+            form->close();
+        }
+        form.reset();
+        qunsetenv("TALVORO_AUDIO_SINK");
+    }
+    void open(replay::ReplayTool tool = replay::ReplayTool::ondivoSlalom())
+    {
+        form = std::make_unique<replay::TFormMain>(std::move(tool));
+        form->show();
+    }
+    template <typename T> T* control(const char* name)
+    {
+        T* found = form->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k, Qt::KeypadModifier); }
+    // Runs the event loop until `done` or `timeout_ms`.
+    template <typename Done> bool runUntil(Done done, int timeout_ms)
+    {
+        QDeadlineTimer deadline(timeout_ms);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return done();
+    }
+
+    testing_support::TemporaryProgramDir programDir;
+    testing_support::ScriptedMessages boxes;
+    std::unique_ptr<replay::TFormMain> form;
+};
