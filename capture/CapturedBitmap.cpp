@@ -68,11 +68,6 @@ bool drawPackedYuv(const FrameBlock& frame, int width, int height, PackedYuv lay
     return true;
 }
 
-void releaseFrame(void* frame)
-{
-    delete static_cast<FrameRef*>(frame);
-}
-
 QImage rgbImage(const FrameRef& frame, int width, int height, bool bottomUp, int bitCount,
                 QImage::Format format, QImage::Format target)
 {
@@ -80,14 +75,8 @@ QImage rgbImage(const FrameRef& frame, int width, int height, bool bottomUp, int
     if (frame->size < stride * height)
         return {};
     const uchar* bytes = frame->data;
-    if (!bottomUp && format == target && format != QImage::Format_Indexed8) {
-        // No copy: the picture holds the block until its last copy is gone.
-        auto* held = new FrameRef(frame);
-        QImage picture(bytes, width, height, stride, format, &releaseFrame, held);
-        if (picture.isNull())
-            delete held;
-        return picture;
-    }
+    if (!bottomUp && format == target && format != QImage::Format_Indexed8)
+        return pictureOver(frame, width, height, stride, format);
     QImage view(bytes, width, height, stride, format);
     if (format == QImage::Format_Indexed8) {
         QList<QRgb> grey(256);

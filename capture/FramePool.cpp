@@ -2,6 +2,25 @@
 
 namespace capture {
 
+namespace {
+
+void releaseFrame(void* frame)
+{
+    delete static_cast<FrameRef*>(frame);
+}
+
+} // namespace
+
+QImage pictureOver(const FrameRef& frame, int width, int height, qsizetype bytesPerLine,
+                   QImage::Format format)
+{
+    auto* held = new FrameRef(frame);
+    QImage picture(frame->data, width, height, bytesPerLine, format, &releaseFrame, held);
+    if (picture.isNull())
+        delete held;
+    return picture;
+}
+
 FrameRef FramePool::take(long size)
 {
     std::unique_ptr<FrameBlock> block;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,11 @@ struct FrameBlock {
     std::vector<std::uint8_t> bytes; // a pool block's memory, keeping its capacity
 };
 using FrameRef = std::shared_ptr<FrameBlock>;
+
+// A picture over the frame's bytes, no copy: it holds the frame until its last copy is gone.
+// Drawing on it detaches a copy, so the frame itself is never written.
+QImage pictureOver(const FrameRef& frame, int width, int height, qsizetype bytesPerLine,
+                   QImage::Format format);
 
 class FramePool : public std::enable_shared_from_this<FramePool> {
 public:

@@ -138,17 +138,14 @@ private:
         const int width = GST_VIDEO_FRAME_WIDTH(&mapped->frame);
         const int height = GST_VIDEO_FRAME_HEIGHT(&mapped->frame);
         const long stride = 4L * width;
-        auto* block = new FrameRef(pool_->take(stride * height));
+        const FrameRef block = pool_->take(stride * height);
         widenBgrRows(
             static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
-            GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), (*block)->bytes.data(), stride, width,
+            GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), block->bytes.data(), stride, width,
             height);
         release(mapped);
-        return QImage((*block)->bytes.data(), width, height, stride, QImage::Format_RGB32,
-                      &VideoRendererFilter::releaseBlock, block);
+        return pictureOver(block, width, height, stride, QImage::Format_RGB32);
     }
-
-    static void releaseBlock(void* block) { delete static_cast<FrameRef*>(block); }
 
     std::shared_ptr<FramePool> pool_ = std::make_shared<FramePool>();
     std::mutex lock_;
