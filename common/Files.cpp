@@ -6,9 +6,26 @@
 #include <QFileInfo>
 
 namespace common {
+namespace {
+
+// Chosen once at start, before any window or logic asks for it.
+QString& chosenProgramDir()
+{
+    static QString dir;
+    return dir;
+}
+
+} // namespace
+
+void setProgramDir(const QString& dir)
+{
+    chosenProgramDir() = dir;
+}
 
 QString programDir()
 {
+    if (!chosenProgramDir().isEmpty())
+        return chosenProgramDir();
     QString dir = qEnvironmentVariable("TALVORO_PROGRAM_DIR");
     if (dir.isEmpty())
         dir = QCoreApplication::applicationDirPath();

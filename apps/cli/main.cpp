@@ -1,6 +1,7 @@
 #include "apps/cli/Commands.h"
 #include "apps/cli/ConsoleMessages.h"
 #include "apps/common/DemoSiteCamera.h"
+#include "common/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
     }
     const QString name = args.takeFirst();
     if (const cli::Command* command = findCommand(name))
-        return command->run(args);
+        return common::useProgramFolder(QStringLiteral("Talvoro")) ? command->run(args)
+                                                                   : cli::Failed;
     std::fprintf(stderr, "talvoro-cli: unknown command '%s'\n\n", qPrintable(name));
     printHelp(stderr);
     return cli::Usage;

@@ -1,4 +1,5 @@
 #include "common/MessageService.h"
+#include "common/ProgramFolder.h"
 #include "common/ui/QtMessageService.h"
 #include "replay/ui/TFormMain.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TALVORO_VERSION));
     common::QtMessageService messageService;
     common::setDefaultMessageService(&messageService);
+    if (!common::useProgramFolder(QStringLiteral("Ondivo")))
+        return 1;
 
     replay::TFormMain form(replay::ReplayTool::ondivo());
     form.show();

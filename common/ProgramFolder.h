@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace common {
+
+// What decides where one program keeps its settings, projects, runs and frames.
+struct ProgramFolderPlaces {
+    QString overrideDir;    // TALVORO_PROGRAM_DIR: used as it is whenever it is set
+    QString programFileDir; // the folder of the program file
+    QString userDataHome;   // $XDG_DATA_HOME, or ~/.local/share
+    QString folderName;     // "Talvoro", "OndivoSlalom", "Ondivo"
+    QString shippedDataDir; // what a new user folder starts with
+
+    // The places of the running program; the shipped data of an installed program lies in
+    // share/talvoro/<folderName>/ beside its bin/.
+    static ProgramFolderPlaces ofThisProgram(const QString& folderName);
+};
+
+struct ProgramFolderChoice {
+    QString dir;   // with a trailing '/'; empty when there is none
+    QString error; // why there is none, for the user
+};
+
+// The program folder: the override when set; else the program file's own folder when it is
+// a portable one (it holds the frame store "temp") that can be written; else
+// userDataHome/folderName, created on the first start and given whatever of the shipped data
+// it lacks (never overwriting a file the user has there). Where that folder cannot be made,
+// nothing is written and `error` says why.
+ProgramFolderChoice chooseProgramFolder(const ProgramFolderPlaces& places);
+
+// Chooses the running program's folder and makes programDir() return it. Without one it
+// shows the reason through messages() and returns false: the program ends, having
+// written nothing.
+bool useProgramFolder(const QString& folderName);
+
+} // namespace common
