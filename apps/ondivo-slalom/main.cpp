@@ -1,5 +1,6 @@
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
+#include "common/TerminationSignals.h"
 #include "common/ui/QtMessageService.h"
 #include "replay/ui/TFormMain.h"
 
@@ -14,8 +15,14 @@ int main(int argc, char** argv)
     common::setDefaultMessageService(&messageService);
     if (!common::useProgramFolder(QStringLiteral("OndivoSlalom")))
         return 1;
+    // Caught before the window is built: a logout during the start still ends it in order.
+    common::TerminationSignals endOfSession;
 
     replay::TFormMain form(replay::ReplayTool::ondivoSlalom());
+    endOfSession.whenReceived([&form] {
+        form.closeWithoutQuestion();
+        QApplication::exit(0);
+    });
     form.show();
     return app.exec();
 }

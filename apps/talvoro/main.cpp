@@ -1,6 +1,7 @@
 #include "apps/common/DemoSiteCamera.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
+#include "common/TerminationSignals.h"
 #include "common/ui/QtMessageService.h"
 #include "jump/ui/TForm1.h"
 
@@ -14,9 +15,15 @@ int main(int argc, char** argv)
     common::setDefaultMessageService(&messageService);
     if (!common::useProgramFolder(QStringLiteral("Talvoro")))
         return 1;
+    // Caught before the window is built: a logout during the start still ends it in order.
+    common::TerminationSignals endOfSession;
     apps::addDemoSiteCamera();
 
     jump::TForm1 form;
+    endOfSession.whenReceived([&form] {
+        form.closeWithoutQuestion();
+        QApplication::exit(0);
+    });
     form.showAtStart();
     return app.exec();
 }

@@ -168,9 +168,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TForm1::closeWithoutQuestion()
+{
+    askOnClose_ = false;
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!common::messages().askYesNo(settings::messageText(settings::MessageText::Quit))) {
+    if (askOnClose_ &&
+        !common::messages().askYesNo(settings::messageText(settings::MessageText::Quit))) {
         event->ignore();
         return;
     }

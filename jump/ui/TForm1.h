@@ -75,6 +75,9 @@ public:
     // Shows the outer page control once a project has been created or opened; it stays
     // shown for the rest of the run.
     void showPageControl();
+    // Closes as the window's close does, without the quit question: for the end of the
+    // desktop session.
+    void closeWithoutQuestion();
 
     // Takes the ten coordinate edits over into `site`, then applies the language texts.
     void BitBtn1Click();
@@ -420,6 +423,7 @@ private:
 
     // The window whose keys the keyboard table sees first.
     QPointer<QWindow> keyWindow_;
+    bool askOnClose_ = true;
     // The jumper selector's value: the start number chosen, kept while the table is closed
     // and reopened.
     QString jumperNumber_;

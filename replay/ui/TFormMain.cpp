@@ -428,9 +428,16 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TFormMain::closeWithoutQuestion()
+{
+    askOnClose_ = false;
+    close();
+}
+
 void TFormMain::closeEvent(QCloseEvent* event)
 {
-    if (!common::messages().askYesNo(QStringLiteral("Do you realy want to close Ondivo?"))) {
+    if (askOnClose_ &&
+        !common::messages().askYesNo(QStringLiteral("Do you realy want to close Ondivo?"))) {
         event->ignore();
         return;
     }

@@ -46,6 +46,9 @@ public:
 
     ReplayCore& core() { return *core_; }
     capture::TVideoCapture& cap() { return *cap_; }
+    // Closes as the window's close does, without the close question: for the end of the
+    // desktop session.
+    void closeWithoutQuestion();
 
     // The keyboard table; runs before the focused control sees the key.
     void FormKeyDown(const QKeyEvent& event);
@@ -100,6 +103,7 @@ private:
     QString ProgramDir;
     QPointer<QWindow> keyWindow_;
     bool placementRestored_ = false;
+    bool askOnClose_ = true;
 
     capture::TVideoCapture* cap_ = nullptr;
     std::unique_ptr<ReplayCore> core_;
