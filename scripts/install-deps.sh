@@ -18,6 +18,7 @@ packages=(
   xvfb xauth x11-utils imagemagick matchbox-window-manager xdotool
   socat espeak-ng sox poppler-utils
   clang-format
+  desktop-file-utils appstream
 )
 
 missing=()
