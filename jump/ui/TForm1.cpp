@@ -176,8 +176,10 @@ void TForm1::closeWithoutQuestion()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // The session may end while the question is open: the window then closes all the same.
     if (askOnClose_ &&
-        !common::messages().askYesNo(settings::messageText(settings::MessageText::Quit))) {
+        !common::messages().askYesNo(settings::messageText(settings::MessageText::Quit)) &&
+        askOnClose_) {
         event->ignore();
         return;
     }

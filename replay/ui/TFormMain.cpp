@@ -436,8 +436,10 @@ void TFormMain::closeWithoutQuestion()
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    // The session may end while the question is open: the window then closes all the same.
     if (askOnClose_ &&
-        !common::messages().askYesNo(QStringLiteral("Do you realy want to close Ondivo?"))) {
+        !common::messages().askYesNo(QStringLiteral("Do you realy want to close Ondivo?")) &&
+        askOnClose_) {
         event->ignore();
         return;
     }

@@ -409,4 +409,15 @@ TEST_F(TForm1Test, QuitQuestionDecidesAndClosingEmptiesTheFrameStore)
     EXPECT_EQ(settings::loadini(form->ProgramDir).DisplaySeconds, "45");
 }
 
+TEST_F(TForm1Test, EndOfSessionWhileTheQuitQuestionIsOpenClosesAllTheSame)
+{
+    form->show();
+    form->AnzTime->setText("45");
+    messages.whileNextQuestionIsOpen([this] { form->closeWithoutQuestion(); });
+    form->Schlieen1->trigger();
+    EXPECT_EQ(messages.questions().size(), 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(settings::loadini(form->ProgramDir).DisplaySeconds, "45");
+}
+
 } // namespace

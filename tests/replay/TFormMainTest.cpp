@@ -212,6 +212,18 @@ TEST_F(SlalomWindow, ClosingAsksThenKeepsTheConfigurationAndEmptiesTheStore)
     EXPECT_GT(form->cbVModes->count(), 0);
 }
 
+TEST_F(SlalomWindow, EndOfSessionWhileTheCloseQuestionIsOpenClosesAllTheSame)
+{
+    open();
+    testing_support::writeBytes(programDir.filePath("temp/picture1.bmp"), "x");
+    boxes.whileNextQuestionIsOpen([this] { form->closeWithoutQuestion(); });
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(boxes.questions().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(programDir.filePath("temp/picture1.bmp")));
+    const common::IniFile ini(programDir.filePath("settings.ini"));
+    EXPECT_FALSE(ini.readString("Graph", "Config", QString()).isEmpty());
+}
+
 namespace {
 
 // Mean difference of the colour channels over the picture, and the worst such mean over its

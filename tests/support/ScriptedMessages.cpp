@@ -2,6 +2,8 @@
 
 #include <QPrinter>
 
+#include <utility>
+
 namespace testing_support {
 
 namespace {
@@ -63,6 +65,8 @@ void ScriptedMessages::showInformation(const QString& text, const QString& capti
 bool ScriptedMessages::askYesNo(const QString& text, const QString& caption)
 {
     shown_.push_back({Shown::Kind::YesNo, text, caption});
+    if (whileAsking_)
+        std::exchange(whileAsking_, {})();
     if (yesNo_.empty())
         return false;
     const bool answer = yesNo_.front();

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace testing_support {
@@ -37,6 +38,9 @@ public:
     // Scripted answers, used in order.
     void answerYes() { yesNo_.push_back(true); }
     void answerNo() { yesNo_.push_back(false); }
+    // Runs `event` while the next yes/no question is open, as something that happens
+    // meanwhile (a signal, a timer) would.
+    void whileNextQuestionIsOpen(std::function<void()> event) { whileAsking_ = std::move(event); }
     void answerOk() { okCancel_.push_back(true); }
     void answerCancel() { okCancel_.push_back(false); }
     void answerText(std::optional<QString> text) { texts_.push_back(std::move(text)); }
@@ -68,6 +72,7 @@ private:
     std::optional<QString> nextFile();
 
     std::deque<bool> yesNo_;
+    std::function<void()> whileAsking_;
     std::deque<bool> okCancel_;
     std::deque<std::optional<QString>> texts_;
     std::deque<std::optional<QString>> files_;
