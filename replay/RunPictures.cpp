@@ -17,19 +17,18 @@ RunPictures::RunPictures(RunSource source) : source_(std::move(source))
         source_.shownPicture = QImage(720, 576, QImage::Format_RGB32);
         source_.shownPicture.fill(Qt::black);
     }
-    int frameShown = -1;
-    for (int picture = source_.firstPicture; picture <= source_.lastPicture; ++picture) {
-        const int frame = source_.firstFrame + picture;
-        if (QFile::exists(framePath(frame)))
-            frameShown = frame;
-        sources_.push_back(frameShown);
+    int shown = -1;
+    for (int index = 0; index <= source_.lastPicture - source_.firstPicture; ++index) {
+        if (QFile::exists(picturePath(index)))
+            shown = index;
+        sources_.push_back(shown);
     }
 }
 
-QString RunPictures::framePath(int frame) const
+QString RunPictures::picturePath(int index) const
 {
-    return source_.folder + QLatin1String(capture::kFrameFilePrefix) + QString::number(frame) +
-           source_.ext;
+    return source_.folder + QLatin1String(capture::kFrameFilePrefix) +
+           QString::number(source_.firstFrame + source_.firstPicture + index) + source_.ext;
 }
 
 void RunPictures::load(PictureLoader& loader, int index, QImage& into) const
@@ -37,13 +36,13 @@ void RunPictures::load(PictureLoader& loader, int index, QImage& into) const
     // A frame that exists but cannot be read counts as missing: the picture before it.
     int tried = -1;
     for (int i = index; i >= 0; --i) {
-        const int frame = sources_[static_cast<size_t>(i)];
-        if (frame < 0)
+        const int shown = sources_[static_cast<size_t>(i)];
+        if (shown < 0)
             break;
-        if (frame == tried)
+        if (shown == tried)
             continue;
-        tried = frame;
-        if (loader.load(framePath(frame), into))
+        tried = shown;
+        if (loader.load(picturePath(shown), into))
             return;
     }
     into = source_.shownPicture;

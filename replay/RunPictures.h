@@ -33,10 +33,11 @@ public:
     void load(PictureLoader& loader, int index, QImage& into) const;
 
 private:
-    QString framePath(int frame) const;
+    QString picturePath(int index) const;
 
     RunSource source_;
-    // Frame number each picture shows, or -1 for the picture shown when the work began.
+    // The picture whose file each picture shows, or -1 for the picture shown when the work
+    // began. Indexes, not frame numbers: a saved run's pictures before its first are negative.
     std::vector<int> sources_;
 };
 

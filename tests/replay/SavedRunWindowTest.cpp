@@ -4,6 +4,7 @@
 #include "replay/SavedRuns.h"
 
 #include "tests/replay/ReplayWindowFixture.h"
+#include "tests/replay/VideoPlayback.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
 
@@ -40,6 +41,17 @@ protected:
         form->core().ShownFrame = 150;
     }
     QString saves() const { return programDir.filePath("save") + '/'; }
+    // A saved run "name" of flat pictures first ... last, each of its own grey level.
+    void writeSavedRun(const QString& name, int first, int last)
+    {
+        ASSERT_TRUE(QDir(saves()).mkpath(name));
+        for (int i = first; i <= last; ++i) {
+            QImage picture(160, 120, QImage::Format_RGB32);
+            picture.fill(QColor(savedGray(i), savedGray(i), savedGray(i)));
+            ASSERT_TRUE(picture.save(saves() + name + '/' + replay::savedPictureName(i)));
+        }
+    }
+    static int savedGray(int picture) { return 8 + (picture + 20) * 7; }
 };
 
 } // namespace
@@ -116,4 +128,21 @@ TEST_F(ReplayWindow, ClosingOndivoKeepsTheFrameStore)
     form.reset();
     EXPECT_TRUE(QFileInfo::exists(programDir.filePath("temp/picture1.bmp")));
     EXPECT_TRUE(QFileInfo::exists(programDir.filePath("temp/picture700.bmp")));
+}
+
+TEST_F(ReplayWindow, AnExportedLoadedRunShowsEachPictureAtItsPlayNumber)
+{
+    open();
+    writeSavedRun("loaded", -20, 9);
+    boxes.answerFile(saves() + "loaded");
+    form->Load1->trigger();
+    boxes.answerFile(programDir.filePath("loaded.webm"));
+    form->ExportVideo1->trigger();
+    ASSERT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
+
+    const std::vector<QImage> frames = playBack(programDir.filePath("loaded.webm"));
+    ASSERT_EQ(frames.size(), 30u);
+    for (int i = -20; i <= 9; ++i)
+        EXPECT_NEAR(qGray(frames[size_t(i + 20)].pixel(100, 80)), savedGray(i), 4)
+            << "picture " << i;
 }
