@@ -60,11 +60,13 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint at)
 }
 
 // A number field without decimals that never keeps the keyboard focus, so the number-pad
-// keys run their actions and are not typed into it.
-QDoubleSpinBox* numberField(QWidget* parent, const char* name, QRect geometry)
+// keys run their actions and are not typed into it. A screen reader names it by its label.
+QDoubleSpinBox* numberField(QWidget* parent, const char* name, const QString& spokenName,
+                            QRect geometry)
 {
     auto* field = new QDoubleSpinBox(parent);
     field->setObjectName(QLatin1String(name));
+    field->setAccessibleName(spokenName);
     field->setGeometry(geometry);
     field->setDecimals(0);
     field->setFocusPolicy(Qt::NoFocus);
@@ -217,13 +219,14 @@ void TFormMain::buildSlalomControls(QGroupBox* box)
 {
     bnextB = button(box, "bnextB", QStringLiteral("next Buoy"), {16, 58, 97, 25});
     Label6 = label(box, "Label6", QStringLiteral("Boatspeed:"), {124, 62});
-    Edit_Speed = numberField(box, "Edit_Speed", {196, 58, 60, 24});
+    Edit_Speed = numberField(box, "Edit_Speed", QStringLiteral("Boatspeed"), {196, 58, 60, 24});
     Edit_Speed->setRange(course::kMinSpeed_kmh, course::kMaxSpeed_kmh);
     Edit_Speed->setSingleStep(course::kSpeedStep_kmh);
     Edit_Speed->setValue(course::kMaxSpeed_kmh);
     Label1 = label(box, "Label1", QStringLiteral("km/h"), {262, 62});
     Label2 = label(box, "Label2", QStringLiteral("frames after next Buoy:"), {16, 100});
-    Edit_Frame = numberField(box, "Edit_Frame", {196, 96, 60, 24});
+    Edit_Frame =
+        numberField(box, "Edit_Frame", QStringLiteral("frames after next Buoy"), {196, 96, 60, 24});
     Edit_Frame->setRange(-1e9, 1e9);
     Edit_Frame->setValue(0);
 

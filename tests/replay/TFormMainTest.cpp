@@ -10,6 +10,7 @@
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using replay::ReplayTool;
@@ -86,6 +88,13 @@ TEST_F(SlalomWindow, ControlsCaptionsAndHints)
     EXPECT_EQ(speed->singleStep(), 3);
     EXPECT_EQ(control<QLabel>("Label6")->text(), "Boatspeed:");
     EXPECT_EQ(control<QLabel>("Label2")->text(), "frames after next Buoy:");
+    // A screen reader names each number field by its own label, not by the group box.
+    for (const auto& [name, spoken] : {std::pair{"Edit_Speed", "Boatspeed"},
+                                       std::pair{"Edit_Frame", "frames after next Buoy"}}) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(control<QWidget>(name));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->text(QAccessible::Name), spoken) << name;
+    }
     EXPECT_FALSE(control<QComboBox>("cbVModes")->isVisible());
     EXPECT_FALSE(control<QListWidget>("lbDialogs")->isVisible());
 
