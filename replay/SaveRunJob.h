@@ -14,7 +14,7 @@ namespace replay {
 // What to save: the frames FirstFrame - 20 ... FirstFrame + lastPicture of a frame folder,
 // as picture-20.jpg ... pictureM.jpg in a new run folder.
 struct SaveRunRequest {
-    QString runFolder;   // ProgramDir/save/name/, created by the job
+    QString runFolder;   // ProgramDir/save/name/, in place only once the run is complete
     QString frameFolder; // with a trailing '/'
     QString frameExt;    // ".bmp" for the frame store
     int firstFrame = 0;
@@ -24,7 +24,9 @@ struct SaveRunRequest {
 
 // Saving a run (pictures -20 ... M of RunPictures), one picture per step, so it can run on the GUI
 // thread between events or on worker threads (step() may be called from several threads at once,
-// each with its own Worker). A missing frame repeats the picture before it.
+// each with its own Worker). A missing frame repeats the picture before it. The pictures go to a
+// hidden folder beside the runs, renamed to the run's name once the last is written: a save that
+// fails or is killed leaves no run that looks whole.
 class SaveRunJob {
 public:
     // What one thread needs to load and encode pictures.
@@ -36,25 +38,30 @@ public:
 
     explicit SaveRunJob(SaveRunRequest request);
 
-    // Creates the run folder. False with errorText() when it cannot be created (also when it
-    // exists): then nothing was written.
+    // Creates the hidden folder. False with errorText() when the run folder cannot be made
+    // (also when it exists): then nothing was written.
     bool begin();
     // Writes the next picture not yet claimed. False when no more work is left for the
     // caller: all claimed, failed or cancelled.
     bool step(Worker& worker);
-    // Runs step() on `threads` threads until the job is done; returns when they are.
+    // Runs step() on `threads` threads until the job is done, then finish(); returns when they
+    // are.
     void run(int threads);
+    // Once every picture is written: puts the run in place under its name. False with
+    // errorText() when it cannot.
+    bool finish();
 
     int total() const { return pictures_ ? pictures_->count() : 0; }
     int written() const { return written_.load(); }
-    bool complete() const { return written() == total(); }
+    // Every picture written and the run under its name.
+    bool complete() const { return finished_.load(); }
     bool failed() const { return failure_.failed(); }
     QString errorText() const { return failure_.text(); }
 
     // Stops handing out pictures; pictures being written finish.
     void cancel() { cancelled_ = true; }
     bool cancelled() const { return cancelled_.load(); }
-    // Removes the pictures written and the run folder; only once no step() is running.
+    // Removes what an unfinished save wrote; only once no step() is running.
     void discard();
 
     // The file of the highest picture written, which Image1 shows after saving (empty when
@@ -62,12 +69,16 @@ public:
     QString lastWrittenFile() const;
 
 private:
+    QString folder() const; // where the pictures go now
+
     SaveRunRequest request_;
+    QString workFolder_; // hidden, beside the runs
     std::unique_ptr<RunPictures> pictures_;
     std::atomic<int> next_{0};
     std::atomic<int> written_{0};
     std::atomic<int> highestWritten_{-1};
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> finished_{false};
     JobFailure failure_;
 };
 

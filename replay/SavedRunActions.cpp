@@ -67,17 +67,14 @@ std::unique_ptr<SaveRunJob> SavedRunActions::beginSave(const QImage& shownPictur
 
 void SavedRunActions::endSave(SaveRunJob& job)
 {
-    if (job.cancelled() && !job.failed()) {
+    if (!job.complete()) {
         job.discard();
+        if (job.failed())
+            common::messages().showError(job.errorText());
         return;
     }
-    const QString last = job.lastWrittenFile();
-    if (!last.isEmpty())
-        core_.view().loadPicture(last);
-    if (job.failed())
-        common::messages().showError(job.errorText());
-    else
-        savedRound_ = core_.NewRounds;
+    core_.view().loadPicture(job.lastWrittenFile());
+    savedRound_ = core_.NewRounds;
 }
 
 void SavedRunActions::loadRun()

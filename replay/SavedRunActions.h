@@ -21,8 +21,8 @@ public:
     // Asks for the name and creates the run folder. Null (with a message where one is due)
     // when nothing is to be saved.
     std::unique_ptr<SaveRunJob> beginSave(const QImage& shownPicture);
-    // After the job ran (or was cancelled): a cancelled save leaves nothing behind; a failed
-    // one says so; otherwise the picture shows the last picture written.
+    // After the job ran (or was cancelled): a cancelled or failed save leaves nothing behind, a
+    // failed one says so; otherwise the picture shows the last picture written.
     void endSave(SaveRunJob& job);
 
     // Loads a saved run for stepping and playing. Asks first when the frame store holds a

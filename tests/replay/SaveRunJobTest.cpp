@@ -4,6 +4,7 @@
 #include "replay/SavedRuns.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F(SaveRunJobTest, AMissingFrameRepeatsThePictureBeforeIt)
     SaveRunJob::Worker worker;
     while (job.step(worker)) {
     }
-    ASSERT_TRUE(job.complete());
+    ASSERT_TRUE(job.finish());
     EXPECT_EQ(savedGray("gaps", -20), -1);
     EXPECT_EQ(savedGray("gaps", -5), -1); // frame 0
     EXPECT_NEAR(savedGray("gaps", -4), gray(1), 3);
@@ -146,7 +147,7 @@ TEST_F(SaveRunJobTest, AFolderThatCannotBeCreatedWritesNothing)
     EXPECT_FALSE(QDir(programDir() + "save").exists());
 }
 
-TEST_F(SaveRunJobTest, AFailedWriteStopsAndSaysWhichPictureAndThatTheRunIsIncomplete)
+TEST_F(SaveRunJobTest, AFailedWriteStopsSaysWhichPictureAndSavesNothing)
 {
     recordFrames(1, 60);
     SaveRunJob job(request("lost", 30, 20));
@@ -154,7 +155,9 @@ TEST_F(SaveRunJobTest, AFailedWriteStopsAndSaysWhichPictureAndThatTheRunIsIncomp
     SaveRunJob::Worker worker;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(job.step(worker));
-    ASSERT_TRUE(QDir(runFolder(programDir(), "lost")).removeRecursively()); // folder removed
+    for (const QString& hidden :
+         QDir(programDir() + "save").entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        ASSERT_TRUE(QDir(programDir() + "save/" + hidden).removeRecursively()); // folder removed
 
     EXPECT_FALSE(job.step(worker));
     EXPECT_FALSE(job.step(worker)) << "no picture after the failure";
@@ -163,7 +166,7 @@ TEST_F(SaveRunJobTest, AFailedWriteStopsAndSaysWhichPictureAndThatTheRunIsIncomp
     EXPECT_EQ(job.written(), 3);
     const QString error = job.errorText();
     EXPECT_TRUE(error.contains("picture-17.jpg")) << error.toStdString();
-    EXPECT_TRUE(error.contains("incomplete")) << error.toStdString();
+    EXPECT_TRUE(error.contains("not saved")) << error.toStdString();
 }
 
 TEST_F(SaveRunJobTest, CancelRemovesThePicturesWrittenAndTheFolder)
@@ -180,4 +183,33 @@ TEST_F(SaveRunJobTest, CancelRemovesThePicturesWrittenAndTheFolder)
     job.discard();
     EXPECT_EQ(QDir(programDir() + "save").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"kept"});
+}
+
+TEST_F(SaveRunJobTest, NothingStandsUnderTheRunsNameUntilEveryPictureIsWritten)
+{
+    recordFrames(1, 60);
+    const QString folder = runFolder(programDir(), "lake");
+    {
+        // Killed after five pictures: nothing is cleaned up.
+        SaveRunJob killed(request("lake", 30, 20));
+        ASSERT_TRUE(killed.begin());
+        SaveRunJob::Worker worker;
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(killed.step(worker));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+    const QStringList left =
+        QDir(programDir() + "save").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << "a leftover is hidden: " << left.join(' ').toStdString();
+
+    SaveRunJob saved(request("lake", 30, 20));
+    ASSERT_TRUE(saved.begin()) << "the name is still free";
+    SaveRunJob::Worker worker;
+    while (saved.step(worker)) {
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "written, not yet in place";
+    ASSERT_TRUE(saved.finish()) << saved.errorText().toStdString();
+    EXPECT_EQ(savedFiles("lake").size(), 41);
+    EXPECT_EQ(saved.lastWrittenFile(), folder + savedPictureName(20));
+    EXPECT_NEAR(savedGray("lake", 20), gray(50), 3);
 }
