@@ -1,7 +1,6 @@
 #include "replay/PictureLoader.h"
 
 #include "capture/FrameStore.h"
-#include "common/RuntimeError.h"
 #include "replay/SavedRuns.h"
 
 namespace replay {
@@ -16,7 +15,7 @@ bool PictureLoader::load(const QString& path, QImage& into)
     }
     if (capture::readBitmapFile(path, into))
         return true;
-    error_ = common::msg::cannotOpenFile(path);
+    error_ = QStringLiteral("not a readable bitmap");
     return false;
 }
 

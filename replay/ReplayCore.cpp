@@ -322,8 +322,10 @@ void ReplayCore::showpic(double x)
     QString file = playFile(ShownFrame);
     if (!exists(file))
         file = playFile(ShownFrame - 1);
-    if (!view_.loadPicture(file))
-        throw common::RuntimeError(common::msg::cannotOpenFile(file));
+    QString why;
+    if (!view_.loadPicture(file, &why))
+        throw common::RuntimeError(
+            QStringLiteral("The picture %1 cannot be shown (%2).").arg(file, why));
     markers_.place(course::markerOffset(x - whole), false);
     view_.markersMoved();
 }

@@ -31,9 +31,9 @@ public:
     virtual ~ReplayView() = default;
     virtual void setStatusText(int panel, const QString& text) = 0;
     virtual void setPlayText(const QString& text) = 0;
-    // Loads a picture file into the replay picture; false (picture unchanged) when it cannot
-    // be read.
-    virtual bool loadPicture(const QString& path) = 0;
+    // Loads a picture file into the replay picture; false (picture unchanged, the reason in
+    // `why` when given) when it cannot be read.
+    virtual bool loadPicture(const QString& path, QString* why = nullptr) = 0;
     virtual void clearPicture() = 0;
     virtual void setControlEnabled(Control control, bool enabled) = 0;
     // The marker group moved (MarkerGroup holds where).

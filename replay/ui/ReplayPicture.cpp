@@ -12,10 +12,13 @@ ReplayPicture::ReplayPicture(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool ReplayPicture::load(const QString& path)
+bool ReplayPicture::load(const QString& path, QString* why)
 {
-    if (!loader_.load(path, spare_))
+    if (!loader_.load(path, spare_)) {
+        if (why)
+            *why = loader_.errorText();
         return false;
+    }
     std::swap(picture_, spare_);
     // Painted at once: each picture of a play is on screen within its tick.
     repaint();

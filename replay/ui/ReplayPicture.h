@@ -16,7 +16,7 @@ public:
     explicit ReplayPicture(QWidget* parent = nullptr);
 
     // False, picture unchanged, when the file cannot be read.
-    bool load(const QString& path);
+    bool load(const QString& path, QString* why = nullptr);
     void clear();
     const QImage& picture() const { return picture_; }
 

@@ -337,9 +337,9 @@ void TFormMain::setPlayText(const QString& text)
     LPlay->setText(text);
 }
 
-bool TFormMain::loadPicture(const QString& path)
+bool TFormMain::loadPicture(const QString& path, QString* why)
 {
-    return Image1->load(path);
+    return Image1->load(path, why);
 }
 
 void TFormMain::clearPicture()

@@ -80,7 +80,7 @@ private:
     // ReplayView.
     void setStatusText(int panel, const QString& text) override;
     void setPlayText(const QString& text) override;
-    bool loadPicture(const QString& path) override;
+    bool loadPicture(const QString& path, QString* why) override;
     void clearPicture() override;
     void setControlEnabled(Control control, bool enabled) override;
     void markersMoved() override;

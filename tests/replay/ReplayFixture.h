@@ -21,11 +21,14 @@ class RecordingView final : public replay::ReplayView {
 public:
     void setStatusText(int panel, const QString& text) override { status[panel] = text; }
     void setPlayText(const QString& text) override { play = text; }
-    bool loadPicture(const QString& path) override
+    bool loadPicture(const QString& path, QString* why) override
     {
         QImage image(path);
-        if (image.isNull())
+        if (image.isNull()) {
+            if (why)
+                *why = "unreadable";
             return false;
+        }
         picture = path;
         return true;
     }

@@ -21,6 +21,7 @@
 
 using replay::ReplayTool;
 using replay::TFormMain;
+using testing_support::writeBytes;
 
 namespace {
 
@@ -145,4 +146,31 @@ TEST_F(ReplayWindow, AnExportedLoadedRunShowsEachPictureAtItsPlayNumber)
     for (int i = -20; i <= 9; ++i)
         EXPECT_NEAR(qGray(frames[size_t(i + 20)].pixel(100, 80)), savedGray(i), 4)
             << "picture " << i;
+}
+
+TEST_F(ReplayWindow, RuntimeMessagesAreEnglishAndSayWhy)
+{
+    open();
+    recordRun();
+    boxes.answerText(QString(256, 'x'));
+    form->Save1->trigger();
+    ASSERT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(boxes.errors().front().contains("File name too long"))
+        << boxes.errors().front().toStdString();
+    EXPECT_FALSE(
+        QDir(saves()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size())
+        << "nothing written";
+
+    writeSavedRun("broken", -20, 60);
+    writeBytes(saves() + "broken/picture41.jpg", "not a picture");
+    boxes.answerYes(); // leave the unsaved recording
+    boxes.answerFile(saves() + "broken");
+    form->Load1->trigger();
+    boxes.clear();
+    key(Qt::Key_2); // next Buoy: frame 41 at 58 km/h
+    ASSERT_EQ(boxes.errors().size(), 1);
+    const QString error = boxes.errors().front();
+    EXPECT_TRUE(error.contains("picture41.jpg")) << error.toStdString();
+    EXPECT_TRUE(error.contains("Not a JPEG file")) << error.toStdString();
+    EXPECT_FALSE(error.contains("Datei")) << error.toStdString();
 }
