@@ -23,7 +23,7 @@ constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kHeaderSize = kFileHeaderSize + kInfoHeaderSize;
 // Pictures up to 4K camera frames go through the direct paths.
-constexpr int kMaxRows = 2160;
+constexpr int kMaxRows = kLargestFrameHeight;
 constexpr int kIovBatch = IOV_MAX < 1024 ? IOV_MAX : 1024;
 
 void put16(std::uint8_t* p, std::uint16_t v)

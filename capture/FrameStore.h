@@ -11,6 +11,13 @@ inline constexpr char kFrameFilePrefix[] = "picture";
 inline constexpr char kFrameFileSuffix[] = ".bmp";
 inline constexpr char kFrameFilePattern[] = "*.bmp";
 
+// The largest picture a capture mode delivers (4K). No frame or saved picture is larger, nor is
+// its file larger than such a picture uncompressed.
+inline constexpr int kLargestFrameWidth = 4096;
+inline constexpr int kLargestFrameHeight = 2160;
+inline constexpr qint64 kLargestPictureFileBytes =
+    qint64(kLargestFrameWidth) * kLargestFrameHeight * 4 + 4096;
+
 // Frame N is the file "picture" + N + ".bmp" in the store's folder, N in decimal without
 // leading zeros. The store never creates its folder: it is installed with the program.
 class FrameStore {

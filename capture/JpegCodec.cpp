@@ -1,8 +1,16 @@
 #include "capture/JpegCodec.h"
 
+#include "capture/FrameStore.h"
+
 #include <QFile>
 
 #include <turbojpeg.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace capture {
 
@@ -101,16 +109,30 @@ bool JpegCodec::writeFile(const QImage& picture, const QString& path, int qualit
     return true;
 }
 
-bool JpegCodec::decode(QByteArrayView jpeg, QImage& into)
+bool JpegCodec::readHeader(QByteArrayView jpeg, int& width, int& height)
 {
     if (!decompressor_)
         return fail(QStringLiteral("The JPEG decoder could not be started."));
-    auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
-    const auto size = static_cast<unsigned long>(jpeg.size());
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(decompressor_, bytes, size, &width, &height, &subsampling,
+    int subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(decompressor_, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                            static_cast<unsigned long>(jpeg.size()), &width, &height, &subsampling,
                             &colorspace) != 0)
         return fail(QString::fromLocal8Bit(tjGetErrorStr2(decompressor_)));
+    if (width > kLargestFrameWidth || height > kLargestFrameHeight)
+        return fail(QStringLiteral("the picture claims %1 x %2 pixels, more than any camera "
+                                   "delivers")
+                        .arg(width)
+                        .arg(height));
+    return true;
+}
+
+bool JpegCodec::decode(QByteArrayView jpeg, QImage& into)
+{
+    int width = 0, height = 0;
+    if (!readHeader(jpeg, width, height))
+        return false;
+    auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
+    const auto size = static_cast<unsigned long>(jpeg.size());
     if (into.width() != width || into.height() != height || into.format() != QImage::Format_RGB32)
         into = QImage(width, height, QImage::Format_RGB32);
     if (into.isNull())
@@ -122,16 +144,45 @@ bool JpegCodec::decode(QByteArrayView jpeg, QImage& into)
     return true;
 }
 
-bool JpegCodec::readFile(const QString& path, QImage& into)
+bool JpegCodec::readBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Non-blocking, so opening a FIFO returns at once; the type is then read off the open file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return fail(file.errorString());
-    const qint64 size = file.size();
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("not a regular file"));
+    if (st.st_size > kLargestPictureFileBytes)
+        return fail(QStringLiteral("%1 MB, larger than any picture").arg(st.st_size >> 20));
+    const qint64 size = st.st_size;
     fileBytes_.resize(size);
     if (file.read(fileBytes_.data(), size) != size)
         return fail(file.errorString());
-    return decode(QByteArrayView(fileBytes_.constData(), size), into);
+    return true;
+}
+
+bool JpegCodec::readFile(const QString& path, QImage& into)
+{
+    return readBytes(path) &&
+           decode(QByteArrayView(fileBytes_.constData(), fileBytes_.size()), into);
+}
+
+bool JpegCodec::readSize(const QString& path, QSize& size)
+{
+    int width = 0, height = 0;
+    if (!readBytes(path) ||
+        !readHeader(QByteArrayView(fileBytes_.constData(), fileBytes_.size()), width, height))
+        return false;
+    size = QSize(width, height);
+    return true;
 }
 
 } // namespace capture

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace capture {
@@ -27,15 +28,22 @@ public:
     // encode() and write the file; false with errorText() when either fails.
     bool writeFile(const QImage& picture, const QString& path, int quality = kJpegQuality);
 
-    // Decompresses into `into` as a 32-bit RGB picture.
+    // Decompresses into `into` as a 32-bit RGB picture; refuses pictures larger than any
+    // capture mode delivers.
     bool decode(QByteArrayView jpeg, QImage& into);
+    // Reads only a regular file no larger than such a picture uncompressed: never waits on a
+    // FIFO or device, never reads a huge file whole.
     bool readFile(const QString& path, QImage& into);
+    // The picture size a file's header gives, under the same rules; nothing is decoded.
+    bool readSize(const QString& path, QSize& size);
 
     // Why the last failed call failed.
     const QString& errorText() const { return error_; }
 
 private:
     bool fail(const QString& text);
+    bool readBytes(const QString& path);
+    bool readHeader(QByteArrayView jpeg, int& width, int& height);
 
     void* compressor_;
     void* decompressor_;

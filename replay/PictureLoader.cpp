@@ -3,6 +3,8 @@
 #include "capture/FrameStore.h"
 #include "replay/SavedRuns.h"
 
+#include <QFileInfo>
+
 namespace replay {
 
 bool PictureLoader::load(const QString& path, QImage& into)
@@ -17,6 +19,20 @@ bool PictureLoader::load(const QString& path, QImage& into)
         return true;
     error_ = QStringLiteral("not a readable bitmap");
     return false;
+}
+
+bool PictureLoader::fits(const QString& path, QSize& runSize)
+{
+    if (!path.endsWith(QLatin1String(kSavedPictureExt), Qt::CaseInsensitive)) {
+        const QFileInfo file(path);
+        return file.isFile() && file.size() <= capture::kLargestPictureFileBytes;
+    }
+    QSize size;
+    if (!jpeg_.readSize(path, size))
+        return false;
+    if (runSize.isEmpty())
+        runSize = size;
+    return size == runSize;
 }
 
 } // namespace replay

@@ -14,6 +14,10 @@ class PictureLoader {
 public:
     bool load(const QString& path, QImage& into);
     const QString& errorText() const { return error_; }
+    // Whether the file can be a picture of a run whose pictures are `runSize` (taken from the
+    // first that can, while empty): a regular file no larger than a picture can be and, for a
+    // saved run's JPEG, a header giving that size, at most the largest capture mode.
+    bool fits(const QString& path, QSize& runSize);
 
 private:
     capture::JpegCodec jpeg_;

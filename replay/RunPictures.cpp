@@ -4,7 +4,7 @@
 #include "replay/SavedRuns.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -17,10 +17,17 @@ RunPictures::RunPictures(RunSource source) : source_(std::move(source))
         source_.shownPicture = QImage(720, 576, QImage::Format_RGB32);
         source_.shownPicture.fill(Qt::black);
     }
+    PictureLoader loader;
+    QSize runSize;
     int shown = -1;
     for (int index = 0; index <= source_.lastPicture - source_.firstPicture; ++index) {
-        if (QFile::exists(picturePath(index)))
-            shown = index;
+        const QString path = picturePath(index);
+        if (QFileInfo::exists(path)) {
+            if (loader.fits(path, runSize))
+                shown = index;
+            else
+                ++skipped_;
+        }
         sources_.push_back(shown);
     }
 }
@@ -48,23 +55,27 @@ void RunPictures::load(PictureLoader& loader, int index, QImage& into) const
     into = source_.shownPicture;
 }
 
-int lastSavedPictureIn(const QString& folder, int fallback)
+SavedPictureNumbers savedPicturesIn(const QString& folder, int fallback, int highest)
 {
     const QString prefix = QLatin1String(capture::kFrameFilePrefix);
     const QString ext = QLatin1String(kSavedPictureExt);
-    int last = fallback;
+    SavedPictureNumbers numbers{fallback, 0};
     bool found = false;
     for (const QString& name :
-         QDir(folder).entryList({prefix + '*' + ext}, QDir::Files | QDir::Hidden)) {
+         QDir(folder).entryList({prefix + '*' + ext}, QDir::Files | QDir::Hidden | QDir::System)) {
         bool ok = false;
-        const int number =
-            name.mid(prefix.size(), name.size() - prefix.size() - ext.size()).toInt(&ok);
-        if (ok && name == savedPictureName(number)) {
-            last = found ? std::max(last, number) : number;
-            found = true;
+        const qlonglong number =
+            name.mid(prefix.size(), name.size() - prefix.size() - ext.size()).toLongLong(&ok);
+        if (!ok || name != prefix + QString::number(number) + ext)
+            continue;
+        if (number < kFirstSavedPicture || number > highest) {
+            ++numbers.outside;
+            continue;
         }
+        numbers.last = found ? std::max(numbers.last, int(number)) : int(number);
+        found = true;
     }
-    return last;
+    return numbers;
 }
 
 } // namespace replay

@@ -23,10 +23,13 @@ struct RunSource {
 
 class RunPictures {
 public:
-    // Looks at which frame files exist; call once before load().
+    // Looks at which frame files can be pictures of the run; call once before load().
     explicit RunPictures(RunSource source);
 
     int count() const { return static_cast<int>(sources_.size()); }
+    // Files under the run's picture names that cannot be its pictures (see
+    // PictureLoader::fits); they count as missing.
+    int skipped() const { return skipped_; }
     int pictureNumber(int index) const { return source_.firstPicture + index; }
     // Picture `index` (0 = firstPicture) into `into`. Safe from several threads at once,
     // each with its own loader.
@@ -39,9 +42,16 @@ private:
     // The picture whose file each picture shows, or -1 for the picture shown when the work
     // began. Indexes, not frame numbers: a saved run's pictures before its first are negative.
     std::vector<int> sources_;
+    int skipped_ = 0;
 };
 
-// The highest i of the pictureI.jpg files of a saved run folder; `fallback` when it has none.
-int lastSavedPictureIn(const QString& folder, int fallback);
+// The pictureI.jpg files of a saved run folder, by the numbers a run can hold (-20 ...
+// `highest`): the highest i among them (`fallback` when there is none), and how many files
+// are numbered outside.
+struct SavedPictureNumbers {
+    int last = 0;
+    int outside = 0;
+};
+SavedPictureNumbers savedPicturesIn(const QString& folder, int fallback, int highest);
 
 } // namespace replay

@@ -5,6 +5,7 @@
 #include "common/MessageService.h"
 #include "replay/ReplayCore.h"
 #include "replay/SavedRuns.h"
+#include "replay/SlalomCourse.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,16 @@ bool showsSavedRun(const ReplayCore& core)
     return core.PictureExt == QLatin1String(kSavedPictureExt);
 }
 
+QString skippedMessage(int skipped, int highest)
+{
+    return QStringLiteral("%1 %2 of this run skipped: not a readable picture of the run's size, or "
+                          "numbered outside picture-20 … picture%3. A skipped picture shows the "
+                          "one before it.")
+        .arg(skipped)
+        .arg(skipped == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+        .arg(highest);
+}
+
 } // namespace
 
 SavedRunActions::SavedRunActions(ReplayCore& core) : core_(core) {}
@@ -26,6 +37,22 @@ int SavedRunActions::lastSavedPicture() const
 {
     return core_.tool().slalom ? slalomLastSavedPicture(core_.runFrames())
                                : kShowToolLastSavedPicture;
+}
+
+int SavedRunActions::highestSavedPicture() const
+{
+    return core_.tool().slalom ? slalomLastSavedPicture(course::courseFrames(course::kMinSpeed_kmh))
+                               : kShowToolLastSavedPicture;
+}
+
+RunSource SavedRunActions::loadedRun(const QImage& shownPicture, int& outside) const
+{
+    const SavedPictureNumbers numbers =
+        savedPicturesIn(core_.PlayFolder, lastSavedPicture(), highestSavedPicture());
+    outside = numbers.outside;
+    return RunSource{
+        core_.PlayFolder, QLatin1String(kSavedPictureExt), 0, kFirstSavedPicture, numbers.last,
+        shownPicture};
 }
 
 bool SavedRunActions::holdsUnsavedRun() const
@@ -113,6 +140,10 @@ void SavedRunActions::loadRun()
     if (QFileInfo::exists(first))
         core_.view().loadPicture(first);
     core_.view().setPlayText(QStringLiteral("Play: 1"));
+    int outside = 0;
+    const RunPictures pictures(loadedRun(QImage(), outside));
+    if (const int skipped = pictures.skipped() + outside)
+        common::messages().showInformation(skippedMessage(skipped, highestSavedPicture()));
 }
 
 std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shownPicture)
@@ -121,10 +152,8 @@ std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shown
     source.firstPicture = kFirstSavedPicture;
     source.shownPicture = shownPicture;
     if (showsSavedRun(core_)) {
-        source.folder = core_.PlayFolder;
-        source.ext = QLatin1String(kSavedPictureExt);
-        source.firstFrame = 0;
-        source.lastPicture = lastSavedPictureIn(core_.PlayFolder, lastSavedPicture());
+        int outside = 0;
+        source = loadedRun(shownPicture, outside);
     } else {
         if (core_.RecordedCount == 0) {
             common::messages().showInformation(

@@ -38,8 +38,13 @@ public:
 
     // The last picture number a save writes: M.
     int lastSavedPicture() const;
+    // The highest picture number a saved run of this tool can hold.
+    int highestSavedPicture() const;
 
 private:
+    // The loaded run's pictures; `outside` counts its files numbered beyond what a run holds.
+    RunSource loadedRun(const QImage& shownPicture, int& outside) const;
+
     ReplayCore& core_;
     int savedRound_ = -1; // the New round whose recording was saved last
 };

@@ -46,12 +46,15 @@ TEST(SavedRunNames, NamesThatWouldLeaveTheSaveFolderAreRefused)
         EXPECT_FALSE(runNameProblem(name).has_value()) << name.toStdString();
 }
 
-TEST(SavedRunNames, TheLastPictureOfASavedFolderIsItsHighestNumber)
+TEST(SavedRunNames, TheLastPictureOfASavedFolderIsItsHighestNumberARunCanHold)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(lastSavedPictureIn(dir.path(), 452), 452);
+    EXPECT_EQ(savedPicturesIn(dir.path(), 452, 549).last, 452);
     for (const char* name : {"picture-20.jpg", "picture-3.jpg", "picture7.jpg", "picture0071.jpg",
-                             "picture99.bmp", "notes.jpg"})
+                             "picture99.bmp", "notes.jpg", "picture-21.jpg", "picture550.jpg",
+                             "picture2147483647.jpg", "picture99999999999.jpg"})
         QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
-    EXPECT_EQ(lastSavedPictureIn(dir.path(), 452), 7);
+    const SavedPictureNumbers numbers = savedPicturesIn(dir.path(), 452, 549);
+    EXPECT_EQ(numbers.last, 7);
+    EXPECT_EQ(numbers.outside, 4);
 }

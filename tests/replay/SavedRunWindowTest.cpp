@@ -9,6 +9,7 @@
 #include "tests/support/TestPaths.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -19,11 +20,29 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using replay::ReplayTool;
 using replay::TFormMain;
 using testing_support::writeBytes;
 
 namespace {
+
+// A small JPEG whose header claims `width` x `height` pixels.
+QByteArray jpegClaiming(int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(16, 16, QImage::Format_RGB32).save(&buffer, "JPG");
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    EXPECT_GT(frame, 0);
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height & 0xFF);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width & 0xFF);
+    return bytes;
+}
 
 // A replay window with a recorded run.
 class ReplayWindow : public ReplayWindowFixture {
@@ -146,6 +165,42 @@ TEST_F(ReplayWindow, AnExportedLoadedRunShowsEachPictureAtItsPlayNumber)
     for (int i = -20; i <= 9; ++i)
         EXPECT_NEAR(qGray(frames[size_t(i + 20)].pixel(100, 80)), savedGray(i), 4)
             << "picture " << i;
+}
+
+TEST_F(ReplayWindow, PicturesNoRunCanHoldAreSkippedCountedAndNeverWaitedFor)
+{
+    open();
+    writeSavedRun("odd", -20, 9);
+    const QString run = saves() + "odd/";
+    writeBytes(run + "picture1.jpg", jpegClaiming(8000, 6000));
+    ASSERT_TRUE(QFile::remove(run + "picture2.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(run + "picture2.jpg").constData(), 0644), 0);
+    QFile huge(run + "picture3.jpg"); // sparse: nothing is written to the disk
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(100) << 20));
+    huge.close();
+    for (const char* number : {"99999999", "2147483647"})
+        ASSERT_TRUE(QFile::copy(run + "picture0.jpg", run + "picture" + number + ".jpg"));
+
+    boxes.answerFile(run);
+    form->Load1->trigger();
+    ASSERT_EQ(boxes.informations().size(), 1);
+    EXPECT_TRUE(boxes.informations().front().startsWith("5 pictures"))
+        << boxes.informations().front().toStdString();
+    for (int picture = 1; picture <= 3; ++picture) {
+        key(Qt::Key_6);
+        EXPECT_EQ(form->picture().size(), QSize(160, 120)) << "picture " << picture;
+        EXPECT_NEAR(qGray(form->picture().pixel(80, 60)), savedGray(0), 4) << picture;
+    }
+
+    boxes.answerFile(programDir.filePath("odd.webm"));
+    form->ExportVideo1->trigger();
+    ASSERT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
+    const std::vector<QImage> frames = playBack(programDir.filePath("odd.webm"));
+    ASSERT_EQ(frames.size(), 30u) << "pictures -20 ... 9";
+    EXPECT_EQ(frames.front().size(), QSize(160, 120));
+    for (int picture = 1; picture <= 3; ++picture)
+        EXPECT_NEAR(qGray(frames[size_t(picture + 20)].pixel(100, 80)), savedGray(0), 4)
+            << "a skipped picture repeats the one before it: " << picture;
 }
 
 TEST_F(ReplayWindow, RuntimeMessagesAreEnglishAndSayWhy)
