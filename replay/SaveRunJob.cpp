@@ -62,16 +62,18 @@ bool SaveRunJob::begin()
             return failure_.set(cannotCreateRun(request_.runFolder, error));
         }
     }
-    pictures_ = std::make_unique<RunPictures>(
-        RunSource{request_.frameFolder, request_.frameExt, request_.firstFrame, kFirstSavedPicture,
-                  request_.lastPicture, request_.shownPicture});
     return true;
 }
 
 bool SaveRunJob::step(Worker& worker)
 {
-    if (failure_.failed() || cancelled_)
+    if (workFolder_.isEmpty() || failure_.failed() || cancelled_)
         return false;
+    std::call_once(scanned_, [this] {
+        pictures_ = std::make_unique<RunPictures>(
+            RunSource{request_.frameFolder, request_.frameExt, request_.firstFrame,
+                      kFirstSavedPicture, request_.lastPicture, request_.shownPicture});
+    });
     const int index = next_++;
     if (index >= total())
         return false;
@@ -110,7 +112,7 @@ bool SaveRunJob::finish()
 {
     if (finished_)
         return true;
-    if (!pictures_ || written() != total() || failure_.failed())
+    if (workFolder_.isEmpty() || written() != total() || failure_.failed())
         return false;
     // Never over a folder that took the name meanwhile.
     if (::renameat2(AT_FDCWD, QFile::encodeName(workFolder_).constData(), AT_FDCWD,

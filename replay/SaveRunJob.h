@@ -2,12 +2,14 @@
 
 #include "replay/JobFailure.h"
 #include "replay/RunPictures.h"
+#include "replay/SavedRuns.h"
 
 #include <QImage>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace replay {
 
@@ -39,7 +41,8 @@ public:
     explicit SaveRunJob(SaveRunRequest request);
 
     // Creates the hidden folder. False with errorText() when the run folder cannot be made
-    // (also when it exists): then nothing was written.
+    // (also when it exists): then nothing was written. The frames are looked at by the first
+    // step, so a recording may still end in between.
     bool begin();
     // Writes the next picture not yet claimed. False when no more work is left for the
     // caller: all claimed, failed or cancelled.
@@ -51,7 +54,7 @@ public:
     // errorText() when it cannot.
     bool finish();
 
-    int total() const { return pictures_ ? pictures_->count() : 0; }
+    int total() const { return request_.lastPicture - kFirstSavedPicture + 1; }
     int written() const { return written_.load(); }
     // Every picture written and the run under its name.
     bool complete() const { return finished_.load(); }
@@ -73,6 +76,7 @@ private:
 
     SaveRunRequest request_;
     QString workFolder_; // hidden, beside the runs
+    std::once_flag scanned_;
     std::unique_ptr<RunPictures> pictures_;
     std::atomic<int> next_{0};
     std::atomic<int> written_{0};

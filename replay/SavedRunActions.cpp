@@ -60,6 +60,11 @@ bool SavedRunActions::holdsUnsavedRun() const
     return core_.RecordedCount > 0 && savedRound_ != core_.NewRounds && !showsSavedRun(core_);
 }
 
+bool SavedRunActions::recordingGoesOn() const
+{
+    return core_.Recording == 1 && core_.engine().Previewing();
+}
+
 std::unique_ptr<SaveRunJob> SavedRunActions::beginSave(const QImage& shownPicture)
 {
     const QString name =

@@ -35,6 +35,8 @@ public:
 
     // The frame store holds a recording of this round that was not saved.
     bool holdsUnsavedRun() const;
+    // Frames are still being recorded: a save waits for them rather than repeat the last one.
+    bool recordingGoesOn() const;
 
     // The last picture number a save writes: M.
     int lastSavedPicture() const;

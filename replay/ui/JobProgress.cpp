@@ -9,7 +9,7 @@
 
 namespace replay {
 
-bool runWithProgress(QWidget* parent, const ProgressWork& work)
+bool runWithProgress(QWidget* parent, const ProgressWork& work, const ProgressWait& wait)
 {
     QProgressDialog dialog(work.title, QStringLiteral("Cancel"), 0, work.total, parent);
     dialog.setObjectName(QStringLiteral("JobProgress"));
@@ -26,10 +26,30 @@ bool runWithProgress(QWidget* parent, const ProgressWork& work)
     });
 
     std::atomic<bool> finished{false};
+    std::thread worker;
+    // Starts run() once it may; true when it runs.
+    auto start = [&] {
+        if (!worker.joinable() && (!wait.ready || wait.ready()))
+            worker = std::thread([&] {
+                work.run();
+                finished = true;
+            });
+        return worker.joinable();
+    };
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!worker.joinable()) {
+            if (cancelled) {
+                loop.quit();
+                return;
+            }
+            if (!start()) {
+                dialog.setLabelText(wait.text);
+                return;
+            }
+        }
         if (!cancelled) {
             const int done = work.done();
             dialog.setValue(done);
@@ -39,14 +59,13 @@ bool runWithProgress(QWidget* parent, const ProgressWork& work)
         if (finished)
             loop.quit();
     });
+    if (!start())
+        dialog.setLabelText(wait.text);
     dialog.show();
-    std::thread worker([&] {
-        work.run();
-        finished = true;
-    });
     poll.start();
     loop.exec();
-    worker.join();
+    if (worker.joinable())
+        worker.join();
     return !cancelled;
 }
 

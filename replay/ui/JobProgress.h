@@ -19,7 +19,14 @@ struct ProgressWork {
     std::function<void()> cancel; // asks run() to return soon; any thread
 };
 
-// Returns once run() has returned; false when the user cancelled.
-bool runWithProgress(QWidget* parent, const ProgressWork& work);
+// What the work waits for before it starts: until ready() holds (asked on the window's thread
+// while its events go on), the box says `text` and Cancel ends the wait.
+struct ProgressWait {
+    std::function<bool()> ready;
+    QString text;
+};
+
+// Returns once run() has returned, or the wait was cancelled; false when the user cancelled.
+bool runWithProgress(QWidget* parent, const ProgressWork& work, const ProgressWait& wait = {});
 
 } // namespace replay

@@ -460,8 +460,11 @@ void TFormMain::Save1Click()
         return;
     // Reading a bitmap and encoding it take about as long as each other: two threads keep
     // both cores busy.
-    runWithProgress(this, {QStringLiteral("Saving the run"), job->total(), [&job] { job->run(2); },
-                           [&job] { return job->written(); }, [&job] { job->cancel(); }});
+    runWithProgress(this,
+                    {QStringLiteral("Saving the run"), job->total(), [&job] { job->run(2); },
+                     [&job] { return job->written(); }, [&job] { job->cancel(); }},
+                    {[this] { return !savedRuns_->recordingGoesOn(); },
+                     QStringLiteral("Waiting for the recording to end…")});
     savedRuns_->endSave(*job);
 }
 

@@ -20,9 +20,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -468,4 +470,64 @@ TEST_P(OneRun, RecordedSavedAndLoadedAgain)
         core.TimerPlayTimer();
     EXPECT_EQ(form->playText(), playedTo);
     EXPECT_TRUE(samePicture(form->picture(), shownAtSave));
+}
+
+// Save pressed while the last frames of the run are still being recorded waits for them: the
+// progress box says so and its Cancel ends the wait with nothing saved; otherwise the save
+// starts once recording has ended.
+TEST_F(SlalomWindow, SaveDuringTheRecordingTailWaitsForTheLastFrames)
+{
+    open();
+    replay::ReplayCore& core = form->core();
+    boxes.answerOk();
+    key(Qt::Key_Asterisk);
+    ASSERT_TRUE(form->cap().Previewing());
+    form->bStart->click();
+    ASSERT_TRUE(runUntil([&] { return core.RecordedCount >= 10; }, 20000));
+    key(Qt::Key_Minus);
+    // The run's first frame moved back by hand, so the run ends a few frames from now.
+    core.FirstFrame = core.RecordedCount - 395;
+    core.FirstFrameSet = 1;
+    ASSERT_TRUE(runUntil([&] { return core.TimerStop.isActive(); }, 20000));
+    core.TimerStop.stop(); // the preview goes on
+    ASSERT_EQ(core.Recording, 1) << "the tail is being recorded";
+
+    const QString waiting = "Waiting for the recording to end…";
+    QStringList labels;
+    std::vector<int> recordingWhileSaving;
+    bool cancelTheWait = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = form->findChild<QProgressDialog*>("JobProgress");
+        if (!box)
+            return;
+        if (labels.isEmpty() || labels.back() != box->labelText())
+            labels << box->labelText();
+        if (box->labelText().startsWith("Saving the run:"))
+            recordingWhileSaving.push_back(core.Recording);
+        if (cancelTheWait && box->labelText() == waiting) {
+            cancelTheWait = false;
+            box->findChild<QPushButton*>()->click();
+        }
+    });
+    watch.start(10);
+
+    boxes.answerText("early");
+    form->Save1->trigger();
+    EXPECT_TRUE(labels.contains(waiting)) << labels.join(" | ").toStdString();
+    EXPECT_EQ(core.Recording, 1) << "cancelled before recording ended";
+    EXPECT_TRUE(QDir(programDir.filePath("save"))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+
+    labels.clear();
+    boxes.answerText("tail");
+    form->Save1->trigger();
+    EXPECT_EQ(core.Recording, 0);
+    EXPECT_TRUE(labels.contains(waiting)) << labels.join(" | ").toStdString();
+    EXPECT_FALSE(recordingWhileSaving.empty());
+    EXPECT_EQ(std::count(recordingWhileSaving.begin(), recordingWhileSaving.end(), 1), 0)
+        << "no picture is written while frames are still being recorded";
+    EXPECT_EQ(QDir(programDir.filePath("save/tail")).entryList(QDir::Files).size(), 473);
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
 }
