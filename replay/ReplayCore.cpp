@@ -9,10 +9,14 @@
 #include "common/ui/BusyCursor.h"
 #include "replay/SlalomCourse.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace replay {
 
@@ -167,8 +171,20 @@ void ReplayCore::capFrameRendered()
 
 void ReplayCore::capBitmapGrabbed(const QImage& bitmap)
 {
-    // A frame that cannot be written is lost; counting goes on.
-    capture::writeBitmapFile(PendingFrameFile, bitmap);
+    if (capture::writeBitmapFile(PendingFrameFile, bitmap))
+        return;
+    const int error = errno;
+    // A frame cut short (a full disk) must not pass for a recorded one.
+    QFile::remove(PendingFrameFile);
+    if (Recording != 1)
+        return;
+    // Recording on without storing would leave a run of holes that looks whole.
+    Recording = 0;
+    common::messages().showError(
+        QStringLiteral("The frame %1 could not be written (%2). Recording has stopped; the "
+                       "frames recorded so far are kept.")
+            .arg(QDir::toNativeSeparators(PendingFrameFile),
+                 QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void ReplayCore::bStartClick()

@@ -11,6 +11,20 @@ namespace replay {
 
 namespace {
 
+// Pictures queued before the encoder: about twenty 720 x 576 pictures.
+constexpr guint64 kMaxQueuedBytes = 20000000;
+
+// The text of an error message from the bus; the message is released.
+QString takeErrorText(GstMessage* message)
+{
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const QString text = QString::fromUtf8(error ? error->message : "unknown error");
+    g_clear_error(&error);
+    gst_message_unref(message);
+    return text;
+}
+
 // The play number at the top left corner, white on a dark box, readable on water and sky.
 void burnInPlayNumber(QImage& picture, int playNumber)
 {
@@ -58,15 +72,8 @@ VideoExportJob::~VideoExportJob() = default;
 
 QString VideoExportJob::busError()
 {
-    QString text;
-    if (GstMessage* message = gst_bus_pop_filtered(pipeline_->bus, GST_MESSAGE_ERROR)) {
-        GError* error = nullptr;
-        gst_message_parse_error(message, &error, nullptr);
-        text = QString::fromUtf8(error ? error->message : "unknown error");
-        g_clear_error(&error);
-        gst_message_unref(message);
-    }
-    return text;
+    GstMessage* message = gst_bus_pop_filtered(pipeline_->bus, GST_MESSAGE_ERROR);
+    return message ? takeErrorText(message) : QString();
 }
 
 bool VideoExportJob::begin()
@@ -84,9 +91,8 @@ bool VideoExportJob::begin()
             : "vp8enc deadline=1 cpu-used=4 threads=2 target-bitrate=4000000 "
               "keyframe-max-dist=25 ! webmmux";
     const QByteArray description =
-        QByteArray(
-            "appsrc name=source format=time block=true max-bytes=20000000 ! videoconvert ! ") +
-        encoder + " ! filesink name=sink";
+        QByteArray("appsrc name=source format=time block=false ! videoconvert ! ") + encoder +
+        " ! filesink name=sink";
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description.constData(), &error);
     if (!pipeline) {
@@ -137,7 +143,6 @@ bool VideoExportJob::step()
     gst_buffer_fill(buffer, 0, picture_.constBits(), bytes);
     GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(index, GST_SECOND, kVideoFramesPerSecond);
     GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(1, GST_SECOND, kVideoFramesPerSecond);
-    // Blocks while the encoder is behind; cancel() unblocks it.
     const GstFlowReturn flow = gst_app_src_push_buffer(GST_APP_SRC(pipeline_->source), buffer);
     if (cancelled_)
         return false;
@@ -147,7 +152,24 @@ bool VideoExportJob::step()
                                 .arg(outputPath_, text.isEmpty() ? gst_flow_get_name(flow) : text));
     }
     ++written_;
-    return true;
+    return waitForEncoder();
+}
+
+bool VideoExportJob::waitForEncoder()
+{
+    // The encoder stops for good when the file cannot be written (a full disk): its queue then
+    // never drains, so its bus is watched while the queue is too full to add to.
+    while (!cancelled_) {
+        const bool room =
+            gst_app_src_get_current_level_bytes(GST_APP_SRC(pipeline_->source)) < kMaxQueuedBytes;
+        if (GstMessage* message = gst_bus_timed_pop_filtered(
+                pipeline_->bus, room ? 0 : 20 * GST_MSECOND, GST_MESSAGE_ERROR))
+            return failure_.set(QStringLiteral("The video file %1 could not be written (%2).")
+                                    .arg(outputPath_, takeErrorText(message)));
+        if (room)
+            return true;
+    }
+    return false;
 }
 
 bool VideoExportJob::finish()
@@ -166,13 +188,10 @@ bool VideoExportJob::finish()
             continue;
         const bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
         QString text;
-        if (!ended) {
-            GError* error = nullptr;
-            gst_message_parse_error(message, &error, nullptr);
-            text = QString::fromUtf8(error ? error->message : "unknown error");
-            g_clear_error(&error);
-        }
-        gst_message_unref(message);
+        if (ended)
+            gst_message_unref(message);
+        else
+            text = takeErrorText(message);
         gst_element_set_state(pipeline_->pipeline, GST_STATE_NULL);
         if (!ended)
             return failure_.set(QStringLiteral("The video file %1 could not be written (%2).")

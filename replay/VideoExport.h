@@ -49,6 +49,9 @@ private:
     struct Pipeline;
     bool finish();
     QString busError();
+    // Returns once the encoder can take the next picture; false when it failed or the job was
+    // cancelled.
+    bool waitForEncoder();
 
     RunPictures pictures_;
     QString outputPath_;

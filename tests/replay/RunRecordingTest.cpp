@@ -179,13 +179,17 @@ TEST_F(RunRecording, FramesAreStoredAsBitmapsWhateverThePlayFolderHolds)
     EXPECT_TRUE(QFileInfo::exists(storeFile(2)));
 }
 
-TEST_F(RunRecording, UnwritableFrameStoreCountsOn)
+TEST_F(RunRecording, AFrameThatCannotBeWrittenStopsRecordingWithOneMessage)
 {
     QDir(core->frameStoreFolder()).removeRecursively();
     core->bStartClick();
     render(5);
-    EXPECT_EQ(core->RecordedCount, 5);
-    EXPECT_TRUE(boxes.errors().isEmpty());
+    EXPECT_EQ(core->Recording, 0);
+    EXPECT_LE(core->RecordedCount, 2) << "the frame already asked for may still come";
+    ASSERT_EQ(boxes.errors().size(), 1);
+    const QString error = boxes.errors().front();
+    EXPECT_TRUE(error.contains("picture1.bmp") && error.contains("No such file or directory"))
+        << error.toStdString();
 }
 
 TEST_F(RunRecording, NewRoundAsksEmptiesTheStoreAndResets)

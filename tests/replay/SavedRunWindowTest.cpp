@@ -3,6 +3,7 @@
 #include "capture/FrameStore.h"
 #include "replay/SavedRuns.h"
 
+#include "tests/replay/FullFileSystem.h"
 #include "tests/replay/ReplayWindowFixture.h"
 #include "tests/replay/VideoPlayback.h"
 #include "tests/support/ScriptedMessages.h"
@@ -228,4 +229,46 @@ TEST_F(ReplayWindow, RuntimeMessagesAreEnglishAndSayWhy)
     EXPECT_TRUE(error.contains("picture41.jpg")) << error.toStdString();
     EXPECT_TRUE(error.contains("Not a JPEG file")) << error.toStdString();
     EXPECT_FALSE(error.contains("Datei")) << error.toStdString();
+}
+
+TEST_F(ReplayWindow, AFullDiskStopsRecordingSavingAndExportingWithTheFileNamed)
+{
+    open();
+    {
+        FullFileSystem temp(programDir.filePath("temp"));
+        if (!temp.mounted())
+            GTEST_SKIP() << "no file system of its own can be mounted here";
+        boxes.answerOk();
+        key(Qt::Key_Asterisk);
+        form->bStart->click();
+        ASSERT_TRUE(runUntil([&] { return !boxes.errors().isEmpty(); }, 20000));
+        QTest::qWait(200); // frames go on arriving
+        EXPECT_EQ(form->core().Recording, 0);
+        ASSERT_EQ(boxes.errors().size(), 1);
+        EXPECT_TRUE(boxes.errors().front().contains("No space left on device"))
+            << boxes.errors().front().toStdString();
+        EXPECT_TRUE(temp.entries().isEmpty()) << "no frame cut short is left";
+        form->core().TimerStopTimer();
+    }
+
+    recordRun();
+    FullFileSystem save(programDir.filePath("save"));
+    save.leave(200000); // a few pictures fit
+    boxes.clear();
+    boxes.answerText("lake");
+    form->Save1->trigger();
+    ASSERT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(boxes.errors().front().contains("No space left on device"))
+        << boxes.errors().front().toStdString();
+    EXPECT_TRUE(boxes.errors().front().contains("lake")) << boxes.errors().front().toStdString();
+    EXPECT_TRUE(save.entries().isEmpty()) << save.entries().join(' ').toStdString();
+
+    save.fill();
+    boxes.clear();
+    boxes.answerFile(programDir.filePath("save/lake.webm"));
+    form->ExportVideo1->trigger();
+    ASSERT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(boxes.errors().front().contains("save/lake.webm"))
+        << boxes.errors().front().toStdString();
+    EXPECT_TRUE(save.entries().isEmpty()) << save.entries().join(' ').toStdString();
 }
