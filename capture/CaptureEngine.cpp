@@ -2,11 +2,11 @@
 
 #include "capture/CapError.h"
 #include "capture/DeviceLists.h"
+#include "capture/GraphConfig.h"
 #include "capture/SampleGrabberCB.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QTimer>
 
 #include <cmath>
@@ -163,11 +163,11 @@ void CaptureEngine::SetFrameRate(double value)
 void CaptureEngine::SetTempCaptureFileName(const QString& name)
 {
     tempCaptureFileName_ = name;
-    if (fileWriter_ && fileWriter_->fileSink()) {
-        fileWriter_->fileSink()->setFileName(name);
+    if (fileWriter_ && fileWriter_->fileSink() && replaceableCaptureFile(captureFilePath(name))) {
+        fileWriter_->fileSink()->setFileName(captureFilePath(name));
         // The copy after a recording reads the file the writer writes.
         if (UseTempFile)
-            outputFileName_ = name;
+            outputFileName_ = captureFilePath(name);
     }
 }
 
@@ -317,13 +317,21 @@ bool CaptureEngine::BuildGraph()
         return false;
 
     if (WantCapture) {
-        outputFileName_ = UseTempFile ? tempCaptureFileName_ : CaptureFileName;
-        if (outputFileName_.isEmpty()) {
+        const QString name = UseTempFile ? tempCaptureFileName_ : CaptureFileName;
+        if (name.isEmpty()) {
             ShowCapError(QStringLiteral("Capture filename required!"), hr::fail);
             return false;
         }
-        if (QFile::exists(outputFileName_))
-            QFile::remove(outputFileName_);
+        outputFileName_ = captureFilePath(name);
+        // The writer truncates its file: never a device, FIFO, folder or a link's target.
+        if (!replaceableCaptureFile(outputFileName_)) {
+            ShowCapError(QStringLiteral("The capture file %1 is not a regular file and is left "
+                                        "alone. Choose another one in the capture settings.")
+                             .arg(outputFileName_),
+                         hr::fail);
+            return false;
+        }
+        removeCaptureFile(outputFileName_);
         if (DoPreallocFile && !AllocCaptureFile(PreallocFileSize)) {
             ShowCapError(QStringLiteral("Can't allocate space for capture file! Disk full?"),
                          hr::fail);
@@ -499,7 +507,7 @@ void CaptureEngine::TearDownGraph()
     dismantleDownstream();
     graphBuilt_ = false;
     if (WantCapture)
-        QFile::remove(tempCaptureFileName_);
+        removeCaptureFile(captureFilePath(tempCaptureFileName_));
 }
 
 void CaptureEngine::dismantleDownstream()

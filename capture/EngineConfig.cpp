@@ -24,9 +24,9 @@ void CaptureEngine::ApplyConfig(const TGraphConfig* config)
     SetDVResolution(TDVResolution(config->DVResolution));
     BitmapPixelFormat = TPixelFormat(config->PixelFormat);
     if (!config->TempCaptureFileName.isEmpty())
-        SetTempCaptureFileName(config->TempCaptureFileName);
+        SetTempCaptureFileName(ownCaptureFileName(config->TempCaptureFileName));
     if (!config->CaptureFileName.isEmpty())
-        CaptureFileName = config->CaptureFileName;
+        CaptureFileName = ownCaptureFileName(config->CaptureFileName);
 
     EnumerateAllDevices();
     videoDevice_ = FindDeviceByName(deviceList(DeviceCategory::VideoInput), config->VCapSource);

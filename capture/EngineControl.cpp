@@ -1,11 +1,10 @@
 #include "capture/CaptureEngine.h"
 
 #include "capture/CapError.h"
+#include "capture/GraphConfig.h"
 #include "capture/SampleGrabberCB.h"
 
 #include "common/MessageService.h"
-
-#include <QFile>
 
 namespace capture {
 
@@ -177,7 +176,7 @@ bool CaptureEngine::StopCapture()
     previewing_ = false;
 
     if (UseTempFile && SaveCaptureFile(CaptureFileName))
-        QFile::remove(tempCaptureFileName_);
+        removeCaptureFile(captureFilePath(tempCaptureFileName_));
 
     try {
         fire(OnCaptureProgress);
@@ -251,13 +250,14 @@ bool CaptureEngine::AllocCaptureFile(std::uint32_t sizeMB)
 
 bool CaptureEngine::SaveCaptureFile(const QString& fileName)
 {
-    if (outputFileName_.isEmpty())
+    if (outputFileName_.isEmpty() || !replaceableCaptureFile(captureFilePath(fileName)))
         return false;
     try {
         CaptureGraphBuilderPtr builder;
         if (failed(mediaPlatform().createGraphBuilder(builder)) || !builder)
             return false;
-        return succeeded(builder->copyCaptureFile(outputFileName_, fileName, true));
+        return succeeded(
+            builder->copyCaptureFile(outputFileName_, captureFilePath(fileName), true));
     } catch (...) {
         return false;
     }

@@ -1,6 +1,14 @@
 #include "capture/GraphConfig.h"
 
+#include "common/Files.h"
 #include "common/LocaleNumbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace capture {
 
@@ -66,6 +74,40 @@ int hexDigit(QChar c)
 }
 
 } // namespace
+
+QString captureFilePath(const QString& name)
+{
+    const QString own = ownCaptureFileName(name);
+    if (QDir::isAbsolutePath(own))
+        return own;
+    const QString path = QDir::cleanPath(own);
+    if (path == QLatin1String("..") || path.startsWith(QLatin1String("../")))
+        return common::programDir() + QFileInfo(path).fileName();
+    return common::programDir() + path;
+}
+
+QString ownCaptureFileName(const QString& name)
+{
+    if (!QDir::isAbsolutePath(name))
+        return name;
+    const QFileInfo file(name);
+    return file.absoluteDir().exists() ? name : file.fileName();
+}
+
+bool replaceableCaptureFile(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+void removeCaptureFile(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        QFile::remove(path);
+}
 
 QString toCommaText(const QStringList& items)
 {

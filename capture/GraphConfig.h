@@ -44,6 +44,19 @@ public:
     void LoadFromText(const QString& text);
 };
 
+// Where a capture file name of the configuration lies: a relative name in the program folder
+// (never above it), an absolute one as it stands, except one into a folder that no longer
+// exists (a program folder moved or copied), which is read as the program folder's own.
+QString captureFilePath(const QString& name);
+// The name a configuration keeps for a file of the program folder: relative, so a copied
+// folder records into its own files.
+QString ownCaptureFileName(const QString& name);
+// Whether a capture file may be written over or deleted: missing, or a regular file (never a
+// device, FIFO, folder or link).
+bool replaceableCaptureFile(const QString& path);
+// Deletes a capture file when it is a regular file; anything else stays untouched.
+void removeCaptureFile(const QString& path);
+
 // The comma text of a string list: quoted where an item needs it.
 QString toCommaText(const QStringList& items);
 QStringList fromCommaText(const QString& text);

@@ -134,8 +134,9 @@ void TFormMain::buildControls()
     cap_->SetFrameRate(25);
     cap_->TimeLimit = 30;
     cap_->BitmapPixelFormat = capture::pf16bit;
-    cap_->CaptureFileName = ProgramDir + QStringLiteral("capture.avi");
-    cap_->SetTempCaptureFileName(ProgramDir + QStringLiteral("captemp.avi"));
+    // In the program folder, kept relative so a copied folder records into its own files.
+    cap_->CaptureFileName = QStringLiteral("capture.avi");
+    cap_->SetTempCaptureFileName(QStringLiteral("captemp.avi"));
     cap_->PreallocFileSize = 1;
     cap_->SetColor(Qt::black);
 

@@ -3,7 +3,13 @@
 #include "capture/CapError.h"
 #include "capture/GraphText.h"
 
+#include "tests/support/TestPaths.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace capture;
 
@@ -280,4 +286,41 @@ TEST_F(CaptureGraph, GraphToTextListsFiltersPinsAndConnections)
                   line +
                   "MySmartTee\r\n\r\n<--\tCam.Capture\r\n-->\t\r\n-->\tVideo Renderer.Input" +
                   line + "Video Renderer\r\n\r\n<--\tMySmartTee.Preview");
+}
+
+TEST_F(CaptureGraph, CaptureFilesStayInTheProgramFolderAndOnlyRegularFilesAreReplaced)
+{
+    testing_support::TemporaryProgramDir program;
+    const QString own = program.path() + '/';
+    EXPECT_EQ(captureFilePath("captemp.avi"), own + "captemp.avi");
+    EXPECT_EQ(captureFilePath("../escape.avi"), own + "escape.avi");
+    EXPECT_EQ(captureFilePath("/no-such-folder-talvoro/captemp.avi"), own + "captemp.avi")
+        << "an old name into a folder that is gone";
+    EXPECT_EQ(captureFilePath(dir.filePath("chosen.avi")), dir.filePath("chosen.avi"));
+
+    const QString target = dir.filePath("target.bin");
+    testing_support::writeBytes(target, "keep");
+    ASSERT_TRUE(QFile::link(target, own + "link.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(own + "fifo.avi").constData(), 0644), 0);
+    ASSERT_TRUE(QDir(own).mkdir("folder.avi"));
+    for (const QString& name :
+         {QString("link.avi"), QString("fifo.avi"), QString("folder.avi"), QString("/dev/null")}) {
+        SCOPED_TRACE(name.toStdString());
+        TGraphConfig config = camConfig(true);
+        config.TempCaptureFileName = name;
+        boxes.clear();
+        engine->ApplyConfig(&config);
+        EXPECT_FALSE(engine->GraphBuilt());
+        ASSERT_EQ(boxes.errors().size(), 1);
+        EXPECT_TRUE(boxes.errors().front().contains("not a regular file"))
+            << boxes.errors().front().toStdString();
+        engine->TearDownGraph();
+    }
+    EXPECT_EQ(testing_support::readBytes(target), "keep");
+    EXPECT_TRUE(QFileInfo(own + "link.avi").isSymLink());
+    struct stat st {};
+    EXPECT_TRUE(::stat(QFile::encodeName(own + "fifo.avi").constData(), &st) == 0 &&
+                S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(own + "folder.avi").isDir());
+    EXPECT_TRUE(::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
 }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -529,5 +532,77 @@ TEST_F(SlalomWindow, SaveDuringTheRecordingTailWaitsForTheLastFrames)
     EXPECT_EQ(std::count(recordingWhileSaving.begin(), recordingWhileSaving.end(), 1), 0)
         << "no picture is written while frames are still being recorded";
     EXPECT_EQ(QDir(programDir.filePath("save/tail")).entryList(QDir::Files).size(), 473);
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
+}
+
+namespace {
+
+// Every file below `folder`, with its bytes.
+std::map<QString, QByteArray> snapshot(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = testing_support::readBytes(path);
+    }
+    return files;
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& entry :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyFolder(entry.filePath(), to + '/' + entry.fileName());
+        else
+            ASSERT_TRUE(QFile::copy(entry.filePath(), to + '/' + entry.fileName()));
+    }
+}
+
+} // namespace
+
+// A program folder copied elsewhere records into its own capture files, also when its settings
+// still name the capture files of a folder that is gone; the original stays as it was.
+TEST_F(SlalomWindow, ACopiedProgramFolderRecordsOnItsOwn)
+{
+    open();
+    boxes.answerOk();
+    key(Qt::Key_Asterisk);
+    ASSERT_TRUE(form->cap().Previewing());
+    boxes.answerYes();
+    form->close();
+    form.reset();
+    const QByteArray settings = testing_support::readBytes(programDir.filePath("settings.ini"));
+    EXPECT_FALSE(settings.contains(programDir.path().toUtf8())) << settings.toStdString();
+    const auto original = snapshot(programDir.path());
+
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath("copy");
+    copyFolder(programDir.path(), copy);
+    QByteArray copied = testing_support::readBytes(copy + "/settings.ini");
+    copied.replace("TempCaptureFileName=captemp.avi",
+                   "TempCaptureFileName=/no-such-folder-talvoro/captemp.avi");
+    testing_support::writeBytes(copy + "/settings.ini", copied);
+
+    qputenv("TALVORO_PROGRAM_DIR", copy.toUtf8());
+    open();
+    replay::ReplayCore& core = form->core();
+    ASSERT_TRUE(runUntil([&] { return form->cap().Previewing(); }, 10000))
+        << boxes.errors().join('\n').toStdString();
+    boxes.answerOk();
+    key(Qt::Key_Asterisk);
+    form->bStart->click();
+    EXPECT_TRUE(runUntil([&] { return core.RecordedCount >= 5; }, 20000));
+    EXPECT_TRUE(QFileInfo::exists(copy + "/temp/picture1.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(copy + "/captemp.avi"));
+    EXPECT_TRUE(snapshot(programDir.path()) == original) << "the original folder is untouched";
+    boxes.answerYes();
+    form->close();
+    form.reset();
+    qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
+    EXPECT_TRUE(snapshot(programDir.path()) == original);
     EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
 }
