@@ -18,6 +18,9 @@ namespace {
 constexpr int kTickInterval_ms = 100;
 constexpr int kPreviewFrameMessage = 1100; // ours: a preview frame is ready to paint
 
+const QString kNoVideoDevice = QStringLiteral(
+    "Error %x.\r\nCan't create video capture filter - propably you havn't video capture device!");
+
 QEvent::Type eventTypeOf(int message)
 {
     return QEvent::Type(QEvent::User + message);
@@ -175,6 +178,10 @@ QString CaptureEngine::VideoDeviceName()
 {
     return deviceNameOf(DeviceCategory::VideoInput, videoDevice_);
 }
+QString CaptureEngine::VideoDeviceBName()
+{
+    return videoDeviceB_ ? deviceNameOf(DeviceCategory::VideoInput, videoDeviceB_) : QString();
+}
 QString CaptureEngine::AudioDeviceName()
 {
     return deviceNameOf(DeviceCategory::AudioInput, audioDevice_);
@@ -220,9 +227,10 @@ bool CaptureEngine::InitCaptureFilters()
         if (videoDevice_)
             result = videoDevice_->bind(videoFilter_);
         if (!videoFilter_)
-            RaiseCapError(QStringLiteral("Error %x.\r\nCan't create video capture filter - "
-                                         "propably you havn't video capture device!"),
-                          result);
+            RaiseCapError(kNoVideoDevice, result);
+        if (videoDeviceB_ &&
+            (failed(result = videoDeviceB_->bind(videoFilterB_)) || !videoFilterB_))
+            fallBackToCameraA(kNoVideoDevice, result);
         result = platform.createFilterGraph(graph_);
         if (failed(result) || !graph_)
             RaiseCapError(QStringLiteral("Can't init graph. Probably DirectShow is not installed!"),
@@ -234,6 +242,9 @@ bool CaptureEngine::InitCaptureFilters()
         if (failed(result))
             RaiseCapError(QStringLiteral("Error %x: Can't add video capture filter into graph!"),
                           result);
+        if (videoFilterB_ && failed(result = graph_->addFilter(videoFilterB_, QString())))
+            fallBackToCameraA(
+                QStringLiteral("Error %x: Can't add video capture filter into graph!"), result);
 
         result = builder_->findStreamConfig(PinCategory::Capture, MediaKind::Interleaved,
                                             videoFilter_, videoConfig_);
@@ -360,6 +371,22 @@ bool CaptureEngine::BuildGraph()
                 audioOut = dvSplitter_;
         }
 
+        if (videoFilterB_) {
+            result = platform.createStockFilter(StockFilter::Compositor, compositor_);
+            if (succeeded(result) && compositor_)
+                result = graph_->addFilter(compositor_, QStringLiteral("MyCompositor"));
+            if (succeeded(result) && compositor_)
+                result = builder_->renderStream(PinCategory::Any, MediaKind::Video, videoOut,
+                                                nullptr, compositor_);
+            if (succeeded(result) && compositor_)
+                result = builder_->renderStream(PinCategory::Any, MediaKind::Video, videoFilterB_,
+                                                nullptr, compositor_);
+            if (failed(result) || !compositor_)
+                RaiseCapError(QStringLiteral("Error %x: Can't compose camera A and camera B!"),
+                              result);
+            videoOut = compositor_;
+        }
+
         FilterPtr smartTee;
         result = platform.createStockFilter(StockFilter::SmartTee, smartTee);
         if (succeeded(result) && smartTee)
@@ -442,7 +469,8 @@ bool CaptureEngine::BuildGraph()
         // the next build starts clean.
         dismantleDownstream();
         for (const FilterPtr& filter : graph_->filters()) {
-            if (filter != videoFilter_ && (filter != audioFilter_ || filter == dvSplitter_)) {
+            if (filter != videoFilter_ && filter != videoFilterB_ &&
+                (filter != audioFilter_ || filter == dvSplitter_)) {
                 for (const PinPtr& pin : filter->pins())
                     graph_->disconnect(pin);
                 graph_->removeFilter(filter);
@@ -520,10 +548,12 @@ void CaptureEngine::dismantleDownstream()
     fileWriter_.reset();
     mux_.reset();
     grabber_.reset();
+    compositor_.reset();
     grabberCallback_->forgetRecent();
     events_.reset();
     droppedFrames_.reset();
     removeDownstream(videoFilter_);
+    removeDownstream(videoFilterB_);
     removeDownstream(audioFilter_);
     std::lock_guard guard(previewLock_);
     previewFrame_ = QImage();
@@ -556,6 +586,8 @@ void CaptureEngine::ReleaseGraph()
     videoConfig_.reset();
     audioConfig_.reset();
     videoFilter_.reset();
+    videoFilterB_.reset();
+    compositor_.reset();
     audioFilter_.reset();
     audioSource_.reset();
     videoCompressor_.reset();
@@ -568,6 +600,39 @@ void CaptureEngine::ReleaseGraph()
     graph_.reset();
     builder_.reset();
     AvailableDialogs = 0;
+}
+
+void CaptureEngine::selectCameraB(const QString& nameA, const QString& nameB)
+{
+    videoDeviceB_.reset();
+    if (nameB.isEmpty())
+        return;
+    // One camera cannot be opened twice.
+    if (nameB == nameA) {
+        fallBackToCameraA(QStringLiteral("Camera B is the same device as camera A: camera A "
+                                         "alone is shown."),
+                          hr::invalidArg);
+        return;
+    }
+    videoDeviceB_ = FindDeviceByName(deviceList(DeviceCategory::VideoInput), nameB);
+    if (!videoDeviceB_)
+        fallBackToCameraA(kNoVideoDevice, 0);
+}
+
+void CaptureEngine::fallBackToCameraA(const QString& errorText, HResult code)
+{
+    ShowCapError(errorText, code);
+    videoDeviceB_.reset();
+    videoFilterB_.reset();
+}
+
+std::optional<double> CaptureEngine::CameraOffset() const
+{
+    CompositorControl* control = compositor_ ? compositor_->compositor() : nullptr;
+    double ms = 0;
+    if (!control || failed(control->offset(ms)))
+        return std::nullopt;
+    return ms;
 }
 
 QImage CaptureEngine::previewFrame() const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace capture {
 
@@ -78,8 +79,10 @@ public:
     TNotifyEvent OnFrameRendered;
     TBitmapCapturedEvent OnBitmapGrabbed;
 
-    // Selected devices.
+    // Selected devices. With a camera B, camera A's picture fills the upper strip and
+    // camera B's the lower one.
     QString VideoDeviceName();
+    QString VideoDeviceBName();
     QString AudioDeviceName();
     QString VideoCompressorName();
     QString AudioCompressorName();
@@ -135,6 +138,10 @@ public:
     // Asks for the next frame as a bitmap (delivered by OnBitmapGrabbed).
     bool GrabBitmap();
 
+    // Camera A's time minus camera B's in the last composed picture, in milliseconds; none
+    // without camera B or before both have delivered.
+    std::optional<double> CameraOffset() const;
+
     // Configuration; both do nothing without one.
     void ApplyConfig(const TGraphConfig* config);
     void ReadConfig(TGraphConfig* config);
@@ -169,6 +176,11 @@ private:
     void handleBitmap(TSampleGrabberCB* callback);
     void deliverBitmap(const FrameRef& frame);
     std::shared_ptr<MediaControl> mediaControl(HResult& result);
+    // Selects camera B by its display name; a missing one, or camera A again, is reported
+    // and leaves camera A alone.
+    void selectCameraB(const QString& nameA, const QString& nameB);
+    // Shows the message and goes on with camera A alone.
+    void fallBackToCameraA(const QString& errorText, HResult code);
     // Stops the graph; a failure shows `errorText` with its code and returns false.
     bool stopGraph(const QString& errorText);
 
@@ -178,6 +190,7 @@ private:
 
     // Selected devices.
     MonikerPtr videoDevice_;
+    MonikerPtr videoDeviceB_;
     MonikerPtr audioDevice_;
     MonikerPtr videoCompressorDevice_;
     MonikerPtr audioCompressorDevice_;
@@ -191,6 +204,8 @@ private:
     std::shared_ptr<StreamConfig> videoConfig_;
     std::shared_ptr<StreamConfig> audioConfig_;
     FilterPtr videoFilter_;
+    FilterPtr videoFilterB_;
+    FilterPtr compositor_;
     FilterPtr audioFilter_;
     FilterPtr audioSource_; // the audio filter, or the audio compressor writing its stream
     FilterPtr videoCompressor_;

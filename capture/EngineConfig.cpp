@@ -30,6 +30,7 @@ void CaptureEngine::ApplyConfig(const TGraphConfig* config)
 
     EnumerateAllDevices();
     videoDevice_ = FindDeviceByName(deviceList(DeviceCategory::VideoInput), config->VCapSource);
+    selectCameraB(config->VCapSource, config->VCapSourceB);
     audioDevice_ = FindDeviceByName(deviceList(DeviceCategory::AudioInput), config->ACapSource);
     audioCompressorDevice_ =
         FindDeviceByName(deviceList(DeviceCategory::AudioCompressor), config->AComp);
@@ -72,6 +73,7 @@ void CaptureEngine::ReadConfig(TGraphConfig* config)
     auto pages = videoCompressor_ ? videoCompressor_->propertyPages() : nullptr;
     config->VCompState = pages ? SettingsState(*pages) : QByteArray();
     config->VCapSource = VideoDeviceName();
+    config->VCapSourceB = VideoDeviceBName();
     config->ACapSource = AudioDeviceName();
     config->VComp = VideoCompressorName();
     config->AComp = AudioCompressorName();

@@ -18,6 +18,7 @@ const QString kDefaultTempFile = QStringLiteral("captemp.avi");
 const QString kDefaultCaptureFile = QStringLiteral("capture.avi");
 constexpr QChar kQuote = QLatin1Char('"');
 constexpr QChar kComma = QLatin1Char(',');
+const char* const kCameraBKey = "VCapSourceB";
 
 bool isBlank(QChar c)
 {
@@ -219,6 +220,7 @@ void TGraphConfig::Clear()
     DVResolution = dvrFull;
     PixelFormat = pf24bit;
     VCapSource.clear();
+    VCapSourceB.clear();
     ACapSource.clear();
     VComp.clear();
     AComp.clear();
@@ -259,6 +261,9 @@ QString TGraphConfig::SaveToText() const
     add("VCapModeHeight", QString::number(VCapMode.Height));
     add("VCapModeBits", QString::number(VCapMode.BitCount));
     add("VCompState", BinToHex(VCompState));
+    // Only where there is a camera B, so texts without one stay as they were.
+    if (!VCapSourceB.isEmpty())
+        add(kCameraBKey, VCapSourceB);
     return toCommaText(items);
 }
 
@@ -300,6 +305,7 @@ void TGraphConfig::LoadFromText(const QString& text)
         PixelFormat = pf24bit;
 
     VCapSource = value("VCapSource");
+    VCapSourceB = value(kCameraBKey);
     ACapSource = value("ACapSource");
     AComp = value("AComp");
     VComp = value("VComp");

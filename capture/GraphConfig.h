@@ -17,6 +17,7 @@ public:
     TGraphConfig() { Clear(); }
 
     QString VCapSource;
+    QString VCapSourceB; // camera B, composed into the lower strip; empty for none
     QString ACapSource;
     QString VComp;
     QString AComp;

@@ -315,6 +315,8 @@ std::shared_ptr<GstFilter> makeStockFilter(StockFilter kind)
         return makeFilter<DVSplitterFilter>();
     case StockFilter::SampleGrabber:
         return makeFilter<GrabberFilter>();
+    case StockFilter::Compositor:
+        return makeCompositorFilter();
     }
     return nullptr;
 }

@@ -21,7 +21,7 @@ enum class DeviceCategory { VideoInput, AudioInput, VideoCompressor, AudioCompre
 enum class PinCategory { Any, Capture, Preview };
 enum class MediaKind { Any, Interleaved, Video, Audio };
 enum class PinDirection { Input, Output };
-enum class StockFilter { SmartTee, InfiniteTee, DVDecoder, DVSplitter, SampleGrabber };
+enum class StockFilter { SmartTee, InfiniteTee, DVDecoder, DVSplitter, SampleGrabber, Compositor };
 
 // One setting on a settings page: a number in a range, a switch (0 or 1), or a choice of a
 // menu whose entries stand for minimum, minimum + 1, ...
@@ -125,6 +125,16 @@ public:
     virtual HResult setCallback(SampleGrabberCallback* callback) = 0;
 };
 
+// Two cameras in one picture: the first input's whole picture scaled into the upper strip,
+// the second's into the lower, the newest frame of each composed at 25 frames a second.
+class CompositorControl {
+public:
+    virtual ~CompositorControl() = default;
+    // Camera A's time minus camera B's in the last composed picture, in milliseconds; a
+    // failure until both have delivered.
+    virtual HResult offset(double& ms) = 0;
+};
+
 class Filter : public std::enable_shared_from_this<Filter> {
 public:
     virtual ~Filter() = default;
@@ -136,6 +146,7 @@ public:
     virtual SampleGrabberControl* sampleGrabber() { return nullptr; }
     virtual FileSinkControl* fileSink() { return nullptr; }
     virtual MuxControl* mux() { return nullptr; }
+    virtual CompositorControl* compositor() { return nullptr; }
     // Null for a filter without settings pages.
     virtual std::shared_ptr<PropertyPages> propertyPages() { return nullptr; }
 };

@@ -32,24 +32,47 @@ int columnOf(double lineValue)
 
 } // namespace
 
-DemoRenderer::DemoRenderer(const DemoSite& site)
+DemoRenderer::DemoRenderer(const DemoSite& site, DemoView view)
 {
     const DemoCamera* cameras[] = {&site.cameraA(), &site.cameraB()};
     const SiteGeometry& g = site.geometry();
     const std::array<std::array<float, 2>, 3> buoys{
         {{g.XB3, g.YB3}, {g.XB4, g.YB4}, {g.XB6, g.YB6}}};
+    if (view != DemoView::CameraB)
+        shown_.push_back(0);
+    if (view != DemoView::CameraA)
+        shown_.push_back(1);
+    std::array<double, 2> scale{1, 1};
+    // A row of the combined picture in the picture drawn.
+    const auto rowOf = [&](int s, double row) {
+        return strips_[s].top + (row - cameras[s]->stripTop) * scale[s];
+    };
     for (int s = 0; s < 2; ++s) {
         const DemoCamera& c = *cameras[s];
-        strips_[s] = {c.stripTop, c.stripTop + c.stripHeight - 1, c.stripTop + c.horizonRow,
-                      c.columns.focal, c.height_m};
+        if (view == DemoView::Combined) {
+            strips_[s] = {c.stripTop,
+                          c.stripTop + c.stripHeight - 1,
+                          c.stripTop + c.horizonRow,
+                          c.columns.focal,
+                          c.height_m,
+                          1};
+        } else {
+            scale[s] = double(kPictureHeight) / c.stripHeight;
+            strips_[s] = {0,
+                          kPictureHeight - 1,
+                          int(std::lround(c.horizonRow * scale[s])),
+                          c.columns.focal,
+                          c.height_m,
+                          scale[s]};
+        }
         for (const auto& [x, y] : buoys) {
             const double perMetre = c.pixelsPerMetre(x, y);
             const int half = std::max(1, int(std::lround(perMetre * kBuoyWidth_m / 2)));
             const int centre = columnOf(c.lineValue(x, y));
-            const int bottom = int(std::lround(c.waterRow(x, y)));
-            buoys_.push_back({centre - half, centre + half,
-                              bottom - std::max(6, int(std::lround(perMetre * kBuoyHeight_m))),
-                              bottom, c.depth(x, y)});
+            const int bottom = int(std::lround(rowOf(s, c.waterRow(x, y))));
+            const int height = std::max(6, int(std::lround(perMetre * kBuoyHeight_m * scale[s])));
+            buoys_.push_back(
+                {centre - half, centre + half, bottom - height, bottom, c.depth(x, y)});
         }
     }
     for (const DemoLanding& landing : demoLandings()) {
@@ -57,7 +80,7 @@ DemoRenderer::DemoRenderer(const DemoSite& site)
         for (int s = 0; s < 2; ++s) {
             const DemoCamera& c = *cameras[s];
             perStrip[s] = {columnOf(c.lineValue(landing.x, landing.y)),
-                           int(std::lround(c.waterRow(landing.x, landing.y))),
+                           int(std::lround(rowOf(s, c.waterRow(landing.x, landing.y)))),
                            c.pixelsPerMetre(landing.x, landing.y), c.depth(landing.x, landing.y)};
         }
         splashes_.push_back(perStrip);
@@ -77,7 +100,7 @@ void DemoRenderer::render(std::int64_t frame, void* pixels, std::ptrdiff_t bytes
     auto* bytes = static_cast<std::uint8_t*>(pixels);
     const double seconds = double(frame) / kDemoFramesPerSecond;
     const std::optional<SplashAt> splash = splashAt(frame);
-    for (int s = 0; s < 2; ++s) {
+    for (const int s : shown_) {
         drawStrip(strips_[s], seconds, frame, bytes, bytesPerLine);
         const Splash* shown =
             splash ? &splashes_[std::size_t(splash->landing)][std::size_t(s)] : nullptr;
@@ -114,18 +137,19 @@ void DemoRenderer::drawStrip(const Strip& strip, double seconds, std::int64_t fr
 {
     for (int y = strip.top; y <= strip.bottom; ++y) {
         std::uint32_t* line = row(pixels, bytesPerLine, y);
-        if (y < strip.horizon - 4) {
-            const int shade = 200 - (strip.horizon - y);
+        const double above = (strip.horizon - y) / strip.rowScale; // rows of the combined picture
+        if (above > 4) {
+            const int shade = 200 - int(above);
             std::fill_n(line, kPictureWidth,
                         rgb(shade - 30, shade - 10, std::min(255, shade + 40)));
             continue;
         }
-        if (y < strip.horizon) { // the far shore
+        if (above > 0) { // the far shore
             std::fill_n(line, kPictureWidth, rgb(40, 70, 45));
             continue;
         }
         // Waves travel toward the camera; far water is darker.
-        const double depth_m = strip.focal * strip.height_m / (y - strip.horizon + 1);
+        const double depth_m = strip.focal * strip.height_m / (1 - above);
         const double wave = std::sin(2 * std::numbers::pi * (depth_m / 3.0 + seconds * 0.6));
         const int base = 70 + int(20 * wave) + std::min(40, int(400 / depth_m));
         const std::size_t offset = std::size_t(y * 131 + frame * 17);
@@ -143,7 +167,7 @@ void DemoRenderer::drawSplash(const Strip& strip, const Splash& splash, int age,
     const int settling = std::min(kSplashFall, kSplashFrames - age);
     const double standing = double(std::min(rising * kSplashFall, settling * kSplashRise)) /
                             (kSplashRise * kSplashFall);
-    const double height = splash.pixelsPerMetre * kSplashHeight_m * standing;
+    const double height = splash.pixelsPerMetre * kSplashHeight_m * standing * strip.rowScale;
     const int length = std::max(2, int(std::lround(splash.pixelsPerMetre * kSplashLength_m)));
     // The skier runs from buoy 3 toward buoy 6, leftward in the picture: the spray is thrown
     // ahead of the contact point and rises highest there, so its right edge is sharp.

@@ -1,5 +1,6 @@
 #include "jump/DemoSite.h"
 
+#include "capture/PictureStrips.h"
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
 #include "common/RuntimeError.h"
@@ -11,6 +12,11 @@
 namespace jump {
 
 namespace fp = common::fp;
+
+// Two cameras are composed into the strips the lines stand on.
+static_assert(kPictureWidth == capture::kPictureWidth &&
+              kPictureHeight == capture::kPictureHeight &&
+              kUpperStripHeight == capture::kUpperStripHeight);
 
 namespace {
 

@@ -10,8 +10,11 @@
 
 namespace jump {
 
-// The built-in camera that shows the demo site.
+// The built-in camera that shows the demo site, and its two cameras as cameras of their own
+// (camera A and camera B, composed by the capture engine).
 inline const char* const kDemoSiteCameraName = "Demo Site";
+inline const char* const kDemoSiteCameraAName = "Demo Site A";
+inline const char* const kDemoSiteCameraBName = "Demo Site B";
 
 // A pinhole camera of the demo site. Its sensor stands upright (no tilt), so a point's
 // column depends on its direction alone, as the measuring method assumes; the water fills

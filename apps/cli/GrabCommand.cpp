@@ -16,7 +16,7 @@
 
 namespace cli {
 
-const char* const kGrabSynopsis = "grab --device NAME --frames N --out FOLDER";
+const char* const kGrabSynopsis = "grab --device NAME [--device-b NAME] --frames N --out FOLDER";
 
 namespace {
 
@@ -29,15 +29,18 @@ constexpr int kMaxFrames = 3600 * 25;
 
 } // namespace
 
-// Previews the device as the programs do and writes the next N frames as
-// picture1.bmp ... pictureN.bmp into FOLDER.
+// Previews the device (with --device-b, camera A over camera B) as the programs do and
+// writes the next N frames as picture1.bmp ... pictureN.bmp into FOLDER.
 int runGrab(const QStringList& args)
 {
-    QString device, folder;
+    QString device, deviceB, folder;
     int frames = 0;
     try {
-        const auto options = parseOptions(args, {"--device", "--frames", "--out"});
+        const auto options = parseOptions(args, {"--device", "--device-b", "--frames", "--out"});
         device = required(options, "--device");
+        deviceB = options.value("--device-b");
+        if (deviceB == device)
+            throw UsageError(QStringLiteral("--device-b names the device of --device"));
         folder = required(options, "--out");
         const auto count = common::tryParseInt(required(options, "--frames"));
         if (!count || *count < 1 || *count > kMaxFrames)
@@ -48,10 +51,14 @@ int runGrab(const QStringList& args)
         return reportUsage("grab", error, kGrabSynopsis);
     }
 
-    if (!capture::VideoCaptureDevices(true).contains(device)) {
-        std::fprintf(stderr, "talvoro-cli grab: no video device '%s' (see talvoro-cli devices)\n",
-                     device.toUtf8().constData());
-        return Failed;
+    const QStringList devices = capture::VideoCaptureDevices(true);
+    for (const QString& name : {device, deviceB}) {
+        if (!name.isEmpty() && !devices.contains(name)) {
+            std::fprintf(stderr,
+                         "talvoro-cli grab: no video device '%s' (see talvoro-cli devices)\n",
+                         name.toUtf8().constData());
+            return Failed;
+        }
     }
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "talvoro-cli grab: cannot create the folder '%s'\n",
@@ -93,6 +100,7 @@ int runGrab(const QStringList& args)
 
     capture::TGraphConfig config;
     config.VCapSource = device;
+    config.VCapSourceB = deviceB;
     config.WantPreview = true;
     config.WantBitmaps = true;
     config.WantAudioPreview = false;

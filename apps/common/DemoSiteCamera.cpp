@@ -7,14 +7,24 @@
 
 namespace apps {
 
+namespace {
+
+void addCamera(const char* name, jump::DemoView view)
+{
+    auto renderer = std::make_shared<const jump::DemoRenderer>(jump::DemoSite(), view);
+    capture::addDrawnCamera(QString::fromLatin1(name), [renderer](std::int64_t frame, void* pixels,
+                                                                  std::ptrdiff_t bytesPerLine) {
+        renderer->render(frame, pixels, bytesPerLine);
+    });
+}
+
+} // namespace
+
 void addDemoSiteCamera()
 {
-    auto renderer = std::make_shared<const jump::DemoRenderer>();
-    capture::addDrawnCamera(
-        QString::fromLatin1(jump::kDemoSiteCameraName),
-        [renderer](std::int64_t frame, void* pixels, std::ptrdiff_t bytesPerLine) {
-            renderer->render(frame, pixels, bytesPerLine);
-        });
+    addCamera(jump::kDemoSiteCameraName, jump::DemoView::Combined);
+    addCamera(jump::kDemoSiteCameraAName, jump::DemoView::CameraA);
+    addCamera(jump::kDemoSiteCameraBName, jump::DemoView::CameraB);
 }
 
 } // namespace apps

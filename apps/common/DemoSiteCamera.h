@@ -2,8 +2,8 @@
 
 namespace apps {
 
-// Adds the "Demo Site" camera to the capture devices: the demo jump site as its two
-// cameras see it.
+// Adds the "Demo Site" camera to the capture devices, the demo jump site as its two cameras
+// see it, and its cameras A and B as "Demo Site A" and "Demo Site B".
 void addDemoSiteCamera();
 
 } // namespace apps

@@ -1,3 +1,5 @@
+#include "jump/DemoSite.h"
+#include "jump/Triangulation.h"
 #include "tests/apps/CliRun.h"
 
 #include <QImage>
@@ -6,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using testing_support::CliRun;
@@ -108,4 +112,85 @@ TEST(GrabCommand, RefusesUnknownDevicesAndBadCounts)
     }
     run = runCli({"grab", "--device", "Test Pattern", "--out", dir.path()});
     EXPECT_EQ(run.exitCode, 2);
+    // Camera B is checked as camera A is, and cannot be camera A.
+    run = runCli({"grab", "--device", "Test Pattern", "--device-b", "No Such Cam", "--frames", "1",
+                  "--out", dir.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("no video device 'No Such Cam'")) << run.err.toStdString();
+    run = runCli({"grab", "--device", "Test Pattern", "--device-b", "Test Pattern", "--frames", "1",
+                  "--out", dir.path()});
+    EXPECT_EQ(run.exitCode, 2);
+}
+
+namespace {
+
+bool isSpray(const QColor& c)
+{
+    return c.red() > 180 && c.green() > 180;
+}
+
+// The landing lines an operator sets on a grabbed picture: the right edge of the spray in
+// each strip; none when a strip shows no spray.
+std::optional<std::pair<int, int>> landingLines(const QImage& picture)
+{
+    int edges[2] = {-1, -1};
+    for (int y = 0; y < picture.height(); ++y) {
+        int& edge = edges[y < jump::kUpperStripHeight ? 0 : 1];
+        for (int x = picture.width() - 1; x > edge; --x) {
+            if (isSpray(picture.pixelColor(x, y)))
+                edge = x;
+        }
+    }
+    if (edges[0] < 0 || edges[1] < 0)
+        return std::nullopt;
+    return std::pair{jump::kPictureWidth - edges[0], jump::kPictureWidth - edges[1]};
+}
+
+// The distance measured on the grabbed frames that show the first landing's spray in both
+// strips, with the buoy lines of the truth; every such frame must give the same.
+QString measuredDistance(const QStringList& devices)
+{
+    QTemporaryDir dir;
+    QStringList args{"grab", "--device", devices[0]};
+    if (devices.size() > 1)
+        args << "--device-b" << devices[1];
+    const int frames = jump::kTouchdownFrame + 45;
+    args << "--frames" << QString::number(frames) << "--out" << dir.path();
+    const CliRun run = runCli(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const jump::DemoSite site;
+    QString distance;
+    for (int i = 1; i <= frames; ++i) {
+        const auto found =
+            landingLines(QImage(dir.filePath(QStringLiteral("picture%1.bmp").arg(i))));
+        if (!found)
+            continue;
+        jump::LinePositions lines = site.buoyLines();
+        lines.AF0 = float(found->first);
+        lines.BF0 = float(found->second);
+        jump::Triangulation calculation;
+        calculation.rechnen(site.geometry(), lines, 0, '.');
+        EXPECT_TRUE(distance.isEmpty() || distance == calculation.WeiteM)
+            << "frame " << i << ": " << calculation.WeiteM.toStdString();
+        distance = calculation.WeiteM;
+    }
+    return distance;
+}
+
+} // namespace
+
+// The demo site's cameras as two devices measure as the demo site does: the landing lines
+// on the composed picture stand where the truth puts them.
+TEST(GrabCommand, DemoSiteCamerasAAndBMeasureAsTheDemoSite)
+{
+    const jump::DemoSite site;
+    const jump::DemoLanding first = jump::demoLandings()[0];
+    jump::LinePositions truth = site.buoyLines();
+    truth.AF0 = float(jump::wholeLineValue(site.cameraA().lineValue(first.x, first.y)));
+    truth.BF0 = float(jump::wholeLineValue(site.cameraB().lineValue(first.x, first.y)));
+    jump::Triangulation expected;
+    expected.rechnen(site.geometry(), truth, 0, '.');
+
+    EXPECT_EQ(measuredDistance({"Demo Site"}), expected.WeiteM);
+    EXPECT_EQ(measuredDistance({"Demo Site A", "Demo Site B"}), expected.WeiteM);
 }

@@ -186,3 +186,26 @@ TEST(HexEncoding, BytesAndGuids)
     EXPECT_EQ(HexToGuid("59555932"), (Guid{0x32595559, 0, 0, {}}));
     EXPECT_EQ(HexToGuid(GuidToHex(subtype::rgb24)), subtype::rgb24);
 }
+
+// Camera B gets its own item, after all others and only when there is one: a text written
+// before it existed reads and writes back to the byte.
+TEST(GraphConfigText, CameraBIsAnItemOfItsOwnOnlyWhenSet)
+{
+    TGraphConfig config;
+    config.VCapSource = "USB Video";
+    const QString withoutB = config.SaveToText();
+    EXPECT_FALSE(withoutB.contains("VCapSourceB"));
+
+    config.VCapSourceB = "USB Video, Rear (2)";
+    const QString withB = config.SaveToText();
+    EXPECT_EQ(withB, withoutB + ",\"VCapSourceB=USB Video, Rear (2)\"");
+    TGraphConfig loaded;
+    loaded.LoadFromText(withB);
+    EXPECT_EQ(loaded.VCapSource, "USB Video");
+    EXPECT_EQ(loaded.VCapSourceB, "USB Video, Rear (2)");
+    EXPECT_EQ(loaded.SaveToText(), withB);
+
+    loaded.LoadFromText(withoutB);
+    EXPECT_TRUE(loaded.VCapSourceB.isEmpty());
+    EXPECT_EQ(loaded.SaveToText(), withoutB);
+}

@@ -405,3 +405,159 @@ TEST_F(GstCapture, BitmapsComeInTheGrabbersPixelFormat)
     EXPECT_TRUE(engine.Previewing());
     EXPECT_FALSE(engine.GrabBitmap());
 }
+
+// ---- Camera A over camera B ---------------------------------------------------------
+
+namespace {
+
+bool isWhite(const QColor& c)
+{
+    return std::min({c.red(), c.green(), c.blue()}) >= 200;
+}
+bool isRed(const QColor& c)
+{
+    return c.red() >= 200 && c.blue() <= 60;
+}
+bool isBlue(const QColor& c)
+{
+    return c.blue() >= 200 && c.red() <= 60;
+}
+
+// The drawn camera's source: the test pattern under it draws black.
+GstElement* drawnCameraSource(GstElement* pipeline)
+{
+    GstIterator* it =
+        gst_bin_iterate_all_by_element_factory_name(GST_BIN(pipeline), "videotestsrc");
+    GstElement* found = nullptr;
+    GValue item = G_VALUE_INIT;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* source = GST_ELEMENT(g_value_get_object(&item));
+        int pattern = 0;
+        g_object_get(source, "pattern", &pattern, nullptr);
+        if (pattern == 2)
+            found = GST_ELEMENT(gst_object_ref(source));
+        g_value_unset(&item);
+    }
+    gst_iterator_free(it);
+    return found;
+}
+
+} // namespace
+
+// Camera A's whole picture in the upper strip, camera B's in the lower one, whatever size
+// and rate camera A runs at.
+TEST_F(GstCapture, TwoCamerasComposeIntoTheStrips)
+{
+    addDrawnTestCamera();
+    for (const bool smallAndFast : {false, true}) {
+        bitmaps.clear();
+        TGraphConfig config = testPattern(false);
+        config.VCapSourceB = QStringLiteral("Drawn");
+        if (smallAndFast) {
+            config.VCapMode.SubType = subtype::yuy2;
+            config.VCapMode.Width = 352;
+            config.VCapMode.Height = 288;
+            config.VCapMode.BitCount = 16;
+        }
+        engine.UseFrameRate = smallAndFast;
+        engine.SetFrameRate(smallAndFast ? 50 : 25);
+        engine.ApplyConfig(&config);
+        ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
+        EXPECT_EQ(engine.VideoDeviceName(), "Test Pattern");
+        EXPECT_EQ(engine.VideoDeviceBName(), "Drawn");
+        TGraphConfig read;
+        engine.ReadConfig(&read);
+        EXPECT_EQ(read.VCapSourceB, "Drawn");
+        const QString listing = GraphToText(engine.filterGraph());
+        EXPECT_TRUE(listing.contains("-->\tMyCompositor.Upper")) << listing.toStdString();
+        EXPECT_TRUE(listing.contains("-->\tMyCompositor.Lower")) << listing.toStdString();
+
+        ASSERT_TRUE(waitFor([&] { return frames > 0 && engine.CameraOffset(); }, 10000));
+        const int from = frames;
+        ASSERT_TRUE(waitFor([&] { return frames > from + 5; }, 10000));
+        // Live sources started together: their pictures are less than two frames apart.
+        EXPECT_LT(std::abs(*engine.CameraOffset()), 80) << *engine.CameraOffset();
+        ASSERT_TRUE(engine.GrabBitmap());
+        ASSERT_TRUE(waitFor([&] { return !bitmaps.empty(); }, 10000));
+        const QImage& picture = bitmaps[0];
+        ASSERT_EQ(picture.size(), QSize(720, 576));
+        // The pattern's first bar is white in the upper strip, and the pattern fills it to
+        // its last row; the drawn camera's red and blue halves fill the lower strip from its
+        // first row.
+        for (int y : {2, 60, 120})
+            EXPECT_TRUE(isWhite(picture.pixelColor(5, y))) << y << " small " << smallAndFast;
+        EXPECT_FALSE(isRed(picture.pixelColor(100, 211))) << " small " << smallAndFast;
+        for (int y : {215, 400, 573}) {
+            EXPECT_TRUE(isRed(picture.pixelColor(100, y)))
+                << y << " small " << smallAndFast
+                << picture.pixelColor(100, y).name().toStdString();
+            EXPECT_TRUE(isBlue(picture.pixelColor(600, y))) << y << " small " << smallAndFast;
+        }
+    }
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
+}
+
+TEST_F(GstCapture, MissingOrRepeatedCameraBLeavesCameraAAlone)
+{
+    const struct {
+        const char* cameraB;
+        const char* message;
+    } cases[] = {
+        {"No Such Cam", "Error 0.\r\nCan't create video capture filter - propably you havn't "
+                        "video capture device!"},
+        {"Test Pattern", "Camera B is the same device as camera A: camera A alone is shown."},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        TGraphConfig config = testPattern(false);
+        config.VCapSourceB = QString::fromLatin1(c.cameraB);
+        engine.ApplyConfig(&config);
+        EXPECT_EQ(boxes.errors(), QStringList({c.message}));
+        EXPECT_TRUE(engine.Previewing());
+        EXPECT_TRUE(engine.VideoDeviceBName().isEmpty());
+        EXPECT_FALSE(GraphToText(engine.filterGraph()).contains("MyCompositor"));
+        EXPECT_FALSE(engine.CameraOffset());
+    }
+}
+
+// A camera that stops delivering would leave its last picture standing in its strip.
+TEST_F(GstCapture, CameraThatFallsSilentIsReportedLost)
+{
+    addDrawnTestCamera();
+    TGraphConfig config = testPattern(false);
+    config.VCapSourceB = QStringLiteral("Drawn");
+    engine.ApplyConfig(&config);
+    ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return frames > 5; }, 10000));
+
+    GstElement* cameraB = drawnCameraSource(GstMediaPlatform::pipelineOf(engine.filterGraph()));
+    ASSERT_NE(cameraB, nullptr);
+    GstPad* out = gst_element_get_static_pad(cameraB, "src");
+    static std::atomic<bool> silent{true};
+    silent = true;
+    const gulong probe = gst_pad_add_probe(
+        out, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer) {
+            return silent ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        },
+        nullptr, nullptr);
+    log.clear();
+    ASSERT_TRUE(waitFor([&] { return log.contains("StartPreview"); }, 10000));
+    EXPECT_EQ(log.mid(0, 3), QStringList({"DeviceLost", "StopPreview", "StartPreview"}));
+
+    // Back again: the picture goes on with both strips.
+    silent = false;
+    ASSERT_TRUE(waitFor([&] { return engine.Previewing() && engine.CameraOffset(); }, 10000));
+    // The first composed pictures after a start may not hold camera B's yet.
+    const int from = frames;
+    ASSERT_TRUE(waitFor([&] { return frames > from + 5; }, 10000));
+    bitmaps.clear();
+    ASSERT_TRUE(engine.GrabBitmap());
+    ASSERT_TRUE(waitFor([&] { return !bitmaps.empty(); }, 10000));
+    EXPECT_TRUE(isRed(bitmaps[0].pixelColor(100, 400)));
+    gst_pad_remove_probe(out, probe);
+    gst_object_unref(out);
+    gst_object_unref(cameraB);
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
+}
+

@@ -90,7 +90,8 @@ enum class FilterKind {
     VideoRenderer,
     AudioRenderer,
     Mux,
-    FileWriter
+    FileWriter,
+    Compositor
 };
 
 class ScriptedFilter final : public Filter,
@@ -238,6 +239,11 @@ public:
             break;
         case FilterKind::FileWriter:
             addPin(QStringLiteral("in"), D::Input, MediaKind::Any);
+            break;
+        case FilterKind::Compositor:
+            addPin(QStringLiteral("Upper"), D::Input, MediaKind::Video);
+            addPin(QStringLiteral("Lower"), D::Input, MediaKind::Video);
+            addPin(QStringLiteral("Output"), D::Output, MediaKind::Video);
             break;
         }
     }
@@ -835,6 +841,7 @@ HResult ScriptedMediaPlatform::createStockFilter(StockFilter kind, FilterPtr& fi
         {FilterKind::DVDecoder, "DVDecoder", "DV Video Decoder"},
         {FilterKind::DVSplitter, "DVSplitter", "DV Splitter"},
         {FilterKind::Grabber, "SampleGrabber", "SampleGrabber"},
+        {FilterKind::Compositor, "Compositor", "Compositor"},
     };
     const auto& [filterKind, key, name] = kinds[std::size_t(kind)];
     const HResult result = check(QStringLiteral("createStockFilter"), QString::fromLatin1(key));
