@@ -34,6 +34,9 @@ void selectExactly(QComboBox* combo, const QString& text)
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+// Camera B's first entry: a picture of camera A alone.
+const QString kNoCameraB = QStringLiteral("(none)");
+
 } // namespace
 
 TFGraphConfig::TFGraphConfig(QWidget* parent) : QDialog(parent)
@@ -47,6 +50,8 @@ TFGraphConfig::TFGraphConfig(QWidget* parent) : QDialog(parent)
     GroupBox1 = named("GroupBox1", new QGroupBox(QStringLiteral(" Video Source ")));
     Label1 = named("Label1", new QLabel(QStringLiteral("Camera")));
     cbVSources = dropDownList("cbVSources");
+    Label9 = named("Label9", new QLabel(QStringLiteral("Kamera B")));
+    cbVSourcesB = dropDownList("cbVSourcesB", {kNoCameraB});
     Label3 = named("Label3", new QLabel(QStringLiteral("Video Resolution")));
     cbDVResolution = dropDownList(
         "cbDVResolution", {QStringLiteral("dont worry"), QStringLiteral("Full"),
@@ -65,6 +70,7 @@ TFGraphConfig::TFGraphConfig(QWidget* parent) : QDialog(parent)
 
     auto* source = new QFormLayout(GroupBox1);
     source->addRow(Label1, cbVSources);
+    source->addRow(Label9, cbVSourcesB);
     source->addRow(Label3, cbDVResolution);
     source->addRow(Label4, cbPixelFormat);
     auto* buttons = new QVBoxLayout;
@@ -126,7 +132,9 @@ TFGraphConfig::TFGraphConfig(QWidget* parent) : QDialog(parent)
 
 void TFGraphConfig::FormCreate()
 {
-    cbVSources->addItems(VideoCaptureDevices(false));
+    const QStringList cameras = VideoCaptureDevices(false);
+    cbVSources->addItems(cameras);
+    cbVSourcesB->addItems(cameras);
     cbASources->addItems(AudioCaptureDevices(false));
     cbVComps->addItems(VideoCompressors(false));
     cbAComps->addItems(AudioCompressors(false));
@@ -199,6 +207,9 @@ bool ExecuteGraphConfig(TGraphConfig& Config)
     form.sePreallocSize->setValue(int(std::min<std::uint32_t>(Config.PreallocFileSize, 10000)));
 
     selectExactly(form.cbVSources, Config.VCapSource);
+    selectExactly(form.cbVSourcesB, Config.VCapSourceB);
+    if (form.cbVSourcesB->currentIndex() < 0)
+        form.cbVSourcesB->setCurrentIndex(0);
     selectExactly(form.cbASources, Config.ACapSource);
     selectExactly(form.cbVComps, Config.VComp);
     selectExactly(form.cbAComps, Config.AComp);
@@ -233,6 +244,8 @@ bool ExecuteGraphConfig(TGraphConfig& Config)
     if (form.cbPixelFormat->currentIndex() >= 0)
         Config.PixelFormat = std::uint8_t(form.cbPixelFormat->currentIndex());
     Config.VCapSource = form.cbVSources->currentText();
+    if (form.cbVSourcesB->currentIndex() > 0)
+        Config.VCapSourceB = form.cbVSourcesB->currentText();
     Config.ACapSource = form.cbASources->currentText();
     if (form.cbVComp->isChecked())
         Config.VComp = form.cbVComps->currentText();

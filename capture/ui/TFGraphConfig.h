@@ -14,10 +14,11 @@ class QSpinBox;
 
 namespace capture {
 
-// The capture settings dialog: camera, DV decoding size and the grabber's pixel format. The
-// controls of the other configuration fields exist but stay hidden; the dialog sets them to
-// fixed values, so a configuration confirmed here never captures, records audio, uses a
-// temporary file or preallocates one.
+// The capture settings dialog: camera, camera B, DV decoding size and the grabber's pixel
+// format. The
+// controls of the other configuration fields exist but stay hidden; the
+// dialog sets them to fixed values, so a configuration confirmed here never captures,
+// records audio, uses a temporary file or preallocates one.
 class TFGraphConfig : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     QGroupBox* GroupBox1;
     QLabel* Label1;
     QComboBox* cbVSources;
+    QLabel* Label9;
+    QComboBox* cbVSourcesB; // camera B: none first, then the video capture devices
     QLabel* Label3;
     QComboBox* cbDVResolution;
     QLabel* Label4;

@@ -185,6 +185,10 @@ public:
     void Button8Click();
     // Every rendered frame; every second one is asked for as the next stored frame.
     void capFrameRendered();
+    // A camera that delivers no more pictures: said in the status bar.
+    void capDeviceLost();
+    // With camera B: how far its picture lies behind camera A's, on "Info".
+    void showCameraOffset();
     void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
     // "Stop": freezes on the newest frame; the camera goes on storing for TimerStop.
     void bStopClick();
@@ -325,6 +329,7 @@ public:
     QCheckBox* CheckBox_Linse = nullptr; // the lens correction setting
     QPlainTextEdit* RichEdit2 = nullptr; // calculation listing
     QListWidget* lbDialogs = nullptr;
+    QLabel* Label_KameraB = nullptr; // camera A's time minus camera B's
 
     // "Übersicht".
     QTableView* DBGrid1 = nullptr;
@@ -430,6 +435,7 @@ private:
 
     QImage picture_;
     pictures::JpegWriter jpegWriter_;
+    int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
 
     scoreboard::Scoreboard scoreboard_;
     scoreboard::SoundPlayer Sound_Play;

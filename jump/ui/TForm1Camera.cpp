@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace jump {
@@ -34,6 +35,9 @@ namespace {
 
 // clLime.
 const QColor kCameraOnColour(0x00, 0xff, 0x00);
+// The offset of camera B is shown afresh once a second.
+constexpr int kOffsetShownEvery = 25; // frames
+constexpr int kDeviceLostShown_ms = 10000;
 
 // Every picture format the reader knows, as the open-picture dialog offers them.
 QString pictureFileFilter()
@@ -86,6 +90,7 @@ void TForm1::connectCameraActions()
     cap->OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
     cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
     cap->OnChangeDevice = [this](capture::CaptureEngine&) { capChangeDevice(); };
+    cap->OnDeviceLost = [this](capture::CaptureEngine&) { capDeviceLost(); };
     common::onSignal(Camera1, &QAction::triggered, this, [this] { Camera1Click(); });
     common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this,
                      [this] { lbDialogsDblClick(); });
@@ -127,6 +132,23 @@ void TForm1::capFrameRendered()
 {
     if (frames.frameRendered())
         cap->GrabBitmap();
+    if (++framesSinceOffset_ >= kOffsetShownEvery) {
+        framesSinceOffset_ = 0;
+        showCameraOffset();
+    }
+}
+
+void TForm1::showCameraOffset()
+{
+    const std::optional<double> offset = cap->CameraOffset();
+    Label_KameraB->setText(offset ? QStringLiteral("Kamera B: %1 ms").arg(*offset, 0, 'f', 0)
+                                  : QString());
+}
+
+void TForm1::capDeviceLost()
+{
+    statusBar()->showMessage(QStringLiteral("Kamera: keine Bilder mehr, sie wird neu gestartet"),
+                             kDeviceLostShown_ms);
 }
 
 void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
@@ -251,6 +273,7 @@ void TForm1::Camera1Click()
 
 void TForm1::capChangeDevice()
 {
+    showCameraOffset();
     lbDialogs->clear();
     for (int kind = 0; kind < capture::kCapDialogCount; ++kind) {
         const auto dialog = capture::TCapDialog(kind);

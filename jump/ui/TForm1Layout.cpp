@@ -480,6 +480,8 @@ QWidget* TForm1::buildInfoTab()
     layout->addWidget(RichEdit2, 2);
     lbDialogs = named(new QListWidget, QStringLiteral("lbDialogs"));
     layout->addWidget(lbDialogs, 1);
+    Label_KameraB = label(QStringLiteral("Label_KameraB"), QString());
+    layout->addWidget(Label_KameraB);
     return TabSheet6;
 }
 

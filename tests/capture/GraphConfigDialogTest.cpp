@@ -235,3 +235,32 @@ TEST_F(GraphConfigDialog, HandlersEnableTheControlsTheirSwitchesGovern)
         form.Button2->click();
     });
 }
+
+// "Kamera B" lists none first, then the cameras; none leaves camera A alone.
+TEST_F(GraphConfigDialog, CameraBIsNoneOrOneOfTheCameras)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+        int choose; // -1 keeps what is shown
+        const char* confirmed;
+    } cases[] = {
+        {"", "(none)", -1, ""}, {"Cam", "Cam", -1, "Cam"},  {"Gone Cam", "(none)", -1, ""},
+        {"Cam", "Cam", 0, ""},  {"", "(none)", 2, "Cam 2"},
+    };
+    for (const auto& c : cases) {
+        TGraphConfig config = everythingOn();
+        config.VCapSourceB = c.stored;
+        ASSERT_TRUE(run(config, [&](TFGraphConfig& form) {
+            EXPECT_EQ(form.Label9->text(), "Kamera B");
+            EXPECT_EQ(form.cbVSourcesB->count(), 3);
+            EXPECT_EQ(form.cbVSourcesB->itemText(0), "(none)");
+            EXPECT_EQ(form.cbVSourcesB->currentText(), c.shown) << c.stored;
+            if (c.choose >= 0)
+                form.cbVSourcesB->setCurrentIndex(c.choose);
+            ok(form);
+        }));
+        EXPECT_EQ(config.VCapSourceB, c.confirmed) << c.stored << " " << c.choose;
+        EXPECT_EQ(config.VCapSource, "Cam 2");
+    }
+}

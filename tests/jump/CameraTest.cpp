@@ -15,17 +15,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -376,5 +379,41 @@ TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)
     form->lbDialogs->setCurrentRow(0);
     emit form->lbDialogs->itemDoubleClicked(form->lbDialogs->item(0));
     EXPECT_TRUE(opened);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
+// Camera B from the camera menu: the two pictures' offset on "Info", and a camera that falls
+// silent said in the status bar.
+TEST_F(CameraTest, CameraBFromTheMenuShowsItsOffsetOnInfo)
+{
+    static const bool added = [] {
+        capture::addDrawnCamera(QStringLiteral("Second Camera"),
+                                [](std::int64_t, void* pixels, std::ptrdiff_t stride) {
+                                    std::memset(pixels, 0x80, std::size_t(stride) * 576);
+                                });
+        return true;
+    }();
+    (void)added;
+    capture::ClearDeviceLists();
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<capture::TFGraphConfig*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->cbVSources->setCurrentIndex(dialog->cbVSources->findText("Test Pattern"));
+        dialog->cbVSourcesB->setCurrentIndex(dialog->cbVSourcesB->findText("Second Camera"));
+        dialog->Button1->click();
+    });
+    form->Camera1->trigger();
+    EXPECT_EQ(form->cap->VideoDeviceBName(), "Second Camera");
+    EXPECT_EQ(form->GraphConfig->VCapSourceB, "Second Camera");
+    ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
+    QDeadlineTimer deadline(15000);
+    while (form->Label_KameraB->text().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(form->Label_KameraB->text().startsWith("Kamera B: "))
+        << form->Label_KameraB->text().toStdString();
+    EXPECT_TRUE(form->Label_KameraB->text().endsWith(" ms"));
+
+    form->cap->OnDeviceLost(*form->cap);
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("Kamera: keine Bilder"));
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }
