@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick matchbox-window-manager xdotool
   socat espeak-ng sox poppler-utils
+  pipewire wireplumber gstreamer1.0-pipewire libpipewire-0.3-dev dbus
   clang-format
   desktop-file-utils appstream
 )

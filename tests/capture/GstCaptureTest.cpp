@@ -7,11 +7,13 @@
 #include "capture/ui/TVideoCapture.h"
 
 #include "tests/capture/TestPatternConfig.h"
+#include "tests/support/PrivatePipeWire.h"
 #include "tests/support/ScriptedMessages.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -561,3 +563,82 @@ TEST_F(GstCapture, CameraThatFallsSilentIsReportedLost)
     EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
 }
 
+// ---- Cameras of a Linux desktop ------------------------------------------------------
+
+// Two virtual cameras on a PipeWire of the test's own: listed by the device list, grabbed
+// from, composed, and reported lost when one of them goes away while composing.
+TEST_F(GstCapture, PipeWireCamerasAreListedGrabbedAndComposed)
+{
+#ifndef TALVORO_TEST_CAMERA
+    GTEST_SKIP() << "the virtual camera is not built: libpipewire-0.3-dev is missing";
+#else
+    testing_support::PrivatePipeWire pipewire;
+    if (!pipewire.running())
+        GTEST_SKIP() << "no PipeWire of our own: " << pipewire.whyNot().toStdString();
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", pipewire.runtimeDir().toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        engine.TearDownGraph();
+        engine.ReleaseGraph();
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", runtime);
+    });
+
+    const QString red = QStringLiteral("Talvoro Test Camera Red");
+    const QString green = QStringLiteral("Talvoro Test Camera Green");
+    QProcess* cameraRed =
+        pipewire.start(QStringLiteral(TALVORO_TEST_CAMERA),
+                       {red, QStringLiteral("640x480"), QStringLiteral("255,0,0")});
+    QProcess* cameraGreen =
+        pipewire.start(QStringLiteral(TALVORO_TEST_CAMERA),
+                       {green, QStringLiteral("320x240"), QStringLiteral("0,255,0")});
+    for (QProcess* camera : {cameraRed, cameraGreen}) {
+        ASSERT_TRUE(camera->waitForReadyRead(10000))
+            << camera->readAllStandardError().toStdString();
+        ASSERT_EQ(camera->readLine().trimmed(), "ready");
+    }
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList devices = VideoCaptureDevices(true);
+            return devices.contains(red) && devices.contains(green);
+        },
+        10000))
+        << VideoCaptureDevices(false).join('|').toStdString();
+
+    const auto grab = [&]() -> QImage {
+        bitmaps.clear();
+        const int from = frames;
+        if (!waitFor([&] { return frames > from + 2; }, 10000) || !engine.GrabBitmap() ||
+            !waitFor([&] { return !bitmaps.empty(); }, 10000))
+            return {};
+        return bitmaps[0];
+    };
+
+    TGraphConfig config = testPattern(false);
+    config.VCapSource = red;
+    engine.ApplyConfig(&config);
+    ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
+    QImage picture = grab();
+    ASSERT_EQ(picture.size(), QSize(640, 480));
+    EXPECT_TRUE(isRed(picture.pixelColor(320, 240)));
+
+    config.VCapSourceB = green;
+    engine.ApplyConfig(&config);
+    ASSERT_TRUE(engine.Previewing()) << boxes.errors().join('|').toStdString();
+    picture = grab();
+    ASSERT_EQ(picture.size(), QSize(720, 576));
+    EXPECT_TRUE(isRed(picture.pixelColor(360, 100)));
+    const QColor lower = picture.pixelColor(360, 400);
+    EXPECT_TRUE(lower.green() >= 200 && lower.red() <= 60) << lower.name().toStdString();
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
+
+    // Camera B goes away while composing: reported, and nothing hangs.
+    log.clear();
+    cameraGreen->terminate();
+    ASSERT_TRUE(cameraGreen->waitForFinished(5000));
+    EXPECT_TRUE(waitFor([&] { return log.contains("DeviceLost"); }, 10000))
+        << log.join('|').toStdString();
+#endif
+}
