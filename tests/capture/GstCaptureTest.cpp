@@ -355,6 +355,18 @@ TEST(VideoCaptureControl, PaintsTheLivePictureOverItsColour)
 }
 
 // The live picture is the frame the grabber hands on, pixel for pixel, in 24 and 32 bits.
+// The test pattern's bottom right block is noise that changes every frame; the rest of the
+// picture is the same in every frame.
+QImage withoutPatternNoise(const QImage& picture)
+{
+    QImage steady = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = steady.height() * 3 / 4; y < steady.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(steady.scanLine(y));
+        std::fill(row + steady.width() * 3 / 4, row + steady.width(), 0u);
+    }
+    return steady;
+}
+
 TEST_F(GstCapture, LivePictureIsTheGrabbedFrame)
 {
     for (TPixelFormat format : {pf24bit, pf32bit}) {
@@ -368,7 +380,8 @@ TEST_F(GstCapture, LivePictureIsTheGrabbedFrame)
         ASSERT_TRUE(waitFor([&] { return !bitmaps.empty(); }, 10000)) << format;
         const QImage live = engine.previewFrame();
         ASSERT_EQ(live.format(), QImage::Format_RGB32);
-        EXPECT_EQ(live, bitmaps[0].convertToFormat(QImage::Format_RGB32)) << format;
+        // The live picture may already be a later frame than the grabbed one.
+        EXPECT_EQ(withoutPatternNoise(live), withoutPatternNoise(bitmaps[0])) << format;
     }
 }
 
