@@ -323,36 +323,35 @@ TEST_F(CaptureGraph, CaptureFilesStayInTheProgramFolderAndOnlyRegularFilesAreRep
                 S_ISFIFO(st.st_mode));
     EXPECT_TRUE(QFileInfo(own + "folder.avi").isDir());
     EXPECT_TRUE(::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
+}
 
-    TEST_F(CaptureGraph, CameraBIsComposedBelowCameraAAndItsFailuresLeaveCameraA)
-    {
-        platform.addVideoDevice("Cam B",
-                                {Platform::videoCapability(subtype::yuy2, 1280, 720, 16, 30)});
-        TGraphConfig config = camConfig();
-        config.VCapSourceB = "Cam B";
-        apply(config);
-        ASSERT_TRUE(engine->Previewing()) << boxes.errors().join('|').toStdString();
-        EXPECT_EQ(platform.filterNames().mid(0, 4),
-                  QStringList({"Cam", "Cam B", "MyCompositor", "MySmartTee"}));
-        EXPECT_EQ(engine->VideoDeviceBName(), "Cam B");
+TEST_F(CaptureGraph, CameraBIsComposedBelowCameraAAndItsFailuresLeaveCameraA)
+{
+    platform.addVideoDevice("Cam B", {Platform::videoCapability(subtype::yuy2, 1280, 720, 16, 30)});
+    TGraphConfig config = camConfig();
+    config.VCapSourceB = "Cam B";
+    apply(config);
+    ASSERT_TRUE(engine->Previewing()) << boxes.errors().join('|').toStdString();
+    EXPECT_EQ(platform.filterNames().mid(0, 4),
+              QStringList({"Cam", "Cam B", "MyCompositor", "MySmartTee"}));
+    EXPECT_EQ(engine->VideoDeviceBName(), "Cam B");
 
-        // A compositor that cannot be made: the message, and both cameras stay bound.
-        engine->TearDownGraph();
-        platform.fail("createStockFilter:Compositor", hr::fail, 1);
-        EXPECT_FALSE(engine->StartPreview());
-        EXPECT_EQ(boxes.errors(),
-                  QStringList({"Error 80004005: Can't compose camera A and camera B!"}));
-        EXPECT_EQ(platform.filterNames(), QStringList({"Cam", "Cam B"}));
-        EXPECT_TRUE(engine->StartPreview());
+    // A compositor that cannot be made: the message, and both cameras stay bound.
+    engine->TearDownGraph();
+    platform.fail("createStockFilter:Compositor", hr::fail, 1);
+    EXPECT_FALSE(engine->StartPreview());
+    EXPECT_EQ(boxes.errors(),
+              QStringList({"Error 80004005: Can't compose camera A and camera B!"}));
+    EXPECT_EQ(platform.filterNames(), QStringList({"Cam", "Cam B"}));
+    EXPECT_TRUE(engine->StartPreview());
 
-        // Camera B that will not bind: the device message, then camera A alone.
-        boxes.clear();
-        platform.devices(DeviceCategory::VideoInput).back().bindResult = hr::noDevice;
-        apply(config);
-        EXPECT_EQ(boxes.errors(),
-                  QStringList({"Error 80070015.\r\nCan't create video capture filter "
-                               "- propably you havn't video capture device!"}));
-        EXPECT_TRUE(engine->Previewing());
-        EXPECT_FALSE(platform.filterNames().contains("MyCompositor"));
-        EXPECT_TRUE(engine->VideoDeviceBName().isEmpty());
-    }
+    // Camera B that will not bind: the device message, then camera A alone.
+    boxes.clear();
+    platform.devices(DeviceCategory::VideoInput).back().bindResult = hr::noDevice;
+    apply(config);
+    EXPECT_EQ(boxes.errors(), QStringList({"Error 80070015.\r\nCan't create video capture filter "
+                                           "- propably you havn't video capture device!"}));
+    EXPECT_TRUE(engine->Previewing());
+    EXPECT_FALSE(platform.filterNames().contains("MyCompositor"));
+    EXPECT_TRUE(engine->VideoDeviceBName().isEmpty());
+}
