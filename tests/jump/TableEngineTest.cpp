@@ -1,6 +1,7 @@
 #include "common/RuntimeError.h"
 #include "jump/JumperRecord.h"
 #include "jump/ProjectTable.h"
+#include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
@@ -21,16 +22,7 @@ namespace tableMsg = jump::tableMsg;
 
 namespace {
 
-// Runs `action` and returns the text of the RuntimeError it throws ("" when none).
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const RuntimeError& error) {
-        return error.text();
-    }
-    return {};
-}
+using testing_support::errorOf;
 
 // Plain SQL on a file, beside the engine, to build foreign files and look inside.
 void sql(const QString& path, const char* statements)

@@ -6,6 +6,7 @@
 #include "lists/StarterList.h"
 #include "lists/TopTen.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
@@ -27,15 +28,7 @@ namespace {
 using testing_support::readBytes;
 using testing_support::writeBytes;
 
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const common::RuntimeError& error) {
-        return error.text();
-    }
-    return {};
-}
+using testing_support::errorOf;
 
 // A project in a folder of its own, with an export folder beside it.
 class JumperList : public ::testing::Test {
