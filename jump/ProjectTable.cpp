@@ -326,6 +326,35 @@ QString textOf(const QVariant& value, Kind kind)
     }
 }
 
+// Binds the `values` of the fields `columns` (JumperRecord indices) to parameters 1, 2, ...
+void bindFields(sqlite3* db, Statement& statement, const std::vector<int>& columns,
+                const ProjectTable::Values& values)
+{
+    int column = 1;
+    for (int index : columns) {
+        const QVariant& value = values[index];
+        sqlite3_stmt* stmt = statement.get();
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(stmt, column);
+        } else {
+            switch (JumperRecord::fields()[index].kind) {
+            case Kind::Text:
+                statement.bind(column, value.toString());
+                break;
+            case Kind::Float:
+                rc = sqlite3_bind_double(stmt, column, value.toDouble());
+                break;
+            default:
+                rc = sqlite3_bind_int(stmt, column, value.toInt());
+                break;
+            }
+        }
+        check(db, rc);
+        ++column;
+    }
+}
+
 } // namespace
 
 struct ProjectTable::Connection {
@@ -353,29 +382,7 @@ struct ProjectTable::Connection {
 
     void bindValues(Statement& statement, const Values& values)
     {
-        int column = 1;
-        for (int index : writeColumns) {
-            const QVariant& value = values[index];
-            sqlite3_stmt* stmt = statement.get();
-            int rc = SQLITE_OK;
-            if (value.isNull()) {
-                rc = sqlite3_bind_null(stmt, column);
-            } else {
-                switch (JumperRecord::fields()[index].kind) {
-                case Kind::Text:
-                    statement.bind(column, value.toString());
-                    break;
-                case Kind::Float:
-                    rc = sqlite3_bind_double(stmt, column, value.toDouble());
-                    break;
-                default:
-                    rc = sqlite3_bind_int(stmt, column, value.toInt());
-                    break;
-                }
-            }
-            check(db, rc);
-            ++column;
-        }
+        bindFields(db, statement, writeColumns, values);
     }
 
     Row rowFrom(const Statement& statement) const
@@ -508,8 +515,37 @@ private:
 
 namespace {
 
-// The table made in a new file at `path` (existing and empty): "" or the failure's reason.
-QString makeTable(const QByteArray& path)
+// Puts `rows` into the new table, ID first, by the rules of a write.
+void insertRows(sqlite3* db, const std::vector<ProjectTable::Values>& rows)
+{
+    const auto& fields = JumperRecord::fields();
+    std::vector<int> columns;
+    QStringList names;
+    for (int i = 0; i < JumperRecord::fieldCount; ++i) {
+        if (fields[i].kind == Kind::AutoIncrement || isWritable(fields[i].kind)) {
+            columns.push_back(i);
+            names << quoted(fields[i].name);
+        }
+    }
+    Statement insert(
+        db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoted(JumperRecord::tableName()), names.join(QLatin1Char(',')),
+                     QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    for (ProjectTable::Values row : rows) {
+        for (int i : columns) {
+            if (fields[i].kind == Kind::Text && !row[i].isNull()) {
+                const QString text = row[i].toString();
+                row[i] = text.isEmpty() ? QVariant() : QVariant(cutToSize(text, fields[i].size));
+            }
+        }
+        bindFields(db, insert.start(), columns, row);
+        insert.step();
+    }
+}
+
+// The table made in a new file at `path` (existing and empty), holding `rows`: "" or the
+// failure's reason.
+QString makeTable(const QByteArray& path, const std::vector<ProjectTable::Values>& rows)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db,
@@ -521,6 +557,7 @@ QString makeTable(const QByteArray& path)
             execute(db, "PRAGMA journal_mode=DELETE");
             Transaction transaction(db);
             Statement(db, createTableSql()).step();
+            insertRows(db, rows);
             transaction.commit();
         } catch (const SqliteFailure& failure) {
             reason = failure.reason;
@@ -535,7 +572,7 @@ QString makeTable(const QByteArray& path)
 
 } // namespace
 
-void ProjectTable::createFile(const QString& path)
+void ProjectTable::createFile(const QString& path, const std::vector<Values>& rows)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const auto exists = [&] {
@@ -544,6 +581,22 @@ void ProjectTable::createFile(const QString& path)
     };
     if (QFileInfo::exists(absolute) || QFileInfo(absolute).isSymLink())
         throw exists();
+    // The rows are visited in the order of their IDs.
+    qint64 lastId = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QVariant& id = rows[i][0];
+        if (id.isNull()) {
+            ++lastId; // what the table assigns
+            continue;
+        }
+        if (id.toLongLong() <= lastId)
+            throw RuntimeError(tableMsg::cannotCreate(
+                absolute, QStringLiteral("die ID %1 der Zeile %2 ist nicht größer als die "
+                                         "IDs der Zeilen davor")
+                              .arg(id.toLongLong())
+                              .arg(i + 1)));
+        lastId = id.toLongLong();
+    }
 
     // A hidden name of its own beside the target: a kill leaves at most that, never a
     // file of the project's name that is not a table.
@@ -555,7 +608,7 @@ void ProjectTable::createFile(const QString& path)
     if (fd < 0)
         throw RuntimeError(tableMsg::cannotCreate(absolute, reasonText(nullptr, SQLITE_CANTOPEN)));
     ::close(fd);
-    const QString reason = makeTable(temporary);
+    const QString reason = makeTable(temporary, rows);
     const auto removeTemporary = [&] {
         ::unlink(temporary.constData());
         ::unlink((temporary + "-journal").constData());

@@ -86,10 +86,14 @@ public:
     // of a creation ("." + name + "-XXXXXX") with its journal ("-journal").
     static constexpr int kCompanionNameBytes = 16;
 
-    // A new empty table file with the JumperRecord fields; an existing file is refused. The
-    // table is made under a temporary name and renamed into place once complete, so the
-    // file name never holds a half-made table.
-    static void createFile(const QString& path);
+    // The values of one row by JumperRecord index: QString, double, int or null.
+    using Values = std::vector<QVariant>;
+
+    // A new table file with the JumperRecord fields; an existing file is refused. The table
+    // is made under a temporary name and renamed into place once complete, so the file name
+    // never holds a half-made table. `rows` are taken over in their order with their IDs,
+    // which must ascend (a null ID is assigned); their texts are cut to size as on a write.
+    static void createFile(const QString& path, const std::vector<Values>& rows = {});
     // Closes the open table, creates the file and opens it (empty). On failure the table
     // stays closed.
     void create(const QString& path);
@@ -155,7 +159,6 @@ private:
     friend class TableField;
     struct Connection;
     class FileLock;
-    using Values = std::vector<QVariant>; // by JumperRecord index
     struct Row {
         qint64 rowid = 0;
         Values values;

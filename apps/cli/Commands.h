@@ -50,4 +50,8 @@ extern const char* const kDemoSiteSynopsis;
 int runAccuracy(const QStringList& args);
 extern const char* const kAccuracySynopsis;
 
+// talvoro-cli import-project: an old Paradox project table as a new project.
+int runImportProject(const QStringList& args);
+extern const char* const kImportProjectSynopsis;
+
 } // namespace cli

@@ -23,6 +23,7 @@ const Command kCommands[] = {
     {"grab", kGrabSynopsis, runGrab},
     {"demo-site", kDemoSiteSynopsis, runDemoSite},
     {"accuracy", kAccuracySynopsis, runAccuracy, true},
+    {"import-project", kImportProjectSynopsis, runImportProject},
 };
 } // namespace
 } // namespace cli
