@@ -120,9 +120,13 @@ constexpr LanguageText kTexts[] = {
      MessageText::StartNew},
     {"Strings", "Start open", "%1 → %2: ein vorhandenes Projekt öffnen", Main, Message, nullptr, -1,
      MessageText::StartOpen},
+    {"Strings", "Take old table over",
+     "Die Datei \"%1\" ist eine Projekttabelle des alten Formats (Paradox). Als neues Projekt "
+     "\"%2\" im Ordner Save übernehmen? Die alte Datei bleibt unverändert.",
+     Main, Message, nullptr, -1, MessageText::TakeOldTableOver},
 };
 
-constexpr int kMessageCount = 10;
+constexpr int kMessageCount = 11;
 
 std::array<QString, kMessageCount> defaultMessageTexts()
 {

@@ -32,6 +32,7 @@ enum class MessageText {
     TakeCoordinatesOver, // %1 the settings tab, %2 the take-over button
     StartNew,            // %1 the file menu, %2 its item that creates a project
     StartOpen,           // %1 the file menu, %2 its item that opens one
+    TakeOldTableOver,    // %1 the old table's file, %2 the new project's name
 };
 
 // One text of a language file and where it goes. A key that labels several controls has

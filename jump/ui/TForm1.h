@@ -153,8 +153,14 @@ public:
 
     // Menu "Neu": shows the new-project dialog without blocking the window.
     void Neu1Click();
-    // Menu "Öffnen": opens a project table chosen in the open dialog.
+    // Menu "Öffnen": opens a project table chosen in the open dialog; an old Paradox table
+    // is offered to be taken over into a new project of the same name first.
     void ffnen1Click();
+    // Opens the project table `path` named `name` with everything that shows it.
+    void openProject(const QString& path, const QString& name);
+    // Takes the old table over into a new project in the Save folder and opens it, once the
+    // user agrees.
+    void takeOldTableOver(const QString& path);
 
     // Closing the jumper selector's list: selects and shows jump 1 of the chosen jumper.
     void DBLookupComboBox1Enter();

@@ -4,8 +4,11 @@
 
 #include "common/ActionGuard.h"
 #include "common/MessageService.h"
+#include "common/ui/BusyCursor.h"
+#include "jump/OldProjectTable.h"
 #include "jump/Project.h"
 #include "jump/ui/TForm_Neu.h"
+#include "settings/Language.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -39,8 +42,17 @@ void TForm1::ffnen1Click()
         common::messages().showError(*problem);
         return;
     }
+    if (isOldProjectTable(*chosen)) {
+        takeOldTableOver(*chosen);
+        return;
+    }
+    openProject(*chosen, name);
+}
+
+void TForm1::openProject(const QString& path, const QString& name)
+{
     // A file that is refused leaves the open project as it was.
-    projectTable.open(*chosen);
+    projectTable.open(path);
     setJumperSelector(projectTable.field(QStringLiteral("Nummer")).text());
     SettingsfromDB();
     showPageControl();
@@ -48,6 +60,26 @@ void TForm1::ffnen1Click()
     setWindowTitle(QStringLiteral("Talvoro - ") + ProjectName);
     druckansicht();
     top10();
+}
+
+void TForm1::takeOldTableOver(const QString& path)
+{
+    const QString name = oldProjectName(path);
+    const QString target = projectFilePath(ProgramDir, name);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        common::messages().showError(projectMsg::alreadyExists());
+        return;
+    }
+    const QString question =
+        settings::messageText(settings::MessageText::TakeOldTableOver).arg(path, name);
+    if (!common::messages().askYesNo(question))
+        return;
+    ImportedProject imported;
+    {
+        common::BusyCursor busy;
+        imported = importOldProject(path, saveFolder(ProgramDir));
+    }
+    openProject(imported.tablePath, name);
 }
 
 } // namespace jump
