@@ -1,8 +1,9 @@
 #include "scoreboard/Announcement.h"
 
-#include "common/ActionGuard.h"
 #include "common/Files.h"
 #include "common/LocaleNumbers.h"
+#include "common/MessageService.h"
+#include "common/RuntimeError.h"
 
 #include <cmath>
 
@@ -25,11 +26,7 @@ Announcement::Announcement(SoundPlayer& player, std::function<QString()> soundFo
                            QObject* parent)
     : QObject(parent), player_(player), soundFolderOf_(std::move(soundFolder))
 {
-    connect(&player_, &SoundPlayer::notify, this, [this] {
-        // A word that cannot be opened ends the sequence with the error shown.
-        if (!common::guarded([this] { Sound_PlayNotify(); }))
-            emit sequenceEnded(false);
-    });
+    connect(&player_, &SoundPlayer::notify, this, &Announcement::Sound_PlayNotify);
 }
 
 QString Announcement::soundFolderFor(const QString& languageName)
@@ -71,8 +68,11 @@ void Announcement::playsound(double x)
     if (!(x >= 0 && x < 1000))
         return;
     words_ = wordsFor(x, metresFirst_);
-    start(words_[0]);
+    ++sequence_;
+    skipped_.clear();
+    skippedFiles_.clear();
     step_ = 1;
+    start(words_[0]);
 }
 
 void Announcement::Sound_PlayNotify()
@@ -82,16 +82,51 @@ void Announcement::Sound_PlayNotify()
     if (step_ >= 2 && step_ <= wordCount)
         start(words_[step_ - 1]);
     else if (step_ == wordCount + 1)
-        emit sequenceEnded(true);
+        finish();
 }
 
 void Announcement::start(const QString& word)
 {
     player_.close();
     player_.setFileName(folder_ + word + QStringLiteral(".wav"));
-    player_.open();
+    try {
+        player_.open();
+    } catch (const common::RuntimeError& error) {
+        skip(player_.fileName(), error.text());
+        return;
+    }
     player_.play();
     emit wordStarted(player_.fileName());
+}
+
+void Announcement::skip(const QString& file, const QString& error)
+{
+    // A word spoken twice is named once; a missing audio output fails every word alike.
+    if (!skippedFiles_.contains(file) && !skipped_.contains(error)) {
+        skippedFiles_.append(file);
+        skipped_.append(error);
+    }
+    // Queued as a notification would be: the caller of playsound goes on at once, and a
+    // folder without playable words never turns into a loop inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, sequence = sequence_] {
+            if (sequence == sequence_)
+                Sound_PlayNotify();
+        },
+        Qt::QueuedConnection);
+}
+
+void Announcement::finish()
+{
+    const bool complete = skipped_.isEmpty();
+    if (!complete) {
+        const QString text = skipped_.join(QStringLiteral("\n\n"));
+        skipped_.clear();
+        skippedFiles_.clear();
+        common::messages().showError(text);
+    }
+    emit sequenceEnded(complete);
 }
 
 } // namespace scoreboard

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -36,9 +37,10 @@ public:
     bool metresFirst() const { return metresFirst_; }
     void setMetresFirst(bool metresFirst) { metresFirst_ = metresFirst; }
 
-    // Announces x. With spokenNumber(x) outside 0 to below 1000 nothing is played and nothing
-    // changes but the sound folder. A word file that cannot be opened throws RuntimeError with the
-    // media system's message.
+    // Announces x and returns at once. With spokenNumber(x) outside 0 to below 1000 nothing is
+    // played and nothing changes but the sound folder. A word file that cannot be played is
+    // skipped and the next word follows; when the sequence ends, one error box names every
+    // word skipped with the media system's message.
     void playsound(double x);
     // The player's notification: plays the next word. Runs on every notification, so the
     // step counter moves on even after the sixth word.
@@ -50,12 +52,13 @@ public:
 
 signals:
     void wordStarted(const QString& file);
-    // After the sixth word (complete), or when a word could not be opened (the error has been
-    // shown); no further word follows until the next playsound.
+    // After the sixth word; `complete` when no word was skipped (else the error has been shown).
     void sequenceEnded(bool complete);
 
 private:
     void start(const QString& word);
+    void skip(const QString& file, const QString& error);
+    void finish();
 
     SoundPlayer& player_;
     std::function<QString()> soundFolderOf_;
@@ -63,6 +66,10 @@ private:
     QString folder_;
     Words words_;
     int step_ = 0;
+    // Counts announcements, so a skip queued for an earlier one is dropped.
+    quint64 sequence_ = 0;
+    QStringList skippedFiles_;
+    QStringList skipped_; // the message of each file skipped
 };
 
 } // namespace scoreboard

@@ -2,9 +2,9 @@
 
 #include "common/RuntimeError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QUrl>
 
 #include <gst/gst.h>
 
@@ -24,9 +24,6 @@ struct GErrorFree {
 };
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
-// playbin's flag for the audio stream alone: a sound file never opens a video window.
-constexpr int playAudioOnly = 0x2;
-
 constexpr GstClockTime openTimeout = 10 * GST_SECOND;
 
 } // namespace
@@ -41,13 +38,24 @@ SoundPlayer::SoundPlayer(const QString& audioSink, QObject* parent) : QObject(pa
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
-    playbin_ = gst_element_factory_make("playbin", nullptr);
-    if (!playbin_) {
-        sinkError_ = tr("GStreamer has no playbin element.");
+    // Only a WAV file is ever parsed: a file of another kind fails in the parser instead of
+    // being decoded as whatever it holds (a picture would bring up video elements).
+    pipeline_ = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+    source_ = gst_element_factory_make("filesrc", nullptr);
+    GstElement* parser = gst_element_factory_make("wavparse", nullptr);
+    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
+    convert_ = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    if (!source_ || !parser || !decoder || !convert_ || !resample) {
+        sinkError_ = tr("GStreamer lacks the elements to play WAV files.");
+        for (GstElement* element : {source_, parser, decoder, convert_, resample})
+            if (element)
+                gst_object_unref(gst_object_ref_sink(element));
+        gst_object_unref(pipeline_);
+        pipeline_ = nullptr;
         return;
     }
-    gst_object_ref_sink(playbin_);
-    g_object_set(playbin_, "flags", playAudioOnly, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline_), source_, parser, decoder, convert_, resample, nullptr);
 
     const QString description = audioSink.isEmpty() ? defaultAudioSink() : audioSink;
     GError* parseError = nullptr;
@@ -61,14 +69,25 @@ SoundPlayer::SoundPlayer(const QString& audioSink, QObject* parent) : QObject(pa
             g_error_free(parseError);
         if (sink)
             gst_object_unref(sink);
-        gst_object_unref(playbin_);
-        playbin_ = nullptr;
+        gst_object_unref(pipeline_);
+        pipeline_ = nullptr;
         return;
     }
-    g_object_set(playbin_, "audio-sink", sink, nullptr); // playbin takes the floating ref
+    gst_bin_add(GST_BIN(pipeline_), sink); // the pipeline takes the floating ref
+    gst_element_link_many(source_, parser, decoder, nullptr);
+    gst_element_link_many(convert_, resample, sink, nullptr);
+    // The decoder's output appears anew with every file.
+    g_signal_connect(decoder, "pad-added",
+                     G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer convert) {
+                         GstPad* target = gst_element_get_static_pad(GST_ELEMENT(convert), "sink");
+                         if (!gst_pad_is_linked(target))
+                             gst_pad_link(pad, target);
+                         gst_object_unref(target);
+                     }),
+                     convert_);
 
     // The handler runs on GStreamer's threads; it only records and posts.
-    BusPtr bus(gst_element_get_bus(playbin_));
+    BusPtr bus(gst_element_get_bus(pipeline_));
     gst_bus_set_sync_handler(
         bus.get(),
         [](GstBus* b, GstMessage* m, gpointer self) {
@@ -79,12 +98,12 @@ SoundPlayer::SoundPlayer(const QString& audioSink, QObject* parent) : QObject(pa
 
 SoundPlayer::~SoundPlayer()
 {
-    if (!playbin_)
+    if (!pipeline_)
         return;
-    gst_element_set_state(playbin_, GST_STATE_NULL);
-    BusPtr bus(gst_element_get_bus(playbin_));
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    BusPtr bus(gst_element_get_bus(pipeline_));
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
-    gst_object_unref(playbin_);
+    gst_object_unref(pipeline_);
 }
 
 int SoundPlayer::onBusMessage(GstBus*, GstMessage* message, void* self)
@@ -117,7 +136,7 @@ int SoundPlayer::onBusMessage(GstBus*, GstMessage* message, void* self)
 void SoundPlayer::open()
 {
     close();
-    if (!playbin_)
+    if (!pipeline_)
         throw common::RuntimeError(sinkError_);
     {
         QMutexLocker lock(&errorMutex_);
@@ -127,14 +146,14 @@ void SoundPlayer::open()
     if (!QFileInfo(fileName_).isFile())
         throw common::RuntimeError(
             QStringLiteral("%1\n%2").arg(tr("The file cannot be played."), fileName_));
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(fileName_).absoluteFilePath()).toEncoded();
-    g_object_set(playbin_, "uri", uri.constData(), nullptr);
+    g_object_set(source_, "location",
+                 QFile::encodeName(QFileInfo(fileName_).absoluteFilePath()).constData(), nullptr);
     // Prerolling reads the file far enough to know it can be played.
-    const GstStateChangeReturn result = gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    const GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
     const GstStateChangeReturn settled =
         result == GST_STATE_CHANGE_FAILURE
             ? result
-            : gst_element_get_state(playbin_, nullptr, nullptr, openTimeout);
+            : gst_element_get_state(pipeline_, nullptr, nullptr, openTimeout);
     QString error;
     {
         QMutexLocker lock(&errorMutex_);
@@ -159,10 +178,10 @@ void SoundPlayer::play()
     ++play_;
     playing_ = true;
     if (played_)
-        gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
     played_ = true;
-    if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         // No end will be reported for a play that never started: end it here.
         const quint64 current = play_.load();
         QMetaObject::invokeMethod(
@@ -182,7 +201,7 @@ void SoundPlayer::stop()
     ++play_;
     open_ = false;
     playing_ = false;
-    gst_element_set_state(playbin_, GST_STATE_NULL);
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
 }
 
 void SoundPlayer::playEnded(quint64 play)

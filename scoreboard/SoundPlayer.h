@@ -12,8 +12,8 @@ typedef struct _GstMessage GstMessage;
 
 namespace scoreboard {
 
-// Plays one sound file at a time through GStreamer's playbin, with one end-of-play
-// notification per play, delivered on the GUI thread.
+// Plays one WAV file at a time through GStreamer, with one end-of-play notification per play,
+// delivered on the GUI thread.
 class SoundPlayer : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +52,9 @@ private:
     void playEnded(quint64 play);
     void stop();
 
-    GstElement* playbin_ = nullptr;
+    GstElement* pipeline_ = nullptr;
+    GstElement* source_ = nullptr;  // owned by the pipeline
+    GstElement* convert_ = nullptr; // owned by the pipeline
     QString sinkError_;
     QString fileName_;
     bool open_ = false;

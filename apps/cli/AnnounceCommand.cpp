@@ -2,7 +2,6 @@
 
 #include "apps/cli/Arguments.h"
 #include "common/LocaleNumbers.h"
-#include "common/RuntimeError.h"
 #include "scoreboard/Announcement.h"
 #include "scoreboard/SoundPlayer.h"
 
@@ -29,7 +28,8 @@ void printFile(const QString& file)
 } // namespace
 
 // Speaks NUMBER from the recordings in FOLDER as the program does after a jump, printing each
-// file as it starts. The audio output is TALVORO_AUDIO_SINK, else the system's.
+// file as it starts; fails when a word was skipped. The audio output is TALVORO_AUDIO_SINK,
+// else the system's.
 int runAnnounce(const QStringList& args)
 {
     QCommandLineParser parser;
@@ -75,12 +75,8 @@ int runAnnounce(const QStringList& args)
                          complete = done;
                          loop.quit();
                      });
-    try {
-        announcement.playsound(x);
-    } catch (const common::RuntimeError& error) {
-        std::fprintf(stderr, "talvoro-cli announce: %s\n", error.what());
-        return Failed;
-    }
+    // A word that does not play is skipped and named on standard error at the end.
+    announcement.playsound(x);
     loop.exec();
     return complete ? Ok : Failed;
 }

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -302,15 +303,21 @@ void TFormMain::connectActions()
 
 void TFormMain::openSounds()
 {
-    // A missing or unplayable sound file plays nothing; the window opens all the same.
+    // A missing or unplayable sound file plays nothing; the window opens all the same. A file
+    // that is there but does not play is named once, now rather than at the entry gate.
+    QStringList unplayable;
     for (auto [player, name] :
          {std::pair{&soundstart, "start.wav"}, std::pair{&soundend, "end.wav"}}) {
         player->setFileName(ProgramDir + QLatin1String(name));
         try {
             player->open();
-        } catch (const common::RuntimeError&) {
+        } catch (const common::RuntimeError& error) {
+            if (QFileInfo::exists(player->fileName()))
+                unplayable.append(error.text());
         }
     }
+    if (!unplayable.isEmpty())
+        common::messages().showError(unplayable.join(QStringLiteral("\n\n")));
 }
 
 void TFormMain::restoreSettings()

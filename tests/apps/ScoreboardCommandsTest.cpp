@@ -1,8 +1,10 @@
 #include "tests/apps/CliRun.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -95,6 +97,25 @@ TEST(AnnounceCommand, PrintsTheSixFilesAsTheyPlay)
     const CliRun missing = runWithEvents({"announce", "--sounds", empty.path(), "9.5"}, env);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(empty.path() + "/leer.wav")) << missing.err.toStdString();
+}
+
+TEST(AnnounceCommand, AWordThatIsNoSoundIsSkippedNamedAndFails)
+{
+    QTemporaryDir dir;
+    testing_support::writeRecordings(dir.path(), "Deutsch", 20);
+    const QString sounds = dir.filePath("Language/Deutsch");
+    ASSERT_TRUE(QFile::remove(sounds + "/leer.wav"));
+    testing_support::writePicture(sounds + "/leer.wav");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TALVORO_AUDIO_SINK", "fakesink sync=true");
+
+    const CliRun run = runWithEvents({"announce", "--sounds", sounds, "9.5"}, env);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    QStringList expected;
+    for (const char* w : {"0", "9", "komma", "5"})
+        expected << sounds + '/' + w + ".wav";
+    EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts), expected);
+    EXPECT_EQ(run.err.count(sounds + "/leer.wav"), 1) << run.err.toStdString();
 }
 
 } // namespace

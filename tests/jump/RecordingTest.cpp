@@ -9,12 +9,14 @@
 #include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -200,17 +202,35 @@ TEST_F(RecordingTest, AFailureEndsTheActionBeforeAnythingIsStoredOrShown)
     EXPECT_NE(distanceColour(), kLime);
     EXPECT_TRUE(form->Button1->isEnabled());
     EXPECT_EQ(boardBytes(0), "");
+}
 
-    // A missing recording ends the action after the jump is stored and shown: the board
-    // keeps what it shows.
-    form->lines.AB6 = 540;
-    ASSERT_TRUE(QFile::remove(programDir.filePath("Language/Deutsch/leer.wav")));
+TEST_F(RecordingTest, WordsThatDoNotPlayAreSkippedAndTheJumpGoesOnToBoardAndPicture)
+{
+    startProject();
+    addJumper("7", "Huber");
+    chooseJumper("7");
+    // A picture saved under a word's name, and a word missing.
+    const QString five = programDir.filePath("Language/Deutsch/5.wav");
+    ASSERT_TRUE(QFile::remove(five));
+    testing_support::writePicture(five);
+    const QString empty = programDir.filePath("Language/Deutsch/leer.wav");
+    ASSERT_TRUE(QFile::remove(empty));
+    QStringList started;
+    QObject::connect(&form->announcement(), &scoreboard::Announcement::wordStarted,
+                     [&](const QString& file) { started << QFileInfo(file).fileName(); });
+    QSignalSpy ended(&form->announcement(), &scoreboard::Announcement::sequenceEnded);
+
     form->Button1->click();
-    EXPECT_EQ(messages.errors().size(), 3);
     EXPECT_EQ(stored("7", "Weite1"), "55,3");
     EXPECT_EQ(form->Label_Weite->text(), "55.3 m");
-    EXPECT_EQ(boardBytes(0), "");
-    EXPECT_NE(distanceColour(), kLime);
+    EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
+    EXPECT_EQ(distanceColour(), kLime);
+    EXPECT_TRUE(QFile::exists(programDir.filePath("Save/Cup/7-Huber-1.jpg")));
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(10000)); // the board's wait may have seen it end
+    EXPECT_EQ(started, (QStringList{"komma.wav", "3.wav"}));
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].contains(five) && messages.errors()[0].contains(empty))
+        << messages.errors()[0].toStdString();
 }
 
 TEST_F(RecordingTest, UngueltigSendsBlankForANewJumpAndZeroForAnOverwrittenOne)

@@ -1,6 +1,5 @@
 #include "jump/ui/TForm1.h"
 
-#include "common/RuntimeError.h"
 #include "tests/support/ManualPauseClock.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/ScriptedMessages.h"
@@ -238,10 +237,14 @@ TEST_F(TForm1Scoreboard, SpeaksInTheUnitAndLanguageOfTheSettings)
     EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(TForm1Scoreboard, AMissingWordEndsTheCallingAction)
+TEST_F(TForm1Scoreboard, MissingWordsAreNamedInOneMessageWhenTheAnnouncementEnds)
 {
     start(board.slavePath(), false);
-    EXPECT_THROW(form->playsound(45.3), common::RuntimeError);
+    QSignalSpy ended(&form->announcement(), &scoreboard::Announcement::sequenceEnded);
+    EXPECT_NO_THROW(form->playsound(45.3));
+    EXPECT_TRUE(messages.errors().isEmpty());
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(messages.errors().size(), 1);
 }
 
 } // namespace

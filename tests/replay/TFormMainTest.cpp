@@ -185,19 +185,24 @@ TEST_F(SlalomWindow, DeviceDialogsListedAndAShorterListSaysSo)
     EXPECT_TRUE(boxes.errors()[0].contains("no such settings dialog"));
 }
 
-TEST_F(SlalomWindow, MissingSoundFilesDoNotStopTheWindow)
+TEST_F(SlalomWindow, SoundFilesThatDoNotPlayAreNamedOnceAndDoNotStopTheWindow)
 {
+    // Missing: silent. A picture under the sound's name: named at start, never played.
+    QFile::remove(programDir.filePath("end.wav"));
     QFile::remove(programDir.filePath("start.wav"));
-    testing_support::writeBytes(programDir.filePath("end.wav"), "not a sound");
+    testing_support::writePicture(programDir.filePath("start.wav"));
     open();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->soundstart.isOpen());
+    EXPECT_FALSE(form->soundstart.isOpen() || form->soundend.isOpen());
+    ASSERT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(boxes.errors()[0].contains(programDir.filePath("start.wav")))
+        << boxes.errors()[0].toStdString();
     form->core().FirstFrame = 0;
     boxes.answerOk();
     form->bNew->click();
     form->bStart->click();
     form->bStart->click();
-    EXPECT_TRUE(boxes.errors().isEmpty());
+    EXPECT_EQ(boxes.errors().size(), 1);
 }
 
 TEST_F(SlalomWindow, ClosingAsksThenKeepsTheConfigurationAndEmptiesTheStore)

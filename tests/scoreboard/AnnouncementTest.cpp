@@ -4,6 +4,7 @@
 #include "common/RuntimeError.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/SoundFiles.h"
+#include "tests/support/TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -169,7 +170,7 @@ TEST_F(RecordedWords, ANewAnnouncementReplacesARunningOne)
     EXPECT_EQ(started, files("Deutsch", {"leer", "4", "leer", "0", "9", "komma", "5", "leer"}));
 }
 
-TEST_F(RecordedWords, AWordThatCannotBeOpenedRaisesTheMediaError)
+TEST_F(RecordedWords, WordsThatDoNotPlayAreSkippedWithOneMessage)
 {
     SoundPlayer player(testSink);
     Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
@@ -177,33 +178,33 @@ TEST_F(RecordedWords, AWordThatCannotBeOpenedRaisesTheMediaError)
     QStringList started;
     QObject::connect(&a, &Announcement::wordStarted, [&](const QString& f) { started << f; });
 
-    // In playsound: the caller's action ends with the error; the counter stays.
+    // Missing, a picture under a sound's name, plain text: each kind is skipped.
     ASSERT_TRUE(QFile::remove(file("Deutsch", "leer")));
-    try {
-        a.playsound(45.3);
-        FAIL() << "no error";
-    } catch (const common::RuntimeError& e) {
-        EXPECT_TRUE(e.text().contains(file("Deutsch", "leer"))) << qPrintable(e.text());
-        EXPECT_GT(e.text().indexOf('\n'), 0) << "the media system's message comes first";
-    }
-    EXPECT_EQ(a.step(), 0);
-    EXPECT_TRUE(started.isEmpty());
-
-    // In the hand-over: the error is shown and the sequence ends there.
-    QFile unplayable(file("Deutsch", "komma"));
-    ASSERT_TRUE(unplayable.open(QIODevice::WriteOnly));
-    unplayable.write("no sound in here\n");
-    unplayable.close();
-    a.playsound(149.0 + 0.4);
+    ASSERT_TRUE(QFile::remove(file("Deutsch", "komma")));
+    testing_support::writePicture(file("Deutsch", "komma"));
+    ASSERT_TRUE(QFile::remove(file("Deutsch", "3")));
+    testing_support::writeBytes(file("Deutsch", "3"), "no sound in here\n");
+    EXPECT_NO_THROW(a.playsound(45.3));
+    EXPECT_TRUE(messages.errors().isEmpty()) << "the caller goes on before any message";
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.takeFirst().at(0).toBool(), false);
-    EXPECT_EQ(started, files("Deutsch", {"1", "4", "9"}));
-    EXPECT_EQ(a.step(), 4);
+    EXPECT_EQ(started, files("Deutsch", {"4", "5"}));
+    EXPECT_EQ(a.step(), 7);
     ASSERT_EQ(messages.errors().size(), 1);
-    EXPECT_TRUE(messages.errors().front().contains(file("Deutsch", "komma")));
-    QThread::msleep(200);
+    const QString& message = messages.errors().front();
+    for (const char* word : {"leer", "komma", "3"})
+        EXPECT_TRUE(message.contains(file("Deutsch", word))) << qPrintable(message);
+
+    // The next announcement plays what it can again, with a message of its own.
+    started.clear();
+    a.playsound(52.1);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.takeFirst().at(0).toBool(), false);
+    EXPECT_EQ(started, files("Deutsch", {"5", "2", "1"}));
+    EXPECT_EQ(messages.errors().size(), 2);
+    QThread::msleep(100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(started.size(), 3);
+    EXPECT_EQ(ended.count(), 0);
 }
 
 TEST_F(RecordedWords, AWordThatIsNoRegularFileIsRefusedAtOnce)
@@ -213,13 +214,12 @@ TEST_F(RecordedWords, AWordThatIsNoRegularFileIsRefusedAtOnce)
     const QString word = file("Deutsch", "leer");
     ASSERT_TRUE(QFile::remove(word));
     ASSERT_EQ(::mkfifo(QFile::encodeName(word).constData(), 0644), 0); // nobody ever writes
-    try {
-        a.playsound(45.3);
-        FAIL() << "no error";
-    } catch (const common::RuntimeError& e) {
-        EXPECT_TRUE(e.text().contains(word)) << qPrintable(e.text());
-    }
+    QSignalSpy ended(&a, &Announcement::sequenceEnded);
+    a.playsound(45.3);
     EXPECT_FALSE(player.isOpen());
+    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().front().contains(word)) << qPrintable(messages.errors().front());
 }
 
 TEST(SoundPlayerSink, AnOutputThatDoesNotParseIsAnErrorAtOnceAndNeverAWait)

@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,14 @@ inline void writeWav(const QString& path, int ms)
     out.writeRawData("data", 4);
     out << dataBytes;
     file.write(QByteArray(int(dataBytes), '\0'));
+}
+
+// A small PNG picture under `path`, whatever its name says: a file that is no sound.
+inline void writePicture(const QString& path)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(path, "PNG"));
 }
 
 // The twelve spoken words every language folder holds.
