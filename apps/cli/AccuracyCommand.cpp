@@ -1,9 +1,11 @@
 #include "apps/cli/Commands.h"
 
 #include "apps/cli/Arguments.h"
+#include "apps/cli/PictureFile.h"
 #include "common/RuntimeError.h"
 #include "jump/Accuracy.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cli {
@@ -60,7 +62,7 @@ double cm(double metres)
     return std::round(metres * 1000) / 10 + 0.0;
 }
 
-void printReport(const jump::AccuracyReport& report)
+void printPoints(const jump::AccuracyReport& report)
 {
     const jump::LinePositions& l = report.buoyLines;
     std::printf("Buoy lines: AB3 %g  AB4 %g  AB6 %g  BB3 %g  BB4 %g  BB6 %g\n", l.AB3, l.AB4, l.AB6,
@@ -74,6 +76,10 @@ void printReport(const jump::AccuracyReport& report)
         else
             std::printf("  not seen by both cameras\n");
     }
+}
+
+void printFigures(const jump::AccuracyReport& report)
+{
     const auto line = [](const char* what, const jump::ErrorFigures& f) {
         std::printf("%-34s largest %5.1f cm  median %5.1f cm\n", what, cm(f.largest), cm(f.median));
     };
@@ -96,12 +102,17 @@ int runAccuracy(const QStringList& args)
     try {
         const jump::DemoSite site(input.site);
         const jump::AccuracyReport report = jump::measureAccuracy(site, input.grid);
-        printReport(report);
-        if (!input.png.isEmpty() &&
-            !jump::drawAccuracyMap(site, input.grid, report).save(input.png, "PNG")) {
-            std::fprintf(stderr, "talvoro-cli accuracy: cannot write %s\n", qPrintable(input.png));
+        printPoints(report);
+        if (std::none_of(report.points.begin(), report.points.end(),
+                         [](const jump::AccuracyPoint& p) { return p.measured; })) {
+            // Figures over no point would read as a perfect method.
+            std::fprintf(stderr, "talvoro-cli accuracy: no point was measured: no point of the "
+                                 "grid is seen by both cameras\n");
             return Failed;
         }
+        printFigures(report);
+        if (!input.png.isEmpty())
+            return writePng("accuracy", jump::drawAccuracyMap(site, input.grid, report), input.png);
     } catch (const common::RuntimeError& error) {
         std::fprintf(stderr, "talvoro-cli accuracy: %s\n", error.what());
         return Failed;

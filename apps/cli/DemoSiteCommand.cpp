@@ -1,6 +1,7 @@
 #include "apps/cli/Commands.h"
 
 #include "apps/cli/Arguments.h"
+#include "apps/cli/PictureFile.h"
 #include "jump/DemoRenderer.h"
 
 #include <QImage>
@@ -50,11 +51,7 @@ int writeFrame(const QMap<QString, QString>& options)
         throw UsageError(QStringLiteral("--frame: '%1' is not a frame number").arg(frameText));
     QImage image(jump::kPictureWidth, jump::kPictureHeight, QImage::Format_RGB32);
     jump::DemoRenderer().render(frame, image.bits(), image.bytesPerLine());
-    if (!image.save(file, "PNG")) {
-        std::fprintf(stderr, "talvoro-cli demo-site: cannot write %s\n", qPrintable(file));
-        return Failed;
-    }
-    return Ok;
+    return writePng("demo-site", image, file);
 }
 
 } // namespace

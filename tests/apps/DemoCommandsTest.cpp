@@ -1,6 +1,7 @@
 #include "jump/Accuracy.h"
 #include "tests/apps/CliRun.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -25,6 +26,23 @@ TEST(DemoSiteCommand, PrintsTheTruthOfEveryLanding)
     EXPECT_EQ(runCli({"demo-site", "--frame", "-1", "--png", png}).exitCode, 2);
 }
 
+TEST(PictureCommands, AFullDiskOrAMissingFolderFailsWithTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    const QStringList targets = {"/dev/full", dir.filePath("gone/map.png")};
+    for (const QString& target : targets) {
+        for (const QStringList& args :
+             {QStringList{"demo-site", "--frame", "30", "--png", target},
+              QStringList{"accuracy", "--grid", "40,70,0,0,15", "--png", target}}) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            const auto run = runCli(args);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains("cannot write " + target + ": ")) << run.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo("/dev/full").isWritable()) << "the device stays";
+}
+
 TEST(AccuracyCommand, PrintsEachPointAndTheFiguresAndDrawsTheMap)
 {
     QTemporaryDir dir;
@@ -43,12 +61,24 @@ TEST(AccuracyCommand, PrintsEachPointAndTheFiguresAndDrawsTheMap)
                   .arg(report.error.median * 100, 0, 'f', 1));
     EXPECT_FALSE(QImage(png).isNull());
 
-    // A site of another shape, and points a camera does not see.
+    // A site of another shape, and points a camera does not see: figures over the others.
     const auto other = runCli({"accuracy", "--site", "80,35,35,45,42,0,72,-1", "--buoy4", "57,1.5",
-                               "--grid", "-400,-400,0,0,1"});
+                               "--grid", "-400,50,0,0,450"});
     ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
     EXPECT_TRUE(other.lines()[3].endsWith("not seen by both cameras"))
         << other.lines()[3].toStdString();
+    EXPECT_FALSE(other.lines()[4].endsWith("not seen by both cameras"));
+}
+
+TEST(AccuracyCommand, NoPointMeasuredIsAFailureWithoutFiguresOrMap)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("map.png");
+    const auto run = runCli({"accuracy", "--grid", "-400,-390,0,0,10", "--png", png});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("no point was measured")) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("largest")) << run.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(png));
 }
 
 TEST(AccuracyCommand, RejectsGridsThatSayNothing)
