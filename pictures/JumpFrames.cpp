@@ -44,6 +44,15 @@ bool JumpFrames::showFrozen(QImage& picture)
     return false;
 }
 
+bool JumpFrames::loadNewest(QImage& picture) const
+{
+    for (int n = FrameCounter; n >= oldestFrame(); --n) {
+        if (arrived(n))
+            return store_.read(n, picture);
+    }
+    return false;
+}
+
 bool JumpFrames::stepBack(QImage& picture)
 {
     if (FrameCounter - kRingFrames >= ShownFrame)

@@ -39,6 +39,9 @@ public:
     // file is not there (yet). False, with picture and number as they were, when no frame of
     // the ring has a file.
     bool showFrozen(QImage& picture);
+    // Loads the newest frame written so far into `picture`, the last picture the camera
+    // showed, without moving the shown number. False, with picture as it was, when there is none.
+    bool loadNewest(QImage& picture) const;
     // One frame back or forward within the ring. The number moves even onto a frame without
     // a file; the picture is loaded only when there is one. False when nothing was loaded.
     bool stepBack(QImage& picture);

@@ -2,6 +2,7 @@
 
 #include "common/LocaleNumbers.h"
 #include "common/RuntimeError.h"
+#include "settings/Language.h"
 
 #include <QDir>
 #include <QFont>
@@ -53,16 +54,20 @@ QString jumpPictureFileName(const QString& pictureKey)
     return name + QLatin1String(kJumpPictureSuffix);
 }
 
-void drawOverlay(QImage& picture, const QString& overlay)
+void drawOverlay(const QImage& frame, const QString& overlay, QImage& into)
 {
-    if (picture.isNull()) {
-        picture = QImage(kJumpPictureWidth, kJumpPictureHeight, QImage::Format_RGB32);
-        picture.fill(Qt::black);
+    const QSize size = frame.isNull() ? QSize(kJumpPictureWidth, kJumpPictureHeight) : frame.size();
+    if (into.size() != size || into.format() != QImage::Format_RGB32)
+        into = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&into);
+    if (frame.isNull()) {
+        painter.fillRect(into.rect(), Qt::black);
+    } else {
+        // Any picture that was loaded takes the overlay; indexed or packed ones become 32-bit.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, frame);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    // Any picture that was loaded takes the overlay; indexed or packed ones become 32-bit.
-    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
-        picture.convertTo(QImage::Format_RGB32);
-    QPainter painter(&picture);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(kOverlayPixels);
     painter.setFont(font);
@@ -81,14 +86,13 @@ void JpegWriter::write(const QImage& picture, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        cannotCreate(path, file.errorString());
+        cannotCreate(path, settings::fileErrorReason(file.errorString()));
 }
 
-QString saveJumpPicture(QImage& picture, const QString& folder, const JumpPictureText& text,
+QString saveJumpPicture(const QImage& picture, const QString& folder, const QString& pictureKey,
                         JpegWriter& writer)
 {
-    const QString path = QDir(folder).filePath(jumpPictureFileName(text.pictureKey));
-    drawOverlay(picture, overlayText(text));
+    const QString path = QDir(folder).filePath(jumpPictureFileName(pictureKey));
     writer.write(picture, path);
     return path;
 }

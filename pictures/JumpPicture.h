@@ -27,26 +27,26 @@ QString overlayText(const JumpPictureText& text);
 // replaced, so that a typed name stays a name inside the picture folder, plus ".jpg".
 QString jumpPictureFileName(const QString& pictureKey);
 
-// Draws the overlay into the picture itself at its top left: "Arial" 10 pt, black on a
-// white box. A null picture first becomes an empty 720 x 576 one.
-void drawOverlay(QImage& picture, const QString& overlay);
+// Draws `frame` with the overlay at its top left ("Arial" 10 pt, black on a white box) into
+// `into`, whose memory is reused while the size stays; `frame` itself never changes, so every
+// overlay stands on the frame alone. A null frame is an empty 720 x 576 one.
+void drawOverlay(const QImage& frame, const QString& overlay, QImage& into);
 
 // A JPEG encoder with the codec's default quality that keeps its handle and output buffer
 // from one picture to the next.
 class JpegWriter {
 public:
     // Writes `picture` to `path`, replacing an existing file only once the new one is
-    // complete. Throws common::RuntimeError with the file-creation message and the system's
-    // reason when it cannot.
+    // complete. Throws common::RuntimeError with the file-creation message and the reason
+    // (settings::fileErrorReason) when it cannot.
     void write(const QImage& picture, const QString& path);
 
 private:
     capture::JpegCodec codec_;
 };
 
-// savepicture: draws the overlay of `text` into `picture` and writes it as
-// `folder`/<key>.jpg. Returns the file written.
-QString saveJumpPicture(QImage& picture, const QString& folder, const JumpPictureText& text,
+// Writes the jump picture `picture` as `folder`/<key>.jpg. Returns the file written.
+QString saveJumpPicture(const QImage& picture, const QString& folder, const QString& pictureKey,
                         JpegWriter& writer);
 
 } // namespace pictures

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cerrno>
+#include <utility>
 
 namespace settings {
 
@@ -124,9 +126,15 @@ constexpr LanguageText kTexts[] = {
      "Die Datei \"%1\" ist eine Projekttabelle des alten Formats (Paradox). Als neues Projekt "
      "\"%2\" im Ordner Save übernehmen? Die alte Datei bleibt unverändert.",
      Main, Message, nullptr, -1, MessageText::TakeOldTableOver},
+    {"Strings", "No space", "kein Platz mehr auf dem Datenträger", Main, Message, nullptr, -1,
+     MessageText::NoSpace},
+    {"Strings", "No permission", "keine Berechtigung zum Schreiben", Main, Message, nullptr, -1,
+     MessageText::NoPermission},
+    {"Strings", "Read-only", "der Datenträger ist schreibgeschützt", Main, Message, nullptr, -1,
+     MessageText::ReadOnly},
 };
 
-constexpr int kMessageCount = 11;
+constexpr int kMessageCount = 14;
 
 std::array<QString, kMessageCount> defaultMessageTexts()
 {
@@ -185,6 +193,22 @@ QString messageText(MessageText which)
 void resetMessageTexts()
 {
     messageTexts() = defaultMessageTexts();
+}
+
+QString fileErrorReason(const QString& systemReason)
+{
+    // The file layer words the reason from the error number; the same number gives the same
+    // words here.
+    const std::pair<int, MessageText> known[] = {
+        {ENOSPC, MessageText::NoSpace},      {EDQUOT, MessageText::NoSpace},
+        {EACCES, MessageText::NoPermission}, {EPERM, MessageText::NoPermission},
+        {EROFS, MessageText::ReadOnly},
+    };
+    for (const auto& [error, text] : known) {
+        if (systemReason == qt_error_string(error))
+            return messageText(text);
+    }
+    return systemReason;
 }
 
 QString overwriteJumpQuestion(int jump, bool afterCalculation)

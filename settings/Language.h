@@ -33,6 +33,9 @@ enum class MessageText {
     StartNew,            // %1 the file menu, %2 its item that creates a project
     StartOpen,           // %1 the file menu, %2 its item that opens one
     TakeOldTableOver,    // %1 the old table's file, %2 the new project's name
+    NoSpace,             // why a file cannot be written: the disk is full
+    NoPermission,        // ... writing there is not permitted
+    ReadOnly,            // ... the disk is read-only
 };
 
 // One text of a language file and where it goes. A key that labels several controls has
@@ -63,6 +66,10 @@ bool applyLanguage(const QString& programDir, const QString& languageName, Langu
 // The message texts: German defaults from program start until a language file sets them.
 QString messageText(MessageText which);
 void resetMessageTexts();
+
+// Why a file could not be written, in the program's language for a full disk, a missing
+// permission and a read-only disk; any other system reason as the system gives it.
+QString fileErrorReason(const QString& systemReason);
 
 // The question before a stored jump is overwritten: "Der Sprung " + jump + " " +
 // " existiert bereits, überschreiben?" after a calculation; without the middle blank when

@@ -217,7 +217,7 @@ public:
     void capChangeDevice();
     void lbDialogsDblClick();
     // The picture Image1 holds; null when it holds none.
-    const QImage& shownPicture() const { return picture_; }
+    const QImage& shownPicture() const { return shown_; }
 
     // --- State owned by the window for the whole run.
     QString ProgramDir; // with a trailing '/'
@@ -375,8 +375,10 @@ private:
     void connectCameraActions();
     void restoreCaptureConfig();
     void saveCaptureConfig();
-    // Shows `picture_` in Image1 and the frame caption.
+    // Shows the still frame in Image1; showImage shows any picture there.
     void showPicture();
+    void showImage(const QImage& image);
+    void clearPicture();
     void showFrameCaption();
     QWidget* buildSettingsTab();
     QWidget* buildCameraTab();
@@ -439,7 +441,9 @@ private:
     // and reopened.
     QString jumperNumber_;
 
-    QImage picture_;
+    QImage picture_; // the still frame, never drawn on
+    QImage shown_;   // what Image1 shows
+    QImage jumpPicture_;
     pictures::JpegWriter jpegWriter_;
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
 

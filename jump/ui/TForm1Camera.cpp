@@ -25,7 +25,6 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -102,8 +101,8 @@ void TForm1::Button6Click()
     TimerShow->stop();
     cap->StartPreview();
     frames.CameraOn = 1;
-    picture_ = QImage();
-    Image1->clear();
+    clearPicture();
+    Label_Frame->clear(); // no still frame while the live video runs
     Panel_Image->hide();
     QPalette palette = Box_Bild->palette();
     palette.setColor(QPalette::Window, kCameraOnColour);
@@ -119,6 +118,11 @@ void TForm1::Button8Click()
     // A Stop just before: its still picture is due, so it is shown now.
     if (TimerShow->isActive())
         TimerShowTimer();
+    // Off from the live video: its last frame becomes the still picture, as after Stop.
+    if (frames.CameraOn == 1 && Panel_Image->isHidden()) {
+        frames.freeze();
+        TimerShowTimer();
+    }
     cap->StopPreview();
     frames.CameraOn = 0;
     Panel_Image->show();
@@ -161,6 +165,9 @@ void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
 void TForm1::bStopClick()
 {
     frames.freeze();
+    // The still frame is due in half a second; until then the last live one stands in.
+    if (frames.loadNewest(picture_))
+        showPicture();
     Panel_Image->show();
     TimerStop->start();
     TimerShow->start();
@@ -213,8 +220,7 @@ void TForm1::Button11Click()
 
 void TForm1::Button12Click()
 {
-    picture_ = QImage();
-    Image1->clear();
+    clearPicture();
     Panel_Image->hide();
 }
 
@@ -222,14 +228,31 @@ void TForm1::savepicture()
 {
     const pictures::JumpPictureText text{PictureKey, calculation.WeiteM, calculation.XF,
                                          calculation.YF};
-    // The overlay goes into the picture itself, so Image1 shows it too, written or not.
-    const auto showOverlay = qScopeGuard([this] { showPicture(); });
-    pictures::saveJumpPicture(picture_, pictureFolder(ProgramDir, ProjectName), text, jpegWriter_);
+    // Drawn on the still frame anew each time, so no earlier overlay shows through; Image1
+    // shows it, written or not. Letting go of the one shown keeps its memory for this one.
+    shown_ = QImage();
+    pictures::drawOverlay(picture_, pictures::overlayText(text), jumpPicture_);
+    showImage(jumpPicture_);
+    pictures::saveJumpPicture(jumpPicture_, pictureFolder(ProgramDir, ProjectName), PictureKey,
+                              jpegWriter_);
 }
 
 void TForm1::showPicture()
 {
-    Image1->setPixmap(QPixmap::fromImage(picture_));
+    showImage(picture_);
+}
+
+void TForm1::showImage(const QImage& image)
+{
+    shown_ = image;
+    Image1->setPixmap(QPixmap::fromImage(image));
+}
+
+void TForm1::clearPicture()
+{
+    picture_ = QImage();
+    shown_ = QImage();
+    Image1->clear();
 }
 
 void TForm1::showFrameCaption()

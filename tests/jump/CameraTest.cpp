@@ -9,6 +9,7 @@
 #include "lists/JumperList.h"
 #include "pictures/JumpPicture.h"
 #include "settings/AppSettings.h"
+#include "settings/Language.h"
 #include "tests/jump/MainWindowFixture.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,23 +32,26 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/mount.h>
+
 namespace {
 
 using testing_support::readBytes;
 
 const QColor kLime(0, 255, 0);
 
-// A frame whose pixels carry its number, so a test sees which frame is shown.
+// A frame whose pixels carry its number, so a test sees which frame is shown; its bottom
+// stays clear of a jump picture's text.
 capture::TCapturedBitmap frameNumbered(int number)
 {
-    capture::TCapturedBitmap bitmap(QImage(8, 6, QImage::Format_RGB32), capture::pf32bit);
+    capture::TCapturedBitmap bitmap(QImage(64, 48, QImage::Format_RGB32), capture::pf32bit);
     bitmap.fill(qRgb(number % 256, number / 256, 7));
     return bitmap;
 }
 
 int numberOf(const QImage& image)
 {
-    const QRgb p = image.pixel(0, 0);
+    const QRgb p = image.pixel(0, image.height() - 1);
     return qRed(p) + 256 * qGreen(p);
 }
 
@@ -110,6 +115,9 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
     render(120, [](int n) { return n == 120; }); // the newest is still on its way
     form->bStop->click();
     EXPECT_FALSE(form->Panel_Image->isHidden());
+    // Until the still frame is due, the last live one stands in for the video.
+    EXPECT_EQ(numberOf(form->shownPicture()), 119);
+    EXPECT_FALSE(form->Image1->pixmap().isNull());
     EXPECT_EQ(form->TimerShow->interval(), 500);
     EXPECT_EQ(form->TimerStop->interval(), 4000);
     ASSERT_TRUE(form->TimerShow->isActive() && form->TimerStop->isActive());
@@ -140,6 +148,7 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
     pressPad(Qt::Key_Asterisk);
     EXPECT_TRUE(cameraLooksOn());
     EXPECT_TRUE(form->shownPicture().isNull());
+    EXPECT_EQ(form->Label_Frame->text(), "") << "no frame number over live video";
     render(2);
     EXPECT_EQ(form->frames.FrameCounter, counter + 2);
 }
@@ -299,8 +308,8 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     // The window drew the overlay with the landing point in the locale into the still frame.
     const QString x = QString::number(form->calculation.XF, 'f', 2).replace('.', ',');
     const QString y = QString::number(form->calculation.YF, 'f', 2).replace('.', ',');
-    QImage expected = frame;
-    pictures::drawOverlay(expected, " 7-AC/DC-1  Distance: 55.3 m   X: " + x + "  Y: " + y);
+    QImage expected;
+    pictures::drawOverlay(frame, " 7-AC/DC-1  Distance: 55.3 m   X: " + x + "  Y: " + y, expected);
     EXPECT_EQ(form->shownPicture(), expected.convertToFormat(form->shownPicture().format()));
 
     const QString jpeg = form->ProgramDir + "Save/Cup/7-AC_DC-1.jpg";
@@ -313,6 +322,62 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
             difference += std::abs(qGray(written.pixel(px, py)) - qGray(expected.pixel(px, py)));
     EXPECT_LT(difference / (14 * 300), 12);
     EXPECT_EQ(QDir(form->ProgramDir + "Save/Cup").entryList({"*.bmp"}, QDir::Files).size(), 0);
+}
+
+TEST_F(CameraJumpTest, EachJumpPictureShowsOnlyItsOwnTextOnTheStillFrame)
+{
+    startProject();
+    QImage still(720, 576, QImage::Format_RGB32);
+    still.fill(qRgb(40, 60, 80));
+    const QString file = programDir.filePath("still.png");
+    ASSERT_TRUE(still.save(file));
+    messages.answerFile(file);
+    form->Button11->click();
+    const auto overlayNow = [&] {
+        QImage picture;
+        pictures::drawOverlay(still,
+                              pictures::overlayText({form->PictureKey, form->calculation.WeiteM,
+                                                     form->calculation.XF, form->calculation.YF}),
+                              picture);
+        return picture;
+    };
+
+    pickJumper("2", "Maximilian Oberhuber-Schwarzenegger");
+    berechnen();
+    pickJumper("1", "Huber");
+    berechnen();
+    const QImage huber = overlayNow();
+    EXPECT_EQ(form->shownPicture(), huber);
+    // Right of the short box lies the frame, not the tail of the longer text.
+    const QImage written(form->ProgramDir + "Save/Cup/1-Huber-1.jpg", "JPEG");
+    ASSERT_EQ(written.size(), QSize(720, 576));
+    double difference = 0;
+    for (int py = 0; py < 14; ++py)
+        for (int px = 200; px < 400; ++px)
+            difference += std::abs(qGray(written.pixel(px, py)) - qGray(huber.pixel(px, py)));
+    EXPECT_LT(difference / (14 * 200), 12);
+
+    messages.answerYes();
+    emit form->Button5->clicked(false); // Ungültig (0m) over the stored jump
+    EXPECT_EQ(form->shownPicture(), overlayNow());
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
+TEST_F(CameraJumpTest, KameraAusFromLiveVideoKeepsItsLastFrameForTheJumpPicture)
+{
+    startProject();
+    render(200);
+    form->Button8->click();
+    EXPECT_TRUE(cameraLooksOff());
+    EXPECT_EQ(numberOf(form->shownPicture()), 200);
+    EXPECT_EQ(form->Label_Frame->text(), "Frame 200");
+
+    pickJumper("3", "Lee");
+    berechnen();
+    const QImage written(form->ProgramDir + "Save/Cup/3-Lee-1.jpg", "JPEG");
+    ASSERT_EQ(written.size(), QSize(64, 48));
+    EXPECT_GT(qRed(written.pixel(32, 44)), 150) << "the landing area, not black";
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }
 
 TEST_F(CameraJumpTest, AJumpPictureIsWrittenOnlyForAStoredJumpAndItsFailureKeepsTheJump)
@@ -339,6 +404,53 @@ TEST_F(CameraJumpTest, AJumpPictureIsWrittenOnlyForAStoredJumpAndItsFailureKeeps
     berechnen();
     EXPECT_TRUE(QFile::exists(folder + "/3-Lee-1.jpg"));
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
+namespace {
+
+// A small file system of its own over `folder`, unmounted at the end; not every machine
+// lets a test mount one.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly() const
+    {
+        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+TEST_F(CameraJumpTest, APictureWriteErrorGivesItsReasonInTheProgramsLanguage)
+{
+    ASSERT_TRUE(QFile::copy(testing_support::binaryDir() + "/Talvoro/Language/English.lf",
+                            programDir.filePath("Language/English.lf")));
+    startProject("[Sprache]\nSprache=English\n");
+    const auto german = qScopeGuard([] { settings::resetMessageTexts(); }); // for the next test
+    const QString folder = form->ProgramDir + "Save/Cup";
+    const SmallFileSystem disk(folder);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no file system can be mounted here";
+    const QString failure = "Datei " + folder + "/%1-1.jpg kann nicht erstellt werden (%2)";
+
+    ASSERT_TRUE(disk.makeReadOnly());
+    pickJumper("4", "Kim");
+    berechnen();
+    EXPECT_EQ(messages.errors(), QStringList{failure.arg("4-Kim", "the disk is read-only")});
+    EXPECT_EQ(form->projectTable.textAt(0, "Weite1"), "55,3");
 }
 
 TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)

@@ -36,13 +36,13 @@ TEST(JumpPictureText, TypedNamesStayFileNamesInThePictureFolder)
         EXPECT_EQ(jumpPictureFileName(c.key), c.file) << c.key.toStdString();
 }
 
-TEST(JumpPictureSave, TheOverlayIsDrawnIntoThePictureAndWrittenAsJpeg)
+TEST(JumpPictureSave, TheOverlayIsDrawnOnTheFrameAndWrittenAsJpeg)
 {
     QTemporaryDir folder;
     JpegWriter writer;
-    QImage picture; // nothing shown yet: an empty picture of the measuring size
-    const QString path =
-        saveJumpPicture(picture, folder.path(), {"7-AC/DC-2", "45.3", 1, 2}, writer);
+    QImage picture;
+    drawOverlay(QImage(), overlayText({"7-AC/DC-2", "45.3", 1, 2}), picture); // nothing shown yet
+    const QString path = saveJumpPicture(picture, folder.path(), "7-AC/DC-2", writer);
     EXPECT_EQ(path, QDir(folder.path()).filePath("7-AC_DC-2.jpg"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"7-AC_DC-2.jpg"});
     QImageReader reader(path);
@@ -61,9 +61,31 @@ TEST(JumpPictureSave, TheOverlayIsDrawnIntoThePictureAndWrittenAsJpeg)
     QImage loaded(100, 50, QImage::Format_Indexed8);
     loaded.setColorTable({qRgb(0, 0, 200)});
     loaded.fill(0);
-    saveJumpPicture(loaded, folder.path(), {"7-AC/DC-2", "0", 0, 0}, writer);
+    drawOverlay(loaded, overlayText({"7-AC/DC-2", "0", 0, 0}), picture);
+    saveJumpPicture(picture, folder.path(), "7-AC/DC-2", writer);
     EXPECT_EQ(QImage(path).size(), QSize(100, 50));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(picture.pixel(99, 49), qRgb(0, 0, 200));
+}
+
+TEST(JumpPictureSave, EachOverlayStandsOnTheFrameAloneAndTheFrameStaysClean)
+{
+    QImage frame(720, 576, QImage::Format_RGB32);
+    frame.fill(qRgb(0, 0, 90));
+    const QImage untouched = frame.copy();
+    const QString longText =
+        overlayText({"2-Maximilian Oberhuber-Schwarzenegger-1", "61.4", 55.93f, -5.093f});
+    const QString shortText = overlayText({"1-Huber-4", "55.9", 55.93f, -5.09f});
+    QImage picture;
+    drawOverlay(frame, longText, picture);
+    const QRgb* const memory = reinterpret_cast<const QRgb*>(picture.constBits());
+    drawOverlay(frame, shortText, picture);
+    EXPECT_EQ(reinterpret_cast<const QRgb*>(picture.constBits()), memory) << "memory reused";
+    EXPECT_EQ(frame, untouched);
+
+    QImage fresh;
+    drawOverlay(untouched, shortText, fresh);
+    EXPECT_EQ(picture, fresh) << "nothing of the longer text is left to the right";
 }
 
 TEST(JumpPictureSave, AMissingFolderIsTheFileCreationError)
@@ -71,8 +93,9 @@ TEST(JumpPictureSave, AMissingFolderIsTheFileCreationError)
     QTemporaryDir folder;
     JpegWriter writer;
     QImage picture;
+    drawOverlay(QImage(), overlayText({"1-A-1", "1.0", 0, 0}), picture);
     try {
-        saveJumpPicture(picture, folder.filePath("gone"), {"1-A-1", "1.0", 0, 0}, writer);
+        saveJumpPicture(picture, folder.filePath("gone"), "1-A-1", writer);
         FAIL() << "no error";
     } catch (const common::RuntimeError& error) {
         EXPECT_TRUE(error.text().startsWith("Datei " + folder.filePath("gone/1-A-1.jpg") +

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using settings::LanguageWindow;
 using settings::MessageText;
 using settings::messageText;
@@ -110,6 +112,25 @@ TEST_F(Language, InstalledFilesGiveEveryKey)
             EXPECT_TRUE(file.value(text.section, text.key).has_value())
                 << language << ": [" << text.section << "] " << text.key;
         }
+    }
+}
+
+TEST(FileErrorReason, CommonReasonsInTheProgramsLanguageOthersAsTheSystemGivesThem)
+{
+    settings::resetMessageTexts();
+    struct Case {
+        int error;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{ENOSPC, "kein Platz mehr auf dem Datenträger"},
+          Case{EDQUOT, "kein Platz mehr auf dem Datenträger"},
+          Case{EACCES, "keine Berechtigung zum Schreiben"},
+          Case{EPERM, "keine Berechtigung zum Schreiben"},
+          Case{EROFS, "der Datenträger ist schreibgeschützt"}, Case{EIO, nullptr}}) {
+        const QString system = qt_error_string(c.error);
+        EXPECT_EQ(settings::fileErrorReason(system), c.reason ? QString(c.reason) : system)
+            << c.error;
     }
 }
 
