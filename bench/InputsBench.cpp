@@ -2,6 +2,7 @@
 // oversized language file, each read once per use.
 
 #include "common/IniFile.h"
+#include "jump/JumpRecording.h"
 #include "jump/ProjectTable.h"
 #include "lists/JumperList.h"
 
@@ -27,7 +28,7 @@ void BM_Import50000Names(benchmark::State& state)
     for (auto _ : state) {
         jump::ProjectTable table;
         table.create(dir.filePath(QStringLiteral("Import%1.db").arg(++run)));
-        benchmark::DoNotOptimize(lists::importJumpers(table, list.fileName()));
+        jump::appendJumpers(table, lists::importedJumpers(jump::jumpers(table), list.fileName()));
     }
 }
 BENCHMARK(BM_Import50000Names)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -25,8 +25,9 @@ constexpr int jumperCount = 2000;
 void storeJump(ProjectTable& table, int jump, float distance_m)
 {
     jump::SiteGeometry site{66.6f, 40, 40, 40, 40, 0, 40, 0, 70, 0};
-    jump::writeJump(table, jump, {distance_m, distance_m * 0.8f, distance_m * 0.6f}, site,
-                    jump::LinePositions{});
+    jump::writeJump(table, jump,
+                    {jump::JumpDistance::measured(distance_m), site, jump::LinePositions{},
+                     distance_m * 0.8f, distance_m * 0.6f});
 }
 
 // A project file of 2,000 jumpers, each with three jumps stored.
@@ -69,7 +70,7 @@ void BM_StoreJump(benchmark::State& state)
         table.locate("Nummer", number);
         storeJump(table, 4, 45.3f);
         jump::postAndReopen(table, number);
-        benchmark::DoNotOptimize(lists::top10(table));
+        benchmark::DoNotOptimize(lists::top10(jump::jumpers(table)));
     }
 }
 BENCHMARK(BM_StoreJump)
@@ -83,7 +84,7 @@ void BM_TopTen(benchmark::State& state)
 {
     ProjectTable& table = project().table();
     for (auto _ : state)
-        benchmark::DoNotOptimize(lists::top10(table));
+        benchmark::DoNotOptimize(lists::top10(jump::jumpers(table)));
 }
 BENCHMARK(BM_TopTen)
     ->Unit(benchmark::kMillisecond)

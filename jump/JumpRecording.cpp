@@ -20,6 +20,18 @@ TableField jumpField(ProjectTable& table, const char* stem, int jump)
     return table.field(JumperRecord::jumpField(QString::fromLatin1(stem), jump));
 }
 
+// Where a jump block's stored geometry goes in a Jump; buoy 4 is not stored.
+const std::pair<const char*, float SiteGeometry::*> kJumpSite[] = {
+    {"XCA", &SiteGeometry::XCA}, {"YCA", &SiteGeometry::YCA}, {"XCB", &SiteGeometry::XCB},
+    {"YCB", &SiteGeometry::YCB}, {"XB3", &SiteGeometry::XB3}, {"YB3", &SiteGeometry::YB3},
+    {"XB6", &SiteGeometry::XB6}, {"YB6", &SiteGeometry::YB6},
+};
+// The landing lines AF0 and BF0 are stored without their 0.
+const std::pair<const char*, float LinePositions::*> kJumpLines[] = {
+    {"AF", &LinePositions::AF0},  {"BF", &LinePositions::BF0},  {"AB3", &LinePositions::AB3},
+    {"BB3", &LinePositions::BB3}, {"AB6", &LinePositions::AB6}, {"BB6", &LinePositions::BB6},
+};
+
 } // namespace
 
 QString storedDistanceDisplay(const QString& stored, bool metresFirst)
@@ -34,65 +46,95 @@ QString storedDistanceDisplay(const QString& stored, bool metresFirst)
     return QString::asprintf("%3.0f", feet) + QStringLiteral(" ft");
 }
 
-QString bestDistance(const std::array<QString, JumperRecord::jumpCount>& distances)
-{
-    std::array<double, JumperRecord::jumpCount> values{};
-    for (std::size_t n = 0; n < distances.size(); ++n)
-        values[n] = common::tryParseFloat(distances[n]).value_or(0);
-    QString best;
-    for (std::size_t n = 0; n < values.size(); ++n) {
-        bool beatsAll = true;
-        for (std::size_t other = 0; other < values.size(); ++other) {
-            if (other != n && values[n] < values[other])
-                beatsAll = false;
-        }
-        if (beatsAll)
-            best = distances[n];
-    }
-    return best;
-}
-
 void recomputeWeiteMax(ProjectTable& table)
 {
-    std::array<QString, JumperRecord::jumpCount> distances;
+    std::array<JumpDistance, JumperRecord::jumpCount> distances;
     for (int n = 1; n <= JumperRecord::jumpCount; ++n)
-        distances[n - 1] = table.field(distanceField(n)).text();
-    table.field(QStringLiteral("WeiteMax")).setText(bestDistance(distances));
+        distances[n - 1] = JumpDistance::fromStored(table.field(distanceField(n)).text());
+    table.field(QStringLiteral("WeiteMax")).setText(bestDistance(distances).text());
 }
 
-QString storedDistanceText(float distance_m)
-{
-    return common::formatFixed(distance_m, 1);
-}
-
-void writeJump(ProjectTable& table, int jump, const MeasuredJump& measured,
-               const SiteGeometry& site, const LinePositions& lines)
+void writeJump(ProjectTable& table, int n, const Jump& jump)
 {
     table.edit();
-    table.field(distanceField(jump)).setText(storedDistanceText(measured.distance_m));
-    const std::pair<const char*, float> geometry[] = {
-        {"XCA", site.XCA}, {"YCA", site.YCA}, {"XCB", site.XCB}, {"YCB", site.YCB},
-        {"XB3", site.XB3}, {"YB3", site.YB3}, {"XB6", site.XB6}, {"YB6", site.YB6},
-    };
-    for (const auto& [stem, value] : geometry)
-        jumpField(table, stem, jump).setFloat(value);
-    // The landing lines AF0 and BF0 are stored without their 0.
-    const std::pair<const char*, float> lineValues[] = {
-        {"AF", lines.AF0},  {"BF", lines.BF0},  {"AB3", lines.AB3},
-        {"BB3", lines.BB3}, {"AB6", lines.AB6}, {"BB6", lines.BB6},
-    };
-    for (const auto& [stem, value] : lineValues)
-        jumpField(table, stem, jump).setFloat(value); // whole pixels
-    jumpField(table, "XF", jump).setFloat(measured.XF);
-    jumpField(table, "YF", jump).setFloat(measured.YF);
+    table.field(distanceField(n)).setText(jump.distance.text());
+    for (const auto& [stem, value] : kJumpSite)
+        jumpField(table, stem, n).setFloat(jump.site.*value);
+    for (const auto& [stem, value] : kJumpLines)
+        jumpField(table, stem, n).setFloat(jump.lines.*value); // whole pixels
+    for (const auto& [stem, value] : {std::pair{"XF", jump.XF}, std::pair{"YF", jump.YF}}) {
+        if (value)
+            jumpField(table, stem, n).setFloat(*value);
+        else
+            jumpField(table, stem, n).clear();
+    }
     recomputeWeiteMax(table);
+}
+
+Jumper jumperAt(const ProjectTable& table, int position)
+{
+    const ProjectTable::Values& values = table.valuesAt(position);
+    const auto value = [&values](const QString& name) -> const QVariant& {
+        return values[std::size_t(JumperRecord::indexOf(name))];
+    };
+    const auto jumpValue = [&value](const char* stem, int n) -> const QVariant& {
+        return value(JumperRecord::jumpField(QString::fromLatin1(stem), n));
+    };
+    Jumper jumper;
+    jumper.number = value(QStringLiteral("Nummer")).toString();
+    jumper.name = value(QStringLiteral("Name")).toString();
+    jumper.country = value(QStringLiteral("Land")).toString();
+    jumper.best = JumpDistance::fromStored(value(QStringLiteral("WeiteMax")).toString());
+    for (int n = 1; n <= JumperRecord::jumpCount; ++n) {
+        Jump& jump = jumper.jumps[std::size_t(n - 1)];
+        jump.distance = JumpDistance::fromStored(jumpValue("Weite", n).toString());
+        for (const auto& [stem, member] : kJumpSite)
+            jump.site.*member = jumpValue(stem, n).toFloat();
+        for (const auto& [stem, member] : kJumpLines)
+            jump.lines.*member = float(jumpValue(stem, n).toInt());
+        for (auto [stem, member] : {std::pair{"XF", &Jump::XF}, std::pair{"YF", &Jump::YF}}) {
+            const QVariant& stored = jumpValue(stem, n);
+            if (!stored.isNull())
+                jump.*member = stored.toDouble();
+        }
+    }
+    return jumper;
+}
+
+std::vector<Jumper> jumpers(const ProjectTable& table)
+{
+    std::vector<Jumper> all;
+    all.reserve(std::size_t(table.rowCount()));
+    for (int position = 0; position < table.rowCount(); ++position)
+        all.push_back(jumperAt(table, position));
+    return all;
+}
+
+void appendJumpers(ProjectTable& table, const std::vector<Jumper>& jumpers)
+{
+    // One transaction: a long list is one disk sync, and a failure keeps none of it.
+    table.beginBatch();
+    try {
+        for (const Jumper& jumper : jumpers) {
+            table.append();
+            table.field(QStringLiteral("Nummer")).setText(jumper.number);
+            table.field(QStringLiteral("Name")).setText(jumper.name);
+            table.field(QStringLiteral("Land")).setText(jumper.country);
+        }
+        table.post();
+        table.commitBatch();
+    } catch (...) {
+        table.rollbackBatch();
+        throw;
+    }
+    postAndReopen(table, QString());
 }
 
 void markTimeFault(ProjectTable& table, int jump)
 {
     table.edit();
     TableField distance = table.field(distanceField(jump));
-    distance.setText(distance.text() + QStringLiteral(" T"));
+    distance.setText(JumpDistance::fromStored(distance.text()).withTimeFault().text());
     recomputeWeiteMax(table);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jump/Jump.h"
 #include "jump/JumperRecord.h"
 #include "jump/LinePositions.h"
 #include "jump/SiteGeometry.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace jump {
 
@@ -19,31 +21,26 @@ class ProjectTable;
 // Throws the conversion message when the text is no number in feet.
 QString storedDistanceDisplay(const QString& stored, bool metresFirst);
 
-// The jumper's best counted distance among the texts of jumps 1 to 5: the highest-numbered
-// of the largest values wins; a text that does not parse (not made, time fault) counts 0.
-QString bestDistance(const std::array<QString, JumperRecord::jumpCount>& distances);
-
 // Sets WeiteMax of the row being edited from its five distances.
 void recomputeWeiteMax(ProjectTable& table);
 
-// What a stored jump carries besides the geometry.
-struct MeasuredJump {
-    float distance_m = 0; // S_SF
-    float XF = 0;
-    float YF = 0;
-};
-
-// The distance text stored for a jump: one decimal, the locale's separator.
-QString storedDistanceText(float distance_m);
-
 // Writes the jump into the current row (a table without rows gets a new one) with the
 // geometry and lines it was measured with, and recomputes WeiteMax. Nothing is posted.
-void writeJump(ProjectTable& table, int jump, const MeasuredJump& measured,
-               const SiteGeometry& site, const LinePositions& lines);
+void writeJump(ProjectTable& table, int n, const Jump& jump);
 
 // Appends the time-fault mark " T" to the jump's text (cut to the field's size) and
 // recomputes WeiteMax. Nothing is posted.
 void markTimeFault(ProjectTable& table, int jump);
+
+// The jumper of a posted row, without moving the current row.
+Jumper jumperAt(const ProjectTable& table, int position);
+// Every posted row's jumper, in table order.
+std::vector<Jumper> jumpers(const ProjectTable& table);
+
+// Appends the jumpers' numbers, names and countries (each cut to its field's size) in one
+// transaction, then opens the table anew. Nothing is checked: empty texts and repeated
+// numbers are accepted. All are added or, when one fails, none.
+void appendJumpers(ProjectTable& table, const std::vector<Jumper>& jumpers);
 
 // Posts the row, closes the table and opens its file again; the first row whose "Nummer"
 // is `jumperNumber` becomes current (the first row when there is none).

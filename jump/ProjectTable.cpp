@@ -1166,6 +1166,12 @@ QStringList ProjectTable::columnTexts(const QString& fieldName) const
     return texts;
 }
 
+const ProjectTable::Values& ProjectTable::valuesAt(int position) const
+{
+    checkOpen();
+    return rows_.at(std::size_t(position)).values;
+}
+
 const QVariant& ProjectTable::value(int index) const
 {
     checkOpen();

@@ -146,6 +146,8 @@ public:
     QString textAt(int position, const QString& fieldName) const;
     // The field's text of every posted row, in table order.
     QStringList columnTexts(const QString& fieldName) const;
+    // A posted row's values, without moving the current row.
+    const Values& valuesAt(int position) const;
 
 signals:
     // Opened, closed or reread: every row may have changed.

@@ -16,6 +16,20 @@ QString number(float value)
     return common::formatGeneral(value);
 }
 
+QString number(const std::optional<double>& value)
+{
+    return value ? common::formatGeneral(*value) : QString();
+}
+
+QString exportLine(const jump::Jumper& jumper)
+{
+    QStringList texts{jumper.number, jumper.name, jumper.country};
+    for (const jump::Jump& jump : jumper.jumps)
+        texts << jump.distance.text() << number(jump.XF) << number(jump.YF);
+    texts << jumper.best.text();
+    return texts.join(QLatin1Char(';'));
+}
+
 QString buoyLine(const char* buoy, float x, float y, float upper, float lower)
 {
     return QStringLiteral("Buoy %1 - X:%2 Y:%3 upper line:%4 lower line:%5")
@@ -24,22 +38,8 @@ QString buoyLine(const char* buoy, float x, float y, float upper, float lower)
 
 } // namespace
 
-const QStringList& exportFields()
-{
-    static const QStringList fields = [] {
-        QStringList names{QStringLiteral("Nummer"), QStringLiteral("Name"), QStringLiteral("Land")};
-        for (int jump = 1; jump <= 5; ++jump) {
-            for (const char* stem : {"Weite", "XF", "YF"})
-                names << QLatin1String(stem) + QString::number(jump);
-        }
-        names << QStringLiteral("WeiteMax");
-        return names;
-    }();
-    return fields;
-}
-
 QString exportText(const jump::SiteGeometry& site, const jump::LinePositions& lines,
-                   const std::vector<QStringList>& rows)
+                   const std::vector<jump::Jumper>& jumpers)
 {
     QStringList text{
         QStringLiteral("Camera A - X:%1 Y:%2").arg(number(site.XCA), number(site.YCA)),
@@ -51,8 +51,8 @@ QString exportText(const jump::SiteGeometry& site, const jump::LinePositions& li
         QStringLiteral("Number;Name;Country;Distance1;X1;Y1;Distance2;X2;Y2;Distance3;X3;Y3;"
                        "Distance4;X4;Y4;Distance5;X5;Y5;maxDistance"),
     };
-    for (const QStringList& row : rows)
-        text << row.join(QLatin1Char(';'));
+    for (const jump::Jumper& jumper : jumpers)
+        text << exportLine(jumper);
     const QString crlf = QStringLiteral("\r\n");
     return text.join(crlf) + crlf;
 }

@@ -1,8 +1,6 @@
 #include "lists/JumperList.h"
 
 #include "common/RuntimeError.h"
-#include "jump/JumpRecording.h"
-#include "lists/JumperExport.h"
 #include "lists/TextLines.h"
 
 #include <QFile>
@@ -33,12 +31,12 @@ struct Numbering {
 // A further import goes on after the highest start number the table holds, as wide as that
 // number is written: numbers repeated from "01" would leave the later jumpers unreachable
 // for the jumper selector, which picks the first row of a number.
-Numbering importNumbering(const jump::ProjectTable& table)
+Numbering importNumbering(const std::vector<jump::Jumper>& present)
 {
     Numbering numbering;
     qint64 highest = 0;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QString text = table.textAt(row, QStringLiteral("Nummer"));
+    for (const jump::Jumper& jumper : present) {
+        const QString& text = jumper.number;
         if (text.isEmpty() ||
             !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
             continue;
@@ -55,41 +53,8 @@ Numbering importNumbering(const jump::ProjectTable& table)
 
 } // namespace
 
-void addJumper(jump::ProjectTable& table, const QString& number, const QString& name,
-               const QString& country)
-{
-    table.append();
-    table.field(QStringLiteral("Nummer")).setText(number);
-    table.field(QStringLiteral("Name")).setText(name);
-    table.field(QStringLiteral("Land")).setText(country);
-    jump::postAndReopen(table, QString());
-}
-
-void deleteJumper(jump::ProjectTable& table)
-{
-    table.deleteRow();
-}
-
-QString exportJumpers(jump::ProjectTable& table, const jump::SiteGeometry& site,
-                      const jump::LinePositions& lines, const QString& folder,
-                      const QString& chosenPath)
-{
-    table.last();
-    const int count = table.rowCount();
-    table.first();
-    std::vector<QStringList> rows;
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        QStringList texts;
-        for (const QString& name : exportFields())
-            texts << table.field(name).text();
-        rows.push_back(texts);
-        table.next();
-    }
-    return writeExportFile(folder, chosenPath, exportText(site, lines, rows));
-}
-
-int importJumpers(jump::ProjectTable& table, const QString& path)
+std::vector<jump::Jumper> importedJumpers(const std::vector<jump::Jumper>& present,
+                                          const QString& path)
 {
     // A pipe or a device would block the window until someone writes to it.
     QFile file(path);
@@ -99,25 +64,13 @@ int importJumpers(jump::ProjectTable& table, const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw common::RuntimeError(common::msg::cannotOpenFile(path));
     const QStringList names = textLines(bytes);
-    const Numbering numbering = importNumbering(table);
-    // One transaction: a long list is one disk sync, and a failure keeps none of it.
-    table.beginBatch();
-    try {
-        for (int i = 0; i < names.size(); ++i) {
-            table.append();
-            table.field(QStringLiteral("Nummer"))
-                .setText(importNumber(numbering.first + i, numbering.width));
-            table.field(QStringLiteral("Name")).setText(names[i]);
-            table.field(QStringLiteral("Land")).setText(QString());
-        }
-        table.post();
-        table.commitBatch();
-    } catch (...) {
-        table.rollbackBatch();
-        throw;
+    const Numbering numbering = importNumbering(present);
+    std::vector<jump::Jumper> added(std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        added[std::size_t(i)].number = importNumber(numbering.first + i, numbering.width);
+        added[std::size_t(i)].name = names[i];
     }
-    jump::postAndReopen(table, QString());
-    return int(names.size());
+    return added;
 }
 
 } // namespace lists

@@ -1,7 +1,5 @@
 #include "lists/StarterList.h"
 
-#include "jump/ProjectTable.h"
-
 #include <QFont>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -58,17 +56,17 @@ QString starterListHeader()
                           "4th     5th     max    ");
 }
 
-QString starterListLine(const StarterRow& row)
+QString starterListLine(const jump::Jumper& jumper)
 {
-    QString line = row.number.leftJustified(5) + shortened(row.name, 20).leftJustified(22) +
-                   shortened(row.country, 13).leftJustified(15);
-    for (const QString& distance : row.distances)
-        line += distance.leftJustified(8);
-    return line;
+    QString line = jumper.number.leftJustified(5) + shortened(jumper.name, 20).leftJustified(22) +
+                   shortened(jumper.country, 13).leftJustified(15);
+    for (const jump::Jump& jump : jumper.jumps)
+        line += jump.distance.text().leftJustified(8);
+    return line + jumper.best.text().leftJustified(8);
 }
 
 void buildStarterList(QTextDocument& document, const QString& projectName, const QDate& today,
-                      const std::vector<StarterRow>& rows)
+                      const std::vector<jump::Jumper>& jumpers)
 {
     document.clear();
     document.setDefaultFont(starterListFont());
@@ -93,29 +91,12 @@ void buildStarterList(QTextDocument& document, const QString& projectName, const
     for (int i = 0; i < 2; ++i)
         addLine(cursor, false, Qt::AlignLeft, plain, QString());
     addLine(cursor, false, Qt::AlignLeft, header, starterListHeader());
-    for (const StarterRow& row : rows)
-        addLine(cursor, false, Qt::AlignLeft, plain, starterListLine(row));
+    for (const jump::Jumper& jumper : jumpers)
+        addLine(cursor, false, Qt::AlignLeft, plain, starterListLine(jumper));
     for (int i = 0; i < 3; ++i)
         addLine(cursor, false, Qt::AlignLeft, plain, QString());
     addLine(cursor, false, Qt::AlignLeft, plain,
             QStringLiteral("created with Talvoro                   - 1 -"));
-}
-
-void druckansicht(QTextDocument& document, jump::ProjectTable& table, const QString& projectName,
-                  const QDate& today)
-{
-    static const char* const kDistances[] = {"Weite1", "Weite2", "Weite3",
-                                             "Weite4", "Weite5", "WeiteMax"};
-    std::vector<StarterRow> rows(table.rowCount());
-    for (int i = 0; i < int(rows.size()); ++i) {
-        rows[i].number = table.textAt(i, QStringLiteral("Nummer"));
-        rows[i].name = table.textAt(i, QStringLiteral("Name"));
-        rows[i].country = table.textAt(i, QStringLiteral("Land"));
-        for (std::size_t d = 0; d < rows[i].distances.size(); ++d)
-            rows[i].distances[d] = table.textAt(i, QLatin1String(kDistances[d]));
-    }
-    buildStarterList(document, projectName, today, rows);
-    table.first();
 }
 
 bool printStarterList(const QTextDocument& document, QPrinter& printer)

@@ -1,7 +1,6 @@
 #include "lists/TopTen.h"
 
 #include "common/LocaleNumbers.h"
-#include "jump/ProjectTable.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +12,7 @@ namespace {
 constexpr int kRanks = 10;
 } // namespace
 
-QStringList topTenLines(const std::vector<RankingRow>& rows)
+QStringList top10(const std::vector<jump::Jumper>& jumpers)
 {
     // Index 0 is the fixed upper bound; it and the rank numbers also keep jumpers named
     // "0" to "10" off the list.
@@ -27,16 +26,13 @@ QStringList topTenLines(const std::vector<RankingRow>& rows)
     }
     // Every text is parsed once, with one look at the locale: the ten passes compare numbers.
     const QChar separator = common::decimalSeparator();
-    const auto value = [separator](const QString& text) {
-        return common::tryParseFloat(text, separator);
-    };
     std::array<double, kRanks + 1> bestValue;
     for (int r = 0; r <= kRanks; ++r)
-        bestValue[r] = *value(best[r]);
+        bestValue[r] = *common::tryParseFloat(best[r], separator);
     std::vector<std::optional<double>> values;
-    values.reserve(rows.size());
-    for (const RankingRow& row : rows)
-        values.push_back(value(row.bestDistance));
+    values.reserve(jumpers.size());
+    for (const jump::Jumper& jumper : jumpers)
+        values.push_back(jumper.best.metres(separator));
     const auto ranked = [&name](const QString& candidate) {
         return std::find(name.begin(), name.end(), candidate) != name.end();
     };
@@ -44,12 +40,12 @@ QStringList topTenLines(const std::vector<RankingRow>& rows)
     QStringList lines;
     for (int r = 1; r <= kRanks; ++r) {
         const double bound = bestValue[r - 1];
-        for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t i = 0; i < jumpers.size(); ++i) {
             const auto& v = values[i];
-            if (v && *v > bestValue[r] && *v <= bound && !ranked(rows[i].name)) {
-                best[r] = rows[i].bestDistance;
+            if (v && *v > bestValue[r] && *v <= bound && !ranked(jumpers[i].name)) {
+                best[r] = jumpers[i].best.text();
                 bestValue[r] = *v;
-                name[r] = rows[i].name;
+                name[r] = jumpers[i].name;
             }
         }
         if (bestValue[r] <= 0.1)
@@ -59,21 +55,6 @@ QStringList topTenLines(const std::vector<RankingRow>& rows)
                      .arg(r, 2, 10, QLatin1Char('0'))
                      .arg(distance, name[r]);
     }
-    return lines;
-}
-
-QStringList top10(jump::ProjectTable& table)
-{
-    const QString name = QStringLiteral("Name");
-    const QString remembered = table.field(name).text();
-    const QStringList names = table.columnTexts(name);
-    const QStringList distances = table.columnTexts(QStringLiteral("WeiteMax"));
-    std::vector<RankingRow> rows;
-    rows.reserve(std::size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        rows.push_back({names[i], distances[i]});
-    const QStringList lines = topTenLines(rows);
-    table.locate(name, remembered);
     return lines;
 }
 

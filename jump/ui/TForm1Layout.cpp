@@ -1,10 +1,10 @@
 // The controls of the main window, with their designed names and captions.
 
 #include "common/LocaleNumbers.h"
+#include "jump/JumperTableModel.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm1.h"
 #include "lists/JumperList.h"
-#include "lists/JumperTableModel.h"
 #include "lists/StarterList.h"
 
 #include <QCheckBox>
@@ -493,7 +493,7 @@ QWidget* TForm1::buildOverviewPage()
     DBGrid1 = named(new QTableView, QStringLiteral("DBGrid1"));
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->setModel(new lists::JumperTableModel(projectTable, DBGrid1));
+    DBGrid1->setModel(new JumperTableModel(projectTable, DBGrid1));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setColumnWidth(0, kNumberColumnWidth);

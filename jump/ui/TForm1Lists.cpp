@@ -7,6 +7,7 @@
 #include "common/RuntimeError.h"
 #include "jump/JumpRecording.h"
 #include "jump/ui/DropDownComboBox.h"
+#include "lists/JumperExport.h"
 #include "lists/JumperList.h"
 #include "lists/StarterList.h"
 #include "lists/TopTen.h"
@@ -64,7 +65,11 @@ void TForm1::connectLists()
 
 void TForm1::Button3Click()
 {
-    lists::addJumper(projectTable, Edit2->text(), Edit3->text(), ComboBox1->currentText());
+    Jumper jumper;
+    jumper.number = Edit2->text();
+    jumper.name = Edit3->text();
+    jumper.country = ComboBox1->currentText();
+    appendJumpers(projectTable, {jumper});
     Edit2->clear();
     Edit3->clear();
 }
@@ -77,7 +82,7 @@ void TForm1::Button4Click()
                          settings::messageText(settings::MessageText::DeleteJumperWithJumps)
                              .arg(projectTable.field(QStringLiteral("Name")).text())))
         return;
-    lists::deleteJumper(projectTable);
+    projectTable.deleteRow();
     if (withJumps)
         rebuildTopTen();
 }
@@ -88,8 +93,10 @@ void TForm1::Button7Click()
         QString(), appSettings.DatabaseFolder, QStringLiteral("Textfile (*.txt);;all Files (*.*)"));
     if (!chosen)
         return;
-    const QString written =
-        lists::exportJumpers(projectTable, site, lines, appSettings.DatabaseFolder, *chosen);
+    const QString text = lists::exportText(site, lines, jumpers(projectTable));
+    // Left on the last row, as after a walk through every row for the list.
+    projectTable.last();
+    const QString written = lists::writeExportFile(appSettings.DatabaseFolder, *chosen, text);
     // The list goes to the export folder whatever folder was picked: say where it is.
     statusBar()->showMessage(settings::messageText(settings::MessageText::ListWritten)
                                  .arg(QDir::toNativeSeparators(written)));
@@ -101,7 +108,7 @@ void TForm1::Button9Click()
         common::messages().chooseOpenFile(QString(), appSettings.DatabaseFolder, QString());
     if (!chosen)
         return;
-    lists::importJumpers(projectTable, *chosen);
+    appendJumpers(projectTable, lists::importedJumpers(jumpers(projectTable), *chosen));
 }
 
 void TForm1::TabSheet2Show()
@@ -117,12 +124,18 @@ void TForm1::top10()
 
 void TForm1::rebuildTopTen()
 {
-    RichEdit3->setPlainText(lists::top10(projectTable).join(QLatin1Char('\n')));
+    const QString name = QStringLiteral("Name");
+    const QString remembered = projectTable.field(name).text();
+    RichEdit3->setPlainText(lists::top10(jumpers(projectTable)).join(QLatin1Char('\n')));
+    // The first row of that name, which need not be the row that was current.
+    projectTable.locate(name, remembered);
 }
 
 void TForm1::druckansicht()
 {
-    lists::druckansicht(*RichEdit1->document(), projectTable, ProjectName, QDate::currentDate());
+    lists::buildStarterList(*RichEdit1->document(), ProjectName, QDate::currentDate(),
+                            jumpers(projectTable));
+    projectTable.first();
     const QSignalBlocker noChangeAction(ComboBox2);
     ComboBox2->setCurrentIndex(ComboBox2->findText(QStringLiteral("1")));
 }

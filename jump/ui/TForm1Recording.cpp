@@ -194,8 +194,9 @@ void TForm1::Button10Click()
 
 void TForm1::SavetoDB()
 {
-    writeJump(projectTable, CurrentJump, {calculation.S_SF, calculation.XF, calculation.YF}, site,
-              lines);
+    writeJump(
+        projectTable, CurrentJump,
+        {JumpDistance::measured(calculation.S_SF), site, lines, calculation.XF, calculation.YF});
     postAndReopen(projectTable, jumperNumber_);
     top10();
 }

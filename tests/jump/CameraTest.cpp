@@ -6,11 +6,12 @@
 #include "capture/ui/TFGraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
 #include "jump/DemoRenderer.h"
-#include "lists/JumperList.h"
+#include "jump/JumpRecording.h"
 #include "pictures/JumpPicture.h"
 #include "settings/AppSettings.h"
 #include "settings/Language.h"
 #include "tests/jump/MainWindowFixture.h"
+#include "tests/support/JumperValues.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
@@ -262,7 +263,7 @@ protected:
     // A jumper of the list, chosen in the selector: PictureKey is his.
     void pickJumper(const QString& number, const QString& name)
     {
-        lists::addJumper(form->projectTable, number, name, QString());
+        jump::appendJumpers(form->projectTable, {testing_support::jumper(number, name, QString())});
         form->setJumperSelector(number);
         form->projectTable.locate("Nummer", number);
         form->DBLookupComboBox1Enter();

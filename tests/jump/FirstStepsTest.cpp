@@ -1,8 +1,9 @@
 #include "common/RuntimeError.h"
-#include "lists/JumperList.h"
+#include "jump/JumpRecording.h"
 #include "settings/Language.h"
 #include "settings/ui/QtLanguage.h"
 #include "tests/jump/MainWindowFixture.h"
+#include "tests/support/JumperValues.h"
 #include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -85,7 +86,7 @@ TEST_F(FirstStepsTest, TakeOverAndExportSayWhatTheyDid)
     form->BitBtn1->click();
     EXPECT_EQ(status(), "Koordinaten übernommen");
 
-    lists::addJumper(form->projectTable, "7", "Huber", "");
+    jump::appendJumpers(form->projectTable, {testing_support::jumper("7", "Huber", "")});
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
     form->Button7->click();
     ASSERT_EQ(messages.shown().size(), 1u);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -69,12 +70,11 @@ TEST(BestDistance, HighestNumberedOfTheLargestCountedValues)
         {{"12,0 T", "", "", "", " T"}, " T"},
     };
     for (const Case& c : cases) {
-        std::array<QString, 5> distances;
+        std::array<jump::JumpDistance, 5> distances;
         for (int n = 0; n < 5; ++n)
-            distances[n] = QString::fromUtf8(c.distances[n]);
-        EXPECT_EQ(jump::bestDistance(distances), QString::fromUtf8(c.best))
-            << distances[0].toStdString() << " " << distances[1].toStdString() << " "
-            << distances[2].toStdString();
+            distances[n] = jump::JumpDistance::fromStored(QString::fromUtf8(c.distances[n]));
+        EXPECT_EQ(jump::bestDistance(distances).text(), QString::fromUtf8(c.best))
+            << c.distances[0] << " " << c.distances[1] << " " << c.distances[2];
     }
 }
 
@@ -88,6 +88,81 @@ TEST(ProjectName, ANameThatWouldLeaveTheSaveFolderIsRefused)
         EXPECT_FALSE(jump::projectNameProblem(QString::fromUtf8(name)).has_value()) << name;
     EXPECT_EQ(jump::projectNameOfFile(QStringLiteral("/data/cups/Cup.db")), QStringLiteral("Cup"));
     EXPECT_EQ(jump::projectNameOfFile(QStringLiteral("/data/db")), QString());
+}
+
+TEST(JumpDistance, KindsOfAStoredText)
+{
+    const ScopedLocale locale("de_DE");
+    struct Case {
+        jump::JumpDistance distance;
+        const char* text;
+        bool made;
+        bool invalid;
+        bool timeFault;
+        std::optional<double> metres;
+    };
+    const Case cases[] = {
+        {{}, "", false, false, false, std::nullopt},
+        {jump::JumpDistance::measured(45.25f), "45,3", true, false, false, 45.3},
+        {jump::JumpDistance::invalid(), "0,0", true, true, false, 0.0},
+        {jump::JumpDistance::measured(45.3f).withTimeFault(), "45,3 T", true, false, true,
+         std::nullopt},
+        {jump::JumpDistance::invalid().withTimeFault(), "0,0 T", true, false, true, std::nullopt},
+        {jump::JumpDistance::fromStored("45.3"), "45.3", true, false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.distance.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(c.distance.isMade(), c.made) << c.text;
+        EXPECT_EQ(c.distance.isInvalid(), c.invalid) << c.text;
+        EXPECT_EQ(c.distance.hasTimeFault(), c.timeFault) << c.text;
+        EXPECT_EQ(c.distance.metres(), c.metres) << c.text;
+    }
+}
+
+// A jump written as a value reads back as the same value, in the same stored texts.
+TEST(JumpRow, WrittenAndReadAsValues)
+{
+    const ScopedLocale locale("de_DE");
+    QTemporaryDir dir;
+    ProjectTable table;
+    table.create(dir.filePath("Cup.db"));
+    jump::Jumper huber;
+    huber.number = "07";
+    huber.name = "Huber";
+    huber.country = "Polen";
+    jump::appendJumpers(table, {huber});
+
+    jump::Jump measured{jump::JumpDistance::measured(47.14f), {}, {}, 30.25, -12.5};
+    measured.site.XCA = 66.6f;
+    measured.site.YB6 = 0.3f;
+    measured.lines.AF0 = 400;
+    measured.lines.BB6 = 530;
+    jump::writeJump(table, 2, measured);
+    jump::writeJump(table, 4, {jump::JumpDistance::invalid(), {}, {}, 0.0, 0.0});
+    jump::markTimeFault(table, 2);
+    table.post();
+
+    EXPECT_EQ(table.textAt(0, "Weite2"), "47,1 T");
+    EXPECT_EQ(table.textAt(0, "Weite4"), "0,0");
+    EXPECT_EQ(table.textAt(0, "XCA2"), "66,5999984741211"); // the float as kept
+    EXPECT_EQ(table.textAt(0, "AF2"), "400");
+    EXPECT_EQ(table.textAt(0, "WeiteMax"), ""); // nothing counts: the text of jump 5
+
+    const jump::Jumper read = jump::jumperAt(table, 0);
+    EXPECT_EQ(read.number, "07");
+    EXPECT_EQ(read.country, "Polen");
+    EXPECT_EQ(read.jump(2).distance, measured.distance.withTimeFault());
+    EXPECT_EQ(read.jump(2).site.XCA, 66.6f);
+    EXPECT_EQ(read.jump(2).site.YB6, 0.3f);
+    EXPECT_EQ(read.jump(2).lines.AF0, 400);
+    EXPECT_EQ(read.jump(2).lines.BB6, 530);
+    EXPECT_EQ(read.jump(2).XF, 30.25);
+    EXPECT_EQ(read.jump(2).YF, -12.5);
+    EXPECT_FALSE(read.jump(1).distance.isMade());
+    EXPECT_FALSE(read.jump(1).XF); // never measured: no landing point
+    EXPECT_TRUE(read.jump(4).distance.isInvalid());
+    EXPECT_FALSE(read.best.isMade());
+    EXPECT_EQ(jump::jumpers(table).size(), 1u);
 }
 
 // The geometry kept with the last measured first jump, found from the last row back.

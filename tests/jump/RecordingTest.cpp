@@ -2,8 +2,8 @@
 #include "jump/JumpRecording.h"
 #include "jump/ProjectTable.h"
 #include "jump/ui/DropDownComboBox.h"
-#include "lists/JumperList.h"
 #include "tests/jump/MainWindowFixture.h"
+#include "tests/support/JumperValues.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
@@ -58,7 +58,7 @@ protected:
     void addJumper(const QString& number, const QString& name,
                    std::initializer_list<const char*> distances = {})
     {
-        lists::addJumper(form->projectTable, number, name, QString());
+        jump::appendJumpers(form->projectTable, {testing_support::jumper(number, name, QString())});
         jump::ProjectTable& table = form->projectTable;
         table.last();
         table.edit();

@@ -1,8 +1,9 @@
+#include "jump/JumpRecording.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm1.h"
-#include "lists/JumperList.h"
 #include "lists/StarterList.h"
 #include "settings/Language.h"
+#include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
@@ -96,8 +97,10 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
     messages.answerFile(std::nullopt);
     form->Button7->click();
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
+    form->projectTable.first();
     form->Button7->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(form->projectTable.position(), 1); // left on the last row
     EXPECT_EQ(QDir(saveFolder()).entryList({"*.txt"}), QStringList{"list.txt"});
     const QList<QByteArray> lines = readBytes(saveFolder() + "list.txt").split('\n');
     ASSERT_EQ(lines.size(), 10);
@@ -111,7 +114,7 @@ TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     openProject();
     const char* rows[][3] = {{"7", "Huber", ""}, {"8", "Maier", "47,1"}, {"9", "Kurz", " T"}};
     for (const auto& row : rows) {
-        lists::addJumper(form->projectTable, row[0], row[1], "");
+        jump::appendJumpers(form->projectTable, {testing_support::jumper(row[0], row[1], "")});
         form->projectTable.last();
         form->projectTable.edit();
         form->projectTable.field("Weite2").setText(row[2]);
@@ -180,8 +183,8 @@ TEST_F(TForm1Lists, FailuresOfTheListToolsAreShown)
 TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
 {
     openProject();
-    lists::addJumper(form->projectTable, "1", "Huber", "Deutschland");
-    lists::addJumper(form->projectTable, "2", "Maier", "Polen");
+    jump::appendJumpers(form->projectTable, {testing_support::jumper("1", "Huber", "Deutschland")});
+    jump::appendJumpers(form->projectTable, {testing_support::jumper("2", "Maier", "Polen")});
     form->projectTable.moveTo(1);
     form->ComboBox2->setCurrentText("3");
 
@@ -190,7 +193,7 @@ TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
     ASSERT_GE(preview.size(), 8);
     EXPECT_EQ(preview[2], QString::fromUtf8("• Cup •"));
     EXPECT_EQ(preview[5], lists::starterListHeader());
-    EXPECT_EQ(preview[7], lists::starterListLine({"2", "Maier", "Polen", {}}));
+    EXPECT_EQ(preview[7], lists::starterListLine(testing_support::jumper("2", "Maier", "Polen")));
     EXPECT_EQ(form->projectTable.position(), 0);
     EXPECT_EQ(form->ComboBox2->currentText(), "1");
 
@@ -208,10 +211,10 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
 {
     testing_support::ScopedLocale locale("de_DE");
     openProject();
-    for (const char* name : {"Huber", "Maier"})
-        lists::addJumper(form->projectTable, "", name, "");
-    const char* best[] = {"9,5", "47,1"};
-    for (int i = 0; i < 2; ++i) {
+    for (const char* name : {"Huber", "Maier", "Huber"})
+        jump::appendJumpers(form->projectTable, {testing_support::jumper("", name, "")});
+    const char* best[] = {"9,5", "47,1", "3,0"};
+    for (int i = 0; i < 3; ++i) {
         form->projectTable.moveTo(i);
         form->projectTable.edit();
         form->projectTable.field("WeiteMax").setText(best[i]);
@@ -219,14 +222,14 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
     }
     form->top10();
     EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
-    EXPECT_EQ(form->projectTable.position(), 1);
+    EXPECT_EQ(form->projectTable.position(), 0); // the first row of the name that was current
 }
 
 TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
 {
     openProject();
     for (const char* number : {"7", "8"})
-        lists::addJumper(form->projectTable, number, "", "");
+        jump::appendJumpers(form->projectTable, {testing_support::jumper(number, "", "")});
     form->PageControl1->setCurrentWidget(form->TabSheet3);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
     form->PageControl1->setCurrentWidget(form->TabSheet2);

@@ -2,9 +2,8 @@
 #include "common/RuntimeError.h"
 #include "jump/JumpRecording.h"
 #include "jump/ProjectTable.h"
-#include "lists/JumperTableModel.h"
-#include "lists/StarterList.h"
-#include "lists/TopTen.h"
+#include "lists/JumperExport.h"
+#include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
@@ -12,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -39,6 +37,25 @@ protected:
         table.create(dir.filePath("Cup.db"));
     }
     QString exportFolder() const { return dir.filePath("Export") + '/'; }
+
+    void add(const QString& number, const QString& name, const QString& country)
+    {
+        jump::appendJumpers(table, {testing_support::jumper(number, name, country)});
+    }
+
+    int importList(const QString& path)
+    {
+        const std::vector<jump::Jumper> added = lists::importedJumpers(jump::jumpers(table), path);
+        jump::appendJumpers(table, added);
+        return int(added.size());
+    }
+
+    QString exportList(const jump::SiteGeometry& site, const jump::LinePositions& lines,
+                       const QString& folder, const QString& chosenPath)
+    {
+        return lists::writeExportFile(folder, chosenPath,
+                                      lists::exportText(site, lines, jump::jumpers(table)));
+    }
 
     QStringList column(const QString& field) const
     {
@@ -94,9 +111,9 @@ TEST_F(JumperList, ExportOfASmallProjectInBothLocales)
         const auto local = [&c](const char* text) {
             return QString(text).replace(',', c.separator);
         };
-        lists::addJumper(table, "01", QString::fromUtf8("Müller"), "Deutschland");
-        lists::addJumper(table, "02", "Mai;er", "");
-        lists::addJumper(table, "", "", "");
+        add("01", QString::fromUtf8("Müller"), "Deutschland");
+        add("02", "Mai;er", "");
+        add("", "", "");
         table.first();
         store({{"Weite1", local("45,3")}, {"Weite2", local("0,0")}, {"WeiteMax", local("45,3")}},
               {{"XF1", 30.25}, {"YF1", 33.75}, {"XF2", 0}, {"YF2", 0}});
@@ -106,18 +123,17 @@ TEST_F(JumperList, ExportOfASmallProjectInBothLocales)
 
         jump::LinePositions lines;
         lines.AB4 = 380;
-        const QString written = lists::exportJumpers(table, smallSite(), lines, exportFolder(),
-                                                     dir.filePath("elsewhere/list.txt"));
+        const QString written =
+            exportList(smallSite(), lines, exportFolder(), dir.filePath("elsewhere/list.txt"));
         EXPECT_EQ(written, exportFolder() + "list.txt");
         EXPECT_EQ(readBytes(written), readBytes(testing_support::dataFile(c.golden))) << c.locale;
-        EXPECT_EQ(table.position(), 2); // left on the last row
     }
 }
 
 TEST_F(JumperList, ExportOfAProjectWithoutJumpersHasSevenLines)
 {
     writeBytes(exportFolder() + "empty", "an older export, replaced");
-    lists::exportJumpers(table, {}, {}, exportFolder(), "empty");
+    exportList({}, {}, exportFolder(), "empty");
     const QList<QByteArray> lines = readBytes(exportFolder() + "empty").split('\n');
     ASSERT_EQ(lines.size(), 8); // seven lines, each ended by CR LF
     EXPECT_EQ(lines[5], "\r");
@@ -128,15 +144,15 @@ TEST_F(JumperList, ExportOfAProjectWithoutJumpersHasSevenLines)
 TEST_F(JumperList, ExportIntoAMissingFolderWritesNothing)
 {
     const QString folder = dir.filePath("missing") + '/';
-    EXPECT_EQ(errorOf([&] { lists::exportJumpers(table, {}, {}, folder, "list"); }),
+    EXPECT_EQ(errorOf([&] { exportList({}, {}, folder, "list"); }),
               "Datei " + folder + "list kann nicht erstellt werden");
 }
 
 TEST_F(JumperList, AddAcceptsAnythingAndCutsToTheFieldSizes)
 {
-    lists::addJumper(table, "", "", "");
-    lists::addJumper(table, "7", "Huber", "Italien");
-    lists::addJumper(table, "7", QString(60, 'N'), QString(40, 'L'));
+    add("", "", "");
+    add("7", "Huber", "Italien");
+    add("7", QString(60, 'N'), QString(40, 'L'));
     EXPECT_EQ(column("Nummer"), QStringList({"", "7", "7"}));
     EXPECT_EQ(column("Name"), QStringList({"", "Huber", QString(50, 'N')}));
     EXPECT_EQ(column("Land"), QStringList({"", "Italien", QString(30, 'L')}));
@@ -145,12 +161,12 @@ TEST_F(JumperList, AddAcceptsAnythingAndCutsToTheFieldSizes)
 
 TEST_F(JumperList, DeleteRemovesTheCurrentRowAndFailsOnAnEmptyTable)
 {
-    EXPECT_EQ(errorOf([&] { lists::deleteJumper(table); }),
+    EXPECT_EQ(errorOf([&] { table.deleteRow(); }),
               "Operation bei leerer Datenmenge nicht ausführbar");
     for (const char* name : {"A", "B", "C"})
-        lists::addJumper(table, "", name, "");
+        add("", name, "");
     table.moveTo(1);
-    lists::deleteJumper(table);
+    table.deleteRow();
     EXPECT_EQ(column("Name"), QStringList({"A", "C"}));
 }
 
@@ -160,7 +176,7 @@ TEST_F(JumperList, ImportIntoAnEmptyTableNumbersFromZeroOne)
     for (int i = 1; i <= 12; ++i)
         text += i == 5 ? QByteArray("\r\n") : "Name " + QByteArray::number(i) + "\r\n";
     writeBytes(dir.filePath("names.txt"), text);
-    EXPECT_EQ(lists::importJumpers(table, dir.filePath("names.txt")), 12);
+    EXPECT_EQ(importList(dir.filePath("names.txt")), 12);
     EXPECT_EQ(column("Nummer"), QStringList({"01", "02", "03", "04", "05", "06", "07", "08", "09",
                                              "10", "11", "12"}));
     EXPECT_EQ(column("Name")[4], "");
@@ -188,8 +204,8 @@ TEST_F(JumperList, ImportIntoATableWithRowsGoesOnAfterItsHighestNumber)
     for (const auto& c : cases) {
         table.create(dir.filePath(QString("Case%1.db").arg(++tableNumber)));
         for (const QString& number : c.present)
-            lists::addJumper(table, number, "Already", "");
-        lists::importJumpers(table, dir.filePath("names.txt"));
+            add(number, "Already", "");
+        importList(dir.filePath("names.txt"));
         EXPECT_EQ(column("Nummer"), c.present + c.added) << c.present.join(',').toStdString();
     }
 }
@@ -197,7 +213,7 @@ TEST_F(JumperList, ImportIntoATableWithRowsGoesOnAfterItsHighestNumber)
 TEST_F(JumperList, ImportOfAnUnreadableFileAddsNothing)
 {
     const QString missing = dir.filePath("missing.txt");
-    EXPECT_EQ(errorOf([&] { lists::importJumpers(table, missing); }),
+    EXPECT_EQ(errorOf([&] { importList(missing); }),
               "Datei " + missing + " kann nicht geöffnet werden");
     EXPECT_EQ(table.rowCount(), 0);
 
@@ -205,7 +221,7 @@ TEST_F(JumperList, ImportOfAnUnreadableFileAddsNothing)
     const QString fifo = dir.filePath("names.fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     for (const QString& path : {fifo, dir.path()}) {
-        EXPECT_EQ(errorOf([&] { lists::importJumpers(table, path); }),
+        EXPECT_EQ(errorOf([&] { importList(path); }),
                   "Datei " + path + " kann nicht geöffnet werden");
     }
     EXPECT_EQ(table.rowCount(), 0);
@@ -213,7 +229,7 @@ TEST_F(JumperList, ImportOfAnUnreadableFileAddsNothing)
 
 TEST_F(JumperList, AnImportThatFailsHalfWayAddsNoneOfItsNames)
 {
-    lists::addJumper(table, "99", "Already", "Polen");
+    add("99", "Already", "Polen");
     // The file refuses one name, as a full disk would refuse any of them.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("Cup.db")).constData(), &db), SQLITE_OK);
@@ -225,8 +241,7 @@ TEST_F(JumperList, AnImportThatFailsHalfWayAddsNoneOfItsNames)
     sqlite3_close(db);
     writeBytes(dir.filePath("names.txt"), "A\r\nB\r\nBoom\r\nC\r\n");
 
-    EXPECT_TRUE(
-        errorOf([&] { lists::importJumpers(table, dir.filePath("names.txt")); }).contains("voll"));
+    EXPECT_TRUE(errorOf([&] { importList(dir.filePath("names.txt")); }).contains("voll"));
     EXPECT_EQ(column("Name"), QStringList{"Already"});
     EXPECT_EQ(table.state(), jump::ProjectTable::State::Browse);
     table.close();
@@ -235,67 +250,6 @@ TEST_F(JumperList, AnImportThatFailsHalfWayAddsNoneOfItsNames)
 
     // The table goes on working: the next import without the refused name is kept whole.
     writeBytes(dir.filePath("names.txt"), "A\r\nB\r\n");
-    EXPECT_EQ(lists::importJumpers(table, dir.filePath("names.txt")), 2);
+    EXPECT_EQ(importList(dir.filePath("names.txt")), 2);
     EXPECT_EQ(column("Name"), QStringList({"Already", "A", "B"}));
-}
-
-TEST_F(JumperList, TopTenReturnsToTheFirstRowOfTheRememberedName)
-{
-    testing_support::ScopedLocale locale("de_DE");
-    for (const char* name : {"Huber", "Maier", "Huber"})
-        lists::addJumper(table, "", name, "");
-    const char* best[] = {"40,0", "42,0", "45,0"};
-    for (int i = 0; i < 3; ++i) {
-        table.moveTo(i);
-        store({{"WeiteMax", best[i]}});
-    }
-    table.moveTo(2);
-    EXPECT_EQ(lists::top10(table), QStringList({"#01  45,0m  Huber", "#02  42,0m  Maier"}));
-    EXPECT_EQ(table.position(), 0);
-}
-
-TEST_F(JumperList, StarterListOfTheTableEndsOnTheFirstRow)
-{
-    lists::addJumper(table, "1", "Huber", "Deutschland");
-    lists::addJumper(table, "2", "Maier", "Polen");
-    table.moveTo(1);
-    store({{"Weite2", "12,5"}, {"WeiteMax", "12,5"}});
-    QTextDocument document;
-    lists::druckansicht(document, table, "Cup", QDate(2026, 7, 4));
-    const QStringList lines = document.toPlainText().split('\n');
-    EXPECT_EQ(lines[6], lists::starterListLine({"1", "Huber", "Deutschland", {}}));
-    EXPECT_EQ(lines[7],
-              lists::starterListLine({"2", "Maier", "Polen", {"", "12,5", "", "", "", "12,5"}}));
-    EXPECT_EQ(table.position(), 0);
-}
-
-TEST_F(JumperList, GridModelEditsNumberNameAndCountryInPlace)
-{
-    lists::JumperTableModel model(table);
-    EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(model.columnCount(), 9);
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Nummer");
-    EXPECT_EQ(model.headerData(8, Qt::Horizontal).toString(), "WeiteMax");
-
-    lists::addJumper(table, "1", "Huber", "Polen");
-    lists::addJumper(table, "2", "Maier", "Italien");
-    ASSERT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Maier");
-
-    EXPECT_TRUE(model.setData(model.index(1, 1), "Meier"));
-    EXPECT_TRUE(model.setData(model.index(0, 2), "Spanien"));
-    EXPECT_FALSE(model.setData(model.index(0, 3), "99,9"));
-    EXPECT_FALSE(model.flags(model.index(0, 8)) & Qt::ItemIsEditable);
-    EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
-
-    jump::postAndReopen(table, QString());
-    EXPECT_EQ(column("Name"), QStringList({"Huber", "Meier"}));
-    EXPECT_EQ(column("Land"), QStringList({"Spanien", "Italien"}));
-    EXPECT_EQ(column("Weite1"), QStringList({"", ""}));
-    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Meier");
-
-    EXPECT_TRUE(model.setHeaderData(0, Qt::Horizontal, "Number"));
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Number");
-    table.close();
-    EXPECT_EQ(model.rowCount(), 0);
 }

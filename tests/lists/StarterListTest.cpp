@@ -1,4 +1,5 @@
 #include "lists/StarterList.h"
+#include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 
@@ -16,21 +17,19 @@
 
 #include <gtest/gtest.h>
 
-using lists::StarterRow;
+using testing_support::jumper;
 
 namespace {
 
 const QDate kToday(2026, 7, 4);
 
-std::vector<StarterRow> smallProject()
+std::vector<jump::Jumper> smallProject()
 {
     return {
-        {"01", "Huber", "Deutschland", {"45,3", "47,1", "", "", "", "47,1"}},
-        {"2",
-         "Maximilian Alexander Schmidt-Hohenberg",
-         "Tschechische Republik",
-         {"0,0", "12,5 T", "", "", "", "0,0"}},
-        {"", "", "", {"", "", "", "", "", ""}},
+        jumper("01", "Huber", "Deutschland", {"45,3", "47,1", "", "", "", "47,1"}),
+        jumper("2", "Maximilian Alexander Schmidt-Hohenberg", "Tschechische Republik",
+               {"0,0", "12,5 T", "", "", "", "0,0"}),
+        jumper("", "", ""),
     };
 }
 
@@ -49,27 +48,27 @@ TEST(StarterList, FixedPitchLines)
 {
     EXPECT_EQ(lists::starterListHeader().size(), 89);
     struct Case {
-        StarterRow row;
+        jump::Jumper row;
         const char* expected;
     };
     const QString ellipsis(QChar(0x2026));
     const Case cases[] = {
-        {{"7", "Huber", "Italien", {"45,3", "", "", "", "", "45,3"}},
+        {jumper("7", "Huber", "Italien", {"45,3", "", "", "", "", "45,3"}),
          "7    Huber                 Italien        45,3                                    45,3   "
          " "},
         // A name of 30 characters: 20 of them, the ellipsis, one blank.
-        {{"12345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", "", {}},
+        {jumper("12345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", ""),
          "12345ABCDEFGHIJKLMNOPQRST\u2026                                                          "
          "  "
          "    "},
         // 21 characters and a country of 14 stay whole.
-        {{"123456", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMN", {"123456789,5"}},
+        {jumper("123456", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMN",
+                {"123456789,5", "", "", "", "", ""}),
          "123456ABCDEFGHIJKLMNOPQRSTU ABCDEFGHIJKLMN 123456789,5                                "
          "        "},
         // A country of 15 is cut to 13 and the ellipsis.
-        {{"", "", "ABCDEFGHIJKLMNO", {}},
-         "                           ABCDEFGHIJKLM\u2026 "
-         "                                                "},
+        {jumper("", "", "ABCDEFGHIJKLMNO"), "                           ABCDEFGHIJKLM\u2026 "
+                                            "                                                "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lists::starterListLine(c.row), QString::fromUtf8(c.expected));

@@ -1,12 +1,17 @@
 #include "lists/TopTen.h"
+#include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-using lists::RankingRow;
-
 namespace {
+
+// What the ranking reads of a jumper: the name and the stored best distance.
+struct RankingRow {
+    QString name;
+    QString best;
+};
 
 struct TopTenCase {
     const char* what;
@@ -63,6 +68,10 @@ TEST(TopTen, RankPasses)
     };
     for (const TopTenCase& c : cases) {
         testing_support::ScopedLocale locale(c.locale);
-        EXPECT_EQ(lists::topTenLines(c.rows), c.expected) << c.what;
+        std::vector<jump::Jumper> jumpers;
+        for (const RankingRow& row : c.rows)
+            jumpers.push_back(
+                testing_support::jumper("", row.name, "", {"", "", "", "", "", row.best}));
+        EXPECT_EQ(lists::top10(jumpers), c.expected) << c.what;
     }
 }

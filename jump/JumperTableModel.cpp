@@ -1,22 +1,22 @@
-#include "lists/JumperTableModel.h"
+#include "jump/JumperTableModel.h"
 
 #include "common/ActionGuard.h"
 #include "jump/ProjectTable.h"
 
-namespace lists {
+namespace jump {
 
 namespace {
 constexpr int kEditableColumns = 3; // Nummer, Name, Land
 } // namespace
 
-JumperTableModel::JumperTableModel(jump::ProjectTable& table, QObject* parent)
+JumperTableModel::JumperTableModel(ProjectTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table), titles_(fieldNames())
 {
     // The table changes first and tells afterwards; the grid then reads it anew.
-    connect(&table_, &jump::ProjectTable::rowsReset, this, &JumperTableModel::reset);
-    connect(&table_, &jump::ProjectTable::rowInserted, this, &JumperTableModel::reset);
-    connect(&table_, &jump::ProjectTable::rowRemoved, this, &JumperTableModel::reset);
-    connect(&table_, &jump::ProjectTable::rowChanged, this,
+    connect(&table_, &ProjectTable::rowsReset, this, &JumperTableModel::reset);
+    connect(&table_, &ProjectTable::rowInserted, this, &JumperTableModel::reset);
+    connect(&table_, &ProjectTable::rowRemoved, this, &JumperTableModel::reset);
+    connect(&table_, &ProjectTable::rowChanged, this,
             [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
 }
 
@@ -95,4 +95,4 @@ bool JumperTableModel::setHeaderData(int section, Qt::Orientation orientation,
     return true;
 }
 
-} // namespace lists
+} // namespace jump

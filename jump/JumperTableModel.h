@@ -4,10 +4,8 @@
 #include <QStringList>
 
 namespace jump {
-class ProjectTable;
-}
 
-namespace lists {
+class ProjectTable;
 
 // The jumper grid's view of the project table: one line per row in table order, with the
 // start number, name and country editable in place and the distances read-only. Column
@@ -16,7 +14,7 @@ class JumperTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit JumperTableModel(jump::ProjectTable& table, QObject* parent = nullptr);
+    explicit JumperTableModel(ProjectTable& table, QObject* parent = nullptr);
 
     // The table fields of the columns: Nummer, Name, Land, Weite1 … Weite5, WeiteMax.
     static const QStringList& fieldNames();
@@ -35,8 +33,8 @@ public:
 private:
     void reset();
 
-    jump::ProjectTable& table_;
+    ProjectTable& table_;
     QStringList titles_;
 };
 
-} // namespace lists
+} // namespace jump

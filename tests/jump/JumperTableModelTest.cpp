@@ -1,0 +1,46 @@
+#include "jump/JumperTableModel.h"
+#include "jump/JumpRecording.h"
+#include "jump/ProjectTable.h"
+#include "tests/support/JumperValues.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using jump::ProjectTable;
+
+TEST(JumperTableModel, EditsNumberNameAndCountryInPlace)
+{
+    QTemporaryDir dir;
+    ProjectTable table;
+    table.create(dir.filePath("Cup.db"));
+    const auto column = [&table](const char* field) { return table.columnTexts(field); };
+    jump::JumperTableModel model(table);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 9);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Nummer");
+    EXPECT_EQ(model.headerData(8, Qt::Horizontal).toString(), "WeiteMax");
+
+    jump::appendJumpers(table, {testing_support::jumper("1", "Huber", "Polen"),
+                                testing_support::jumper("2", "Maier", "Italien")});
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Maier");
+
+    EXPECT_TRUE(model.setData(model.index(1, 1), "Meier"));
+    EXPECT_TRUE(model.setData(model.index(0, 2), "Spanien"));
+    EXPECT_FALSE(model.setData(model.index(0, 3), "99,9"));
+    EXPECT_FALSE(model.flags(model.index(0, 8)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+
+    jump::postAndReopen(table, QString());
+    EXPECT_EQ(column("Name"), QStringList({"Huber", "Meier"}));
+    EXPECT_EQ(column("Land"), QStringList({"Spanien", "Italien"}));
+    EXPECT_EQ(column("Weite1"), QStringList({"", ""}));
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Meier");
+
+    EXPECT_TRUE(model.setHeaderData(0, Qt::Horizontal, "Number"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Number");
+    table.close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
