@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace capture {
@@ -31,19 +32,33 @@ QImage::Format imageFormatOf(TPixelFormat format)
     return QImage::Format_RGB32;
 }
 
-std::uint8_t clampByte(int v)
-{
-    return std::uint8_t(std::clamp(v, 0, 255));
-}
+// BT.601 studio range, as the platforms' colour converters do it: R = (298 (Y - 16) + 409 (V - 128)
+// + 128) >> 8, and so on, clamped to a byte. The products are looked up, and so is the clamp,
+// over the same integer sums.
+struct YuvTables {
+    static constexpr int kClampOffset = 384; // the sums >> 8 lie within -278 .. 535
+    std::array<int, 256> y{}, rv{}, gu{}, gv{}, bu{};
+    std::array<std::uint8_t, 1024> clamp{};
 
-// BT.601 studio range, as the platforms' colour converters do it.
-QRgb yuvToRgb(int y, int u, int v)
+    YuvTables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            y[std::size_t(i)] = 298 * (i - 16) + 128;
+            rv[std::size_t(i)] = 409 * (i - 128);
+            gu[std::size_t(i)] = -100 * (i - 128);
+            gv[std::size_t(i)] = -208 * (i - 128);
+            bu[std::size_t(i)] = 516 * (i - 128);
+        }
+        for (int i = 0; i < int(clamp.size()); ++i)
+            clamp[std::size_t(i)] = std::uint8_t(std::clamp(i - kClampOffset, 0, 255));
+    }
+    std::uint8_t byteOf(int sum) const { return clamp[std::size_t((sum >> 8) + kClampOffset)]; }
+};
+
+const YuvTables& yuvTables()
 {
-    const int c = 298 * (y - 16);
-    const int d = u - 128;
-    const int e = v - 128;
-    return qRgb(clampByte((c + 409 * e + 128) >> 8), clampByte((c - 100 * d - 208 * e + 128) >> 8),
-                clampByte((c + 516 * d + 128) >> 8));
+    static const YuvTables tables;
+    return tables;
 }
 
 // Packed 4:2:2: the byte offsets of Y0, U, Y1, V within each 4-byte pair of pixels.
@@ -51,18 +66,38 @@ struct PackedYuv {
     int y0, u, y1, v;
 };
 
+// 32-bit pixels, or 16-bit ones cut to 5-6-5 bits as the 32-to-16-bit conversion does.
+struct Rgb32 {
+    using Pixel = QRgb;
+    static Pixel pack(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return qRgb(r, g, b); }
+};
+struct Rgb16 {
+    using Pixel = std::uint16_t;
+    static Pixel pack(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        return Pixel(((r & 0xf8) << 8) | ((g & 0xfc) << 3) | (b >> 3));
+    }
+};
+
+template <typename Out>
 bool drawPackedYuv(const FrameBlock& frame, int width, int height, PackedYuv layout, QImage& rgb)
 {
     const qsizetype stride = ((qsizetype(width) * 2 + 3) / 4) * 4;
     if (frame.size < stride * height)
         return false;
+    const YuvTables& t = yuvTables();
     const std::uint8_t* bytes = frame.data;
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* src = bytes + row * stride;
-        auto* dst = reinterpret_cast<QRgb*>(rgb.scanLine(row));
+        auto* dst = reinterpret_cast<typename Out::Pixel*>(rgb.scanLine(row));
         for (int x = 0; x + 1 < width; x += 2, src += 4) {
-            dst[x] = yuvToRgb(src[layout.y0], src[layout.u], src[layout.v]);
-            dst[x + 1] = yuvToRgb(src[layout.y1], src[layout.u], src[layout.v]);
+            const int r = t.rv[src[layout.v]];
+            const int g = t.gu[src[layout.u]] + t.gv[src[layout.v]];
+            const int b = t.bu[src[layout.u]];
+            const int c0 = t.y[src[layout.y0]];
+            const int c1 = t.y[src[layout.y1]];
+            dst[x] = Out::pack(t.byteOf(c0 + r), t.byteOf(c0 + g), t.byteOf(c0 + b));
+            dst[x + 1] = Out::pack(t.byteOf(c1 + r), t.byteOf(c1 + g), t.byteOf(c1 + b));
         }
     }
     return true;
@@ -127,11 +162,14 @@ QImage frameImage(const MediaFormat& header, const FrameRef& frame, TPixelFormat
     QImage drawn;
     const Guid& st = header.subType;
     if (st == subtype::yuy2 || st == subtype::uyvy || st == subtype::yvyu) {
-        drawn = QImage(width, height, QImage::Format_RGB32);
         const PackedYuv layout = st == subtype::yuy2   ? PackedYuv{0, 1, 2, 3}
                                  : st == subtype::uyvy ? PackedYuv{1, 0, 3, 2}
                                                        : PackedYuv{0, 3, 2, 1};
-        if (!drawPackedYuv(*frame, width, height, layout, drawn))
+        // A 16-bit bitmap (packed 4:2:2 has 16 bits a pixel) is drawn as such, in one pass.
+        const bool rgb16 = target == QImage::Format_RGB16;
+        drawn = QImage(width, height, rgb16 ? QImage::Format_RGB16 : QImage::Format_RGB32);
+        if (!(rgb16 ? drawPackedYuv<Rgb16>(*frame, width, height, layout, drawn)
+                    : drawPackedYuv<Rgb32>(*frame, width, height, layout, drawn)))
             return {};
     } else if (st == subtype::rgb24 && header.bitCount == 24) {
         drawn = rgbImage(frame, width, height, bottomUp, 24, QImage::Format_BGR888, target);

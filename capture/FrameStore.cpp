@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace capture {
 
@@ -61,6 +62,37 @@ int bitsOf(QImage::Format format)
     default:
         return 0;
     }
+}
+
+// A 16-bit camera frame as 32-bit pixels, each 5- or 6-bit channel widened as the image
+// conversion does (its high bits repeated below), by a table of the 65,536 colours, into
+// scratch memory this thread keeps: a frame stored allocates nothing frame-sized. Valid until
+// the thread's next call.
+QImage widenedRgb16(const QImage& picture)
+{
+    static const std::vector<QRgb> widened = [] {
+        std::vector<QRgb> table(1 << 16);
+        for (unsigned c = 0; c < table.size(); ++c) {
+            const unsigned r = c >> 11;
+            const unsigned g = (c >> 5) & 0x3f;
+            const unsigned b = c & 0x1f;
+            table[c] =
+                qRgb(int((r << 3) | (r >> 2)), int((g << 2) | (g >> 4)), int((b << 3) | (b >> 2)));
+        }
+        return table;
+    }();
+    thread_local std::vector<QRgb> scratch;
+    const int width = picture.width();
+    const int height = picture.height();
+    scratch.resize(std::size_t(width) * std::size_t(height));
+    for (int row = 0; row < height; ++row) {
+        const auto* in = reinterpret_cast<const std::uint16_t*>(picture.constScanLine(row));
+        QRgb* out = scratch.data() + std::size_t(row) * std::size_t(width);
+        for (int x = 0; x < width; ++x)
+            out[x] = widened[in[x]];
+    }
+    return QImage(reinterpret_cast<const uchar*>(scratch.data()), width, height,
+                  qsizetype(width) * 4, QImage::Format_RGB32);
 }
 
 qsizetype strideOf(int width, int bits)
@@ -283,6 +315,8 @@ bool writeBitmapFile(const QString& path, const QImage& picture)
     const int bits = bitsOf(picture.format());
     if (bits != 0)
         return writeImage(path, picture, bits);
+    if (picture.format() == QImage::Format_RGB16)
+        return writeImage(path, widenedRgb16(picture), 32);
     return writeImage(path, picture.convertToFormat(QImage::Format_RGB32), 32);
 }
 

@@ -205,3 +205,44 @@ TEST(FrameImage, TopDownRowsOfTheBitmapFormatAreThePictureOverTheBlock)
         EXPECT_EQ(copy.size(), QSize(4, 2));
     }
 }
+
+// Packed 4:2:2 by the BT.601 studio-range sums; a 16-bit bitmap is the 32-bit picture cut to
+// 5-6-5 bits, as the image conversion cuts it.
+TEST(FrameImage, PackedYuvIsDrawnInStudioRangeAndCutTo16Bits)
+{
+    auto pool = std::make_shared<FramePool>();
+    struct Case {
+        std::uint8_t y, u, v;
+        QRgb rgb;
+    };
+    const Case known[] = {{16, 128, 128, qRgb(0, 0, 0)},
+                          {235, 128, 128, qRgb(255, 255, 255)},
+                          {81, 90, 240, qRgb(255, 0, 0)},
+                          {0, 255, 0, qRgb(0, 36, 237)}};
+    MediaFormat type = ScriptedMediaPlatform::videoCapability(subtype::yuy2, 2, 1, 16, 0).format;
+    for (const Case& c : known) {
+        FrameRef frame = pool->take(4);
+        frame->bytes = {c.y, c.u, c.y, c.v};
+        frame->data = frame->bytes.data();
+        const QImage picture = frameImage(type, frame, pf32bit);
+        ASSERT_EQ(picture.size(), QSize(2, 1));
+        EXPECT_EQ(picture.pixel(0, 0), c.rgb) << int(c.y) << ' ' << int(c.u) << ' ' << int(c.v);
+        EXPECT_EQ(picture.pixel(1, 0), c.rgb);
+    }
+
+    // Every pair of chroma bytes, with changing brightness, in both depths.
+    type = ScriptedMediaPlatform::videoCapability(subtype::yuy2, 512, 256, 16, 0).format;
+    FrameRef frame = pool->take(512 * 2 * 256);
+    for (int v = 0; v < 256; ++v)
+        for (int u = 0; u < 256; ++u) {
+            std::uint8_t* pair = frame->bytes.data() + (v * 256 + u) * 4;
+            pair[0] = std::uint8_t(u * 7 + v);
+            pair[1] = std::uint8_t(u);
+            pair[2] = std::uint8_t(255 - u);
+            pair[3] = std::uint8_t(v);
+        }
+    const QImage rgb32 = frameImage(type, frame, pf32bit);
+    const QImage rgb16 = frameImage(type, frame, pf16bit);
+    ASSERT_EQ(rgb16.format(), QImage::Format_RGB16);
+    EXPECT_EQ(rgb16, rgb32.convertToFormat(QImage::Format_RGB16, Qt::ThresholdDither));
+}

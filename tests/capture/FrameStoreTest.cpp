@@ -95,6 +95,17 @@ TEST_F(FrameStoreTest, PicturesOverTightForeignRowsAndOtherFormatsAreWrittenWhol
     ASSERT_TRUE(store.write(2, indexed));
     ASSERT_TRUE(store.read(2, back));
     EXPECT_TRUE(samePixels(back, indexed));
+
+    // A 16-bit camera frame: every 5-6-5 colour is stored as the image conversion widens it.
+    QImage every16(256, 256, QImage::Format_RGB16);
+    for (int y = 0; y < 256; ++y) {
+        auto* row = reinterpret_cast<quint16*>(every16.scanLine(y));
+        for (int x = 0; x < 256; ++x)
+            row[x] = quint16(y << 8 | x);
+    }
+    ASSERT_TRUE(store.write(3, every16));
+    ASSERT_TRUE(store.read(3, back));
+    EXPECT_TRUE(samePixels(back, every16));
 }
 
 TEST_F(FrameStoreTest, AnExistingFileIsOverwrittenInPlaceAndCutToSize)
