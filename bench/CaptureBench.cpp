@@ -1,11 +1,13 @@
 // The capture engine previewing the 720 x 576 test pattern at 25 frames per second and
 // storing every frame as a BMP file, beside a plain gst-launch-1.0 pipeline writing the same
 // frames with multifilesink, in the same run: the pipeline before and after the engine, so a
-// change of the machine's load shows in the floor as well.
+// change of the machine's load shows in the floor as well. Once with the test pattern alone,
+// once composed with a second 720 x 576 camera as camera B.
 #include "capture/CaptureEngine.h"
 #include "capture/FrameStore.h"
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
+#include "capture/PictureStrips.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +27,9 @@ namespace {
 
 constexpr int kFramesPerSecond = 25;
 constexpr int kRingFiles = 250; // as the frame store: the disk use stays bounded
+// Camera B of the composed run: a built-in camera that leaves its black frames as they are,
+// so the measure is the composition, not the drawing.
+constexpr const char* kCameraB = "Bench Camera B";
 
 struct Usage {
     double cpu_s;
@@ -71,7 +76,7 @@ struct Run {
 
 // The engine as the replay tools run it: every rendered frame asks for the next bitmap, and
 // every bitmap goes into a ring of frame files through the frame store's writer.
-std::optional<Run> runEngine(int seconds)
+std::optional<Run> runEngine(int seconds, bool composed)
 {
     QTemporaryDir dir;
     const capture::FrameStore store(dir.path());
@@ -88,6 +93,8 @@ std::optional<Run> runEngine(int seconds)
     };
     capture::TGraphConfig config;
     config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
+    if (composed)
+        config.VCapSourceB = QString::fromLatin1(kCameraB);
     config.WantPreview = true;
     config.WantBitmaps = true;
     config.WantAudioPreview = false;
@@ -119,18 +126,45 @@ std::optional<Run> runEngine(int seconds)
 
 // The same frames through gst-launch-1.0: test pattern, conversion to 24-bit BGR, one file per
 // frame in a ring (the raw pixels without the 54-byte BMP header, as GStreamer's base plugins
-// have no BMP encoder).
-std::optional<Run> runPipeline(int seconds)
+// have no BMP encoder). Composed: each camera converted and scaled into its strip, as the
+// engine does, and the compositor putting the two together.
+QString pipelineDescription(int frames, const QString& folder, bool composed)
+{
+    const QString store = QStringLiteral("videoconvert ! video/x-raw,format=BGR ! "
+                                         "multifilesink location=%1/frame%d.raw max-files=%2")
+                              .arg(folder)
+                              .arg(kRingFiles);
+    const QString cameraA =
+        QStringLiteral("videotestsrc is-live=true num-buffers=%1 ! "
+                       "video/x-raw,format=YUY2,width=720,height=576,framerate=25/1")
+            .arg(frames);
+    if (!composed)
+        return cameraA + QStringLiteral(" ! ") + store;
+    const QString cameraB =
+        QStringLiteral("videotestsrc is-live=true pattern=black num-buffers=%1 ! "
+                       "video/x-raw,format=BGRx,width=720,height=576,framerate=25/1")
+            .arg(frames);
+    const auto strip = [](int height, int pad) {
+        return QStringLiteral(
+                   " ! videoconvert ! videoscale add-borders=false ! "
+                   "video/x-raw,format=YUY2,width=720,height=%1,pixel-aspect-ratio=1/1 ! "
+                   "c.sink_%2 ")
+            .arg(height)
+            .arg(pad);
+    };
+    return QStringLiteral("compositor name=c background=black start-time-selection=first "
+                          "sink_0::ypos=0 sink_1::ypos=%1 ! "
+                          "video/x-raw,format=YUY2,width=720,height=576,framerate=25/1,"
+                          "pixel-aspect-ratio=1/1 ! ")
+               .arg(capture::kUpperStripHeight) +
+           store + QLatin1Char(' ') + cameraA + strip(capture::kUpperStripHeight, 0) + cameraB +
+           strip(capture::kLowerStripHeight, 1);
+}
+
+std::optional<Run> runPipeline(int seconds, bool composed)
 {
     QTemporaryDir dir;
-    const QString pipeline =
-        QStringLiteral("videotestsrc is-live=true num-buffers=%1 ! "
-                       "video/x-raw,format=YUY2,width=720,height=576,framerate=25/1 ! "
-                       "videoconvert ! video/x-raw,format=BGR ! "
-                       "multifilesink location=%2/frame%d.raw max-files=%3")
-            .arg(seconds * kFramesPerSecond)
-            .arg(dir.path())
-            .arg(kRingFiles);
+    const QString pipeline = pipelineDescription(seconds * kFramesPerSecond, dir.path(), composed);
     const Usage before = usage(RUSAGE_CHILDREN);
     QElapsedTimer wall;
     wall.start();
@@ -146,20 +180,28 @@ std::optional<Run> runPipeline(int seconds)
     for (const QString& name : QDir(dir.path()).entryList({"frame*.raw"}))
         run.frames = std::max(run.frames, name.mid(5, name.size() - 9).toInt() + 1);
     run.stored = run.frames;
-    run.lost = seconds * kFramesPerSecond - run.frames;
+    run.lost = std::max(0, seconds * kFramesPerSecond - run.frames);
     run.cpu_s = after.cpu_s - before.cpu_s;
     run.faults = after.faults - before.faults;
     return run;
 }
 
+// Arg 0: the test pattern alone; arg 1: composed with camera B.
 void BM_CaptureEngineBesidePipeline(benchmark::State& state)
 {
     application();
+    static const bool cameraBAdded = [] {
+        capture::addDrawnCamera(QString::fromLatin1(kCameraB),
+                                [](std::int64_t, void*, std::ptrdiff_t) {});
+        return true;
+    }();
+    Q_UNUSED(cameraBAdded);
+    const bool composed = state.range(0) != 0;
     const int seconds = benchSeconds();
     for (auto _ : state) {
-        const auto floorBefore = runPipeline(seconds);
-        const auto engine = runEngine(seconds);
-        const auto floorAfter = runPipeline(seconds);
+        const auto floorBefore = runPipeline(seconds, composed);
+        const auto engine = runEngine(seconds, composed);
+        const auto floorAfter = runPipeline(seconds, composed);
         if (!floorBefore || !floorAfter) {
             state.SkipWithError("gst-launch-1.0 failed");
             return;
@@ -183,6 +225,12 @@ void BM_CaptureEngineBesidePipeline(benchmark::State& state)
         state.counters["cpu_ratio"] = engine->cpuPerStored_ms() / floorCpu_ms;
     }
 }
-BENCHMARK(BM_CaptureEngineBesidePipeline)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CaptureEngineBesidePipeline)
+    ->ArgName("composed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
