@@ -12,6 +12,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-plugins-base-apps gstreamer1.0-tools gstreamer1.0-alsa
+  gstreamer1.0-x
   libjpeg62-turbo-dev libturbojpeg0-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,7 @@
 // Talvoro's camera in its window: the live test pattern painted at 25 frames per second while
-// every second frame is stored in the frame store, beside a plain gst-launch-1.0 pipeline
-// storing the same frames; then Stop to the still picture and one step.
+// every second frame is stored in the frame store, beside plain gst-launch-1.0 pipelines
+// storing the same frames, one of them showing every frame as well (run it on an X display,
+// QT_QPA_PLATFORM=xcb, for that one); then Stop to the still picture and one step.
 #include "bench/support/BenchSupport.h"
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -132,19 +134,35 @@ BENCHMARK(BM_TalvoroCameraStoresEverySecondFrame)
 
 // The same stored frames through gst-launch-1.0: the YUY2 test pattern at 25 frames per second,
 // every second frame converted to 32-bit pixels, one file each (without the BMP header).
+// Arg 1 shows every frame as well, in an X window (ximagesink) on the display Talvoro uses.
+QString floorPipeline(int frames, const QString& folder, bool shows)
+{
+    const QString store = QStringLiteral("videorate drop-only=true ! video/x-raw,framerate=25/2 ! "
+                                         "videoconvert ! video/x-raw,format=BGRx ! "
+                                         "multifilesink location=%1/frame%d.raw max-files=250")
+                              .arg(folder);
+    const QString camera =
+        QStringLiteral("videotestsrc is-live=true num-buffers=%1 ! "
+                       "video/x-raw,format=YUY2,width=720,height=576,framerate=25/1 ! ")
+            .arg(frames);
+    if (!shows)
+        return camera + store;
+    return camera +
+           QStringLiteral("tee name=t t. ! queue ! videoconvert ! ximagesink t. ! queue ! ") +
+           store;
+}
+
 void BM_GstLaunchEverySecondFrame(benchmark::State& state)
 {
     application();
+    const bool shows = state.range(0) != 0;
+    if (shows && QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("showing needs an X display (QT_QPA_PLATFORM=xcb)");
+        return;
+    }
     const int seconds = benchSeconds();
     QTemporaryDir dir;
-    const QString pipeline =
-        QStringLiteral("videotestsrc is-live=true num-buffers=%1 ! "
-                       "video/x-raw,format=YUY2,width=720,height=576,framerate=25/1 ! "
-                       "videorate drop-only=true ! video/x-raw,framerate=25/2 ! "
-                       "videoconvert ! video/x-raw,format=BGRx ! "
-                       "multifilesink location=%2/frame%d.raw max-files=250")
-            .arg(seconds * kFramesPerSecond)
-            .arg(dir.path());
+    const QString pipeline = floorPipeline(seconds * kFramesPerSecond, dir.path(), shows);
     for (auto _ : state) {
         const double cpuBefore = bench_support::cpuSeconds(RUSAGE_CHILDREN);
         QElapsedTimer wall;
@@ -167,7 +185,13 @@ void BM_GstLaunchEverySecondFrame(benchmark::State& state)
         state.counters["cpu_percent"] = 100 * cpu / elapsed;
     }
 }
-BENCHMARK(BM_GstLaunchEverySecondFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_GstLaunchEverySecondFrame)
+    ->ArgName("shows")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // Stop's still picture after TimerShow's 500 ms: one stored 720 x 576 frame loaded and shown.
 void BM_StillPictureShown(benchmark::State& state)
