@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jump/LinePositions.h"
-#include "jump/SiteGeometry.h"
+#include "jump/values/LinePositions.h"
+#include "jump/values/SiteGeometry.h"
 
 namespace jump {
 

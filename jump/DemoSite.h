@@ -1,8 +1,8 @@
 #pragma once
 
-#include "jump/LinePositions.h"
 #include "jump/PinholeScale.h"
-#include "jump/SiteGeometry.h"
+#include "jump/values/LinePositions.h"
+#include "jump/values/SiteGeometry.h"
 
 #include <cstdint>
 #include <optional>

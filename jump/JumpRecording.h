@@ -1,9 +1,9 @@
 #pragma once
 
-#include "jump/Jump.h"
 #include "jump/JumperRecord.h"
-#include "jump/LinePositions.h"
-#include "jump/SiteGeometry.h"
+#include "jump/values/Jump.h"
+#include "jump/values/LinePositions.h"
+#include "jump/values/SiteGeometry.h"
 
 #include <QString>
 

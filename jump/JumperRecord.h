@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jump/values/Jump.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -26,7 +28,7 @@ public:
         bool required;
     };
 
-    static constexpr int jumpCount = 5;
+    static constexpr int jumpCount = kJumpCount;
     static constexpr int fieldCount = 95;
 
     // Name of the one table inside a project file.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/LocaleNumbers.h"
-#include "jump/LinePositions.h"
-#include "jump/SiteGeometry.h"
+#include "jump/values/LinePositions.h"
+#include "jump/values/SiteGeometry.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jump/Jump.h"
+#include "jump/values/Jump.h"
 
 #include <QString>
 

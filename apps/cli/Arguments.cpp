@@ -4,8 +4,8 @@
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
 #include "common/RuntimeError.h"
-#include "jump/LinePositions.h"
-#include "jump/SiteGeometry.h"
+#include "jump/values/LinePositions.h"
+#include "jump/values/SiteGeometry.h"
 
 #include <cstdio>
 

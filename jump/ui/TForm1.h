@@ -1,9 +1,9 @@
 #pragma once
 
-#include "jump/LinePositions.h"
 #include "jump/ProjectTable.h"
-#include "jump/SiteGeometry.h"
 #include "jump/Triangulation.h"
+#include "jump/values/LinePositions.h"
+#include "jump/values/SiteGeometry.h"
 #include "pictures/JumpFrames.h"
 #include "pictures/JumpPicture.h"
 #include "scoreboard/Announcement.h"

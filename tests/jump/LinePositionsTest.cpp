@@ -1,4 +1,4 @@
-#include "jump/LinePositions.h"
+#include "jump/values/LinePositions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "jump/SiteGeometry.h"
+#include "jump/values/SiteGeometry.h"
 #include "common/LocaleNumbers.h"
 #include "common/RuntimeError.h"
 #include "tests/support/QtPrinters.h"

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "common/LocaleNumbers.h"
-#include "jump/JumperRecord.h"
-#include "jump/LinePositions.h"
-#include "jump/SiteGeometry.h"
+#include "jump/values/LinePositions.h"
+#include "jump/values/SiteGeometry.h"
 
 #include <QString>
 
@@ -11,6 +10,9 @@
 #include <optional>
 
 namespace jump {
+
+// The jumps a jumper has, counted from 1.
+inline constexpr int kJumpCount = 5;
 
 // A jump's distance as its "Weite" field holds it: empty while the jump is not made, the
 // metres to one decimal with the locale's separator ("45,3"; "0,0" for an invalid jump) and
@@ -60,7 +62,7 @@ struct Jumper {
     QString number;
     QString name;
     QString country;
-    std::array<Jump, JumperRecord::jumpCount> jumps{};
+    std::array<Jump, kJumpCount> jumps{};
     JumpDistance best;
 
     // Jumps count from 1.
@@ -69,6 +71,6 @@ struct Jumper {
 
 // The best counted distance among jumps 1 to 5: the highest-numbered of the largest values
 // wins; a distance that does not count (not made, time fault) counts 0.
-JumpDistance bestDistance(const std::array<JumpDistance, JumperRecord::jumpCount>& distances);
+JumpDistance bestDistance(const std::array<JumpDistance, kJumpCount>& distances);
 
 } // namespace jump

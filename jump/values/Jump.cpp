@@ -1,4 +1,4 @@
-#include "jump/Jump.h"
+#include "jump/values/Jump.h"
 
 namespace jump {
 
@@ -7,9 +7,9 @@ JumpDistance JumpDistance::measured(float metres)
     return JumpDistance(common::formatFixed(metres, 1));
 }
 
-JumpDistance bestDistance(const std::array<JumpDistance, JumperRecord::jumpCount>& distances)
+JumpDistance bestDistance(const std::array<JumpDistance, kJumpCount>& distances)
 {
-    std::array<double, JumperRecord::jumpCount> values{};
+    std::array<double, kJumpCount> values{};
     for (std::size_t n = 0; n < distances.size(); ++n)
         values[n] = distances[n].metres().value_or(0);
     JumpDistance best;

@@ -1,4 +1,4 @@
-#include "jump/SiteGeometry.h"
+#include "jump/values/SiteGeometry.h"
 
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
