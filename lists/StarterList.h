@@ -9,7 +9,6 @@
 #include <vector>
 
 class QFont;
-class QPrinter;
 class QTextDocument;
 
 namespace lists {
@@ -29,12 +28,5 @@ QString starterListLine(const jump::Jumper& jumper);
 // in the fixed-pitch font; text 20 pixels in from either side.
 void buildStarterList(QTextDocument& document, const QString& projectName, const QDate& today,
                       const std::vector<jump::Jumper>& jumpers);
-
-// Prints the whole document as it stands as one document named "Talvoro - Starterlist".
-// False when the printer could not be started.
-bool printStarterList(const QTextDocument& document, QPrinter& printer);
-
-// The message when the printer could not take the list.
-QString printFailed();
 
 } // namespace lists

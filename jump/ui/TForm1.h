@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jump/JumpSession.h"
+#include "jump/JumpView.h"
 #include "jump/ProjectTable.h"
 #include "jump/Triangulation.h"
 #include "jump/values/LinePositions.h"
@@ -65,7 +67,7 @@ class TForm_Neu;
 // TForm1Scoreboard.cpp (scoreboard and spoken distance), TForm1Project.cpp (new and open
 // project), TForm1Recording.cpp (jump recording), TForm1Camera.cpp (camera, stored frames, jump
 // pictures).
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public JumpView {
     Q_OBJECT
 
 public:
@@ -222,10 +224,12 @@ public:
     // --- State owned by the window for the whole run.
     QString ProgramDir; // with a trailing '/'
     settings::AppSettings appSettings;
-    SiteGeometry site;
-    LinePositions lines;
+    // The use cases moved beside the window; the names below are its state.
+    JumpSession session{*this};
+    SiteGeometry& site = session.site;
+    LinePositions& lines = session.lines;
     Triangulation calculation; // the last run's intermediates and results
-    ProjectTable projectTable; // the open project, closed until one is created or opened
+    ProjectTable& projectTable = session.table;
     QString ProjectName;
     QString OpenDialog1Folder; // the open dialog's start folder, set at start-up
     TForm_Neu* Form_Neu = nullptr;
@@ -360,6 +364,10 @@ signals:
     void jumperStepRequested(int direction);
 
 protected:
+    void showTopTen(const QStringList& lines) override;
+    void markShownDistanceTimeFault() override;
+    void showStatus(const QString& message) override;
+
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -5,17 +5,11 @@
 #include "common/ActionGuard.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
-#include "jump/JumpRecording.h"
 #include "jump/ui/DropDownComboBox.h"
-#include "lists/JumperExport.h"
-#include "lists/JumperList.h"
-#include "lists/StarterList.h"
-#include "lists/TopTen.h"
-#include "settings/Language.h"
+#include "lists/ui/StarterListPrinting.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,50 +59,24 @@ void TForm1::connectLists()
 
 void TForm1::Button3Click()
 {
-    Jumper jumper;
-    jumper.number = Edit2->text();
-    jumper.name = Edit3->text();
-    jumper.country = ComboBox1->currentText();
-    appendJumpers(projectTable, {jumper});
+    session.addJumper(Edit2->text(), Edit3->text(), ComboBox1->currentText());
     Edit2->clear();
     Edit3->clear();
 }
 
 void TForm1::Button4Click()
 {
-    // Results are lost for good with their row: a jumper with a made jump goes only after a Yes.
-    const bool withJumps = projectTable.rowCount() > 0 && hasStoredJump(projectTable);
-    if (withJumps && !common::messages().askYesNo(
-                         settings::messageText(settings::MessageText::DeleteJumperWithJumps)
-                             .arg(projectTable.field(QStringLiteral("Name")).text())))
-        return;
-    projectTable.deleteRow();
-    if (withJumps)
-        rebuildTopTen();
+    session.deleteJumper();
 }
 
 void TForm1::Button7Click()
 {
-    const auto chosen = common::messages().chooseSaveFile(
-        QString(), appSettings.DatabaseFolder, QStringLiteral("Textfile (*.txt);;all Files (*.*)"));
-    if (!chosen)
-        return;
-    const QString text = lists::exportText(site, lines, jumpers(projectTable));
-    // Left on the last row, as after a walk through every row for the list.
-    projectTable.last();
-    const QString written = lists::writeExportFile(appSettings.DatabaseFolder, *chosen, text);
-    // The list goes to the export folder whatever folder was picked: say where it is.
-    statusBar()->showMessage(settings::messageText(settings::MessageText::ListWritten)
-                                 .arg(QDir::toNativeSeparators(written)));
+    session.exportJumpers(appSettings.DatabaseFolder);
 }
 
 void TForm1::Button9Click()
 {
-    const auto chosen =
-        common::messages().chooseOpenFile(QString(), appSettings.DatabaseFolder, QString());
-    if (!chosen)
-        return;
-    appendJumpers(projectTable, lists::importedJumpers(jumpers(projectTable), *chosen));
+    session.importJumpers(appSettings.DatabaseFolder);
 }
 
 void TForm1::TabSheet2Show()
@@ -124,18 +92,22 @@ void TForm1::top10()
 
 void TForm1::rebuildTopTen()
 {
-    const QString name = QStringLiteral("Name");
-    const QString remembered = projectTable.field(name).text();
-    RichEdit3->setPlainText(lists::top10(jumpers(projectTable)).join(QLatin1Char('\n')));
-    // The first row of that name, which need not be the row that was current.
-    projectTable.locate(name, remembered);
+    session.rankAnew();
+}
+
+void TForm1::showTopTen(const QStringList& lines)
+{
+    RichEdit3->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TForm1::showStatus(const QString& message)
+{
+    statusBar()->showMessage(message);
 }
 
 void TForm1::druckansicht()
 {
-    lists::buildStarterList(*RichEdit1->document(), ProjectName, QDate::currentDate(),
-                            jumpers(projectTable));
-    projectTable.first();
+    session.buildStarterList(*RichEdit1->document(), ProjectName, QDate::currentDate());
     const QSignalBlocker noChangeAction(ComboBox2);
     ComboBox2->setCurrentIndex(ComboBox2->findText(QStringLiteral("1")));
 }

@@ -185,10 +185,11 @@ void TForm1::Button5Click()
 void TForm1::Button10Click()
 {
     CurrentJump = ComboBox2->currentText().toInt();
-    markTimeFault(projectTable, CurrentJump);
-    postAndReopen(projectTable, jumperNumber_);
-    // The faulted distance no longer counts, so it leaves the ranking at once.
-    rebuildTopTen();
+    session.timeFault(CurrentJump, jumperNumber_);
+}
+
+void TForm1::markShownDistanceTimeFault()
+{
     Label_Weite->setText(Label_Weite->text() + QStringLiteral(" T"));
 }
 

@@ -1,4 +1,5 @@
 #include "lists/StarterList.h"
+#include "lists/ui/StarterListPrinting.h"
 #include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"

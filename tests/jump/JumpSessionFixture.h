@@ -1,0 +1,50 @@
+#pragma once
+
+#include "jump/JumpRecording.h"
+#include "jump/JumpSession.h"
+#include "tests/support/JumperValues.h"
+#include "tests/support/ScriptedMessages.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Shows nothing; remembers what the session asked to show.
+class RecordingJumpView final : public jump::JumpView {
+public:
+    void showTopTen(const QStringList& lines) override { topTen = lines; }
+    void markShownDistanceTimeFault() override { ++timeFaultMarks; }
+    void showStatus(const QString& message) override { status = message; }
+
+    QStringList topTen;
+    int timeFaultMarks = 0;
+    QString status;
+};
+
+// Talvoro's session on a new project "Cup" in a folder of its own, with questions and file
+// choices answered from a script.
+class JumpSessionFixture : public ::testing::Test {
+protected:
+    JumpSessionFixture() { session.table.create(dir.filePath("Cup.db")); }
+
+    // Adds jumpers with these stored distances (jumps 1 to 5), best distances recomputed.
+    void addJumper(const QString& number, const QString& name,
+                   const std::array<QString, 5>& distances = {})
+    {
+        session.addJumper(number, name, QString());
+        jump::ProjectTable& table = session.table;
+        table.last();
+        table.edit();
+        for (int n = 1; n <= 5; ++n)
+            table.field(jump::JumperRecord::jumpField("Weite", n)).setText(distances[n - 1]);
+        jump::recomputeWeiteMax(table);
+        table.post();
+    }
+
+    QStringList column(const QString& field) const { return session.table.columnTexts(field); }
+
+    QTemporaryDir dir;
+    testing_support::ScriptedMessages messages;
+    RecordingJumpView view;
+    jump::JumpSession session{view};
+};

@@ -1,0 +1,121 @@
+#include "lists/StarterList.h"
+#include "tests/jump/JumpSessionFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTextDocument>
+
+namespace {
+
+using testing_support::ScopedLocale;
+
+class JumpSessionTest : public JumpSessionFixture {};
+
+TEST_F(JumpSessionTest, TimeFaultMarksTheJumpAndRanksAnew)
+{
+    const ScopedLocale locale("de_DE");
+    addJumper("7", "Huber", {"45,3", "47,1"});
+    addJumper("8", "Maier", {"46,0"});
+    session.table.moveTo(0);
+
+    session.timeFault(2, "7");
+
+    EXPECT_EQ(column("Weite2"), QStringList({"47,1 T", ""}));
+    EXPECT_EQ(column("WeiteMax"), QStringList({"45,3", "46,0"}));
+    EXPECT_EQ(view.topTen, QStringList({"#01  46,0m  Maier", "#02  45,3m  Huber"}));
+    EXPECT_EQ(view.timeFaultMarks, 1);
+    EXPECT_EQ(session.table.position(), 0); // the jumper found again after the reopening
+}
+
+TEST_F(JumpSessionTest, TopTenLeavesTheFirstRowOfTheCurrentName)
+{
+    const ScopedLocale locale("de_DE");
+    addJumper("1", "Huber", {"40,0"});
+    addJumper("2", "Maier", {"42,0"});
+    addJumper("3", "Huber", {"45,0"});
+    session.table.moveTo(2);
+    session.rankAnew();
+    EXPECT_EQ(view.topTen, QStringList({"#01  45,0m  Huber", "#02  42,0m  Maier"}));
+    EXPECT_EQ(session.table.position(), 0);
+}
+
+TEST_F(JumpSessionTest, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
+{
+    const ScopedLocale locale("de_DE");
+    addJumper("7", "Huber");
+    addJumper("8", "Maier", {"", "47,1"});
+    addJumper("9", "Kurz", {"", " T"});
+
+    session.table.moveTo(1);
+    messages.answerNo();
+    session.deleteJumper();
+    EXPECT_EQ(column("Name"), QStringList({"Huber", "Maier", "Kurz"}));
+    EXPECT_EQ(messages.questions().size(), 1);
+    EXPECT_TRUE(messages.questions()[0].contains("Maier"));
+
+    messages.answerYes();
+    session.deleteJumper();
+    EXPECT_EQ(column("Name"), QStringList({"Huber", "Kurz"}));
+    EXPECT_TRUE(view.topTen.isEmpty()); // ranked anew without him
+
+    session.table.moveTo(0); // no jump made: gone without a question
+    session.deleteJumper();
+    EXPECT_EQ(column("Name"), QStringList({"Kurz"}));
+    EXPECT_EQ(messages.questions().size(), 2);
+}
+
+TEST_F(JumpSessionTest, ExportGoesToTheFolderAndSaysWhere)
+{
+    const QString folder = dir.filePath("Save") + '/';
+    QDir(dir.path()).mkdir("Save");
+    addJumper("7", "Huber");
+    addJumper("8", "Maier");
+    session.table.first();
+
+    messages.answerFile(std::nullopt);
+    session.exportJumpers(folder);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(view.status.isEmpty());
+
+    messages.answerFile(dir.filePath("elsewhere/list.txt"));
+    session.exportJumpers(folder);
+    const QList<QByteArray> lines = testing_support::readBytes(folder + "list.txt").split('\n');
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[8], "8;Maier;;;;;;;;;;;;;;;;;\r");
+    EXPECT_TRUE(view.status.contains(QDir::toNativeSeparators(folder + "list.txt")));
+    EXPECT_EQ(session.table.position(), 1); // left on the last row
+}
+
+TEST_F(JumpSessionTest, ImportAddsTheNamesOfTheChosenFile)
+{
+    addJumper("7", "Huber");
+    testing_support::writeBytes(dir.filePath("names.txt"), "Maier\r\nSchmidt\r\n");
+    messages.answerFile(std::nullopt);
+    session.importJumpers(dir.path());
+    EXPECT_EQ(column("Nummer"), QStringList{"7"});
+
+    messages.answerFile(dir.filePath("names.txt"));
+    session.importJumpers(dir.path());
+    EXPECT_EQ(column("Nummer"), QStringList({"7", "08", "09"}));
+    EXPECT_EQ(column("Name"), QStringList({"Huber", "Maier", "Schmidt"}));
+}
+
+TEST_F(JumpSessionTest, StarterListOfEveryJumperLeavesTheFirstRow)
+{
+    const ScopedLocale locale("de_DE");
+    addJumper("1", "Huber");
+    addJumper("2", "Maier", {"", "12,5"});
+    QTextDocument document;
+    session.buildStarterList(document, "Cup", QDate(2026, 7, 4));
+    const QStringList lines = document.toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines[2], QString::fromUtf8("• Cup •"));
+    EXPECT_EQ(lines[7], lists::starterListLine(testing_support::jumper(
+                            "2", "Maier", "", {"", "12,5", "", "", "", "12,5"})));
+    EXPECT_EQ(session.table.position(), 0);
+}
+
+} // namespace
