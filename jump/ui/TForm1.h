@@ -343,14 +343,13 @@ public:
 
     // "Übersicht".
     QTableView* DBGrid1 = nullptr;
-    QLineEdit* Edit2 = nullptr;      // start number
-    QLineEdit* Edit3 = nullptr;      // name
-    QComboBox* ComboBox1 = nullptr;  // country
-    QPushButton* Button3 = nullptr;  // "hinzufügen"
-    QPushButton* Button4 = nullptr;  // "Springer löschen"
-    QPushButton* Button9 = nullptr;  // import
-    QPushButton* Button7 = nullptr;  // export
-    QPlainTextEdit* Memo1 = nullptr; // export line buffer, never shown
+    QLineEdit* Edit2 = nullptr;     // start number
+    QLineEdit* Edit3 = nullptr;     // name
+    QComboBox* ComboBox1 = nullptr; // country
+    QPushButton* Button3 = nullptr; // "hinzufügen"
+    QPushButton* Button4 = nullptr; // "Springer löschen"
+    QPushButton* Button9 = nullptr; // import
+    QPushButton* Button7 = nullptr; // export
 
     // "Druckansicht".
     QTextEdit* RichEdit1 = nullptr; // starter list

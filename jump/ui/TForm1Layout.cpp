@@ -527,9 +527,6 @@ QWidget* TForm1::buildOverviewPage()
     for (QPushButton* b : {Button3, Button4, Button9, Button7})
         tools->addWidget(b, row++, 0, 1, 2);
     tools->setRowStretch(row, 1);
-    Memo1 = named(new QPlainTextEdit, QStringLiteral("Memo1"));
-    Memo1->hide();
-    tools->addWidget(Memo1, row, 0, 1, 2);
     layout->addLayout(tools);
     // The grid, Button4 and Button7 take no Tab stop.
     setTabOrder(Edit2, Edit3);
