@@ -317,10 +317,10 @@ public:
     QLabel* Label_Frame = nullptr;                 // number of the still picture's frame
     QGroupBox* Box_Linien = nullptr;
     QGroupBox* Box_Anzeige = nullptr;
-    QLineEdit* AnzTime = nullptr;    // "Dauer in Sek.:"
-    QPushButton* Button1 = nullptr;  // "Berechnen"
-    QPushButton* Button5 = nullptr;  // "Ungültig (0m)"
-    QPushButton* Button10 = nullptr; // "Zeitfehler (T)"
+    QLineEdit* AnzTime = nullptr;           // "Dauer in Sek.:"
+    QPushButton* calculateButton = nullptr; // "Berechnen"
+    QPushButton* invalidButton = nullptr;   // "Ungültig (0m)"
+    QPushButton* timeFaultButton = nullptr; // "Zeitfehler (T)"
     QGroupBox* Box_Weite = nullptr;
     QLabel* Label_Weite = nullptr;
     QLabel* Label14 = nullptr;           // the second unit

@@ -60,7 +60,7 @@ void TForm1::FormKeyDown(const QKeyEvent& event)
             runAction(lineButton("BF0", ctrl ? "plusplus" : "plus"));
             break;
         case Qt::Key_0:
-            runAction(Button1);
+            runAction(calculateButton);
             break;
         default:
             break;
@@ -74,9 +74,9 @@ void TForm1::FormKeyDown(const QKeyEvent& event)
             emit jumperStepRequested(-1);
     } else if (ctrl) {
         if (event.key() == Qt::Key_T)
-            runAction(Button10);
+            runAction(timeFaultButton);
         else if (event.key() == Qt::Key_F || event.key() == Qt::Key_P)
-            runAction(Button5);
+            runAction(invalidButton);
     }
 }
 

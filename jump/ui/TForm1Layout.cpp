@@ -394,12 +394,12 @@ QWidget* TForm1::buildCameraTab()
     // "Berechnen" over the two other results: the three side by side need more room than a
     // small screen leaves beside the picture.
     auto* actions = new QGridLayout;
-    Button1 = button(QStringLiteral("Button1"), QStringLiteral("Berechnen"));
-    Button5 = button(QStringLiteral("Button5"), QStringLiteral("Ungültig (0m)"));
-    Button10 = button(QStringLiteral("Button10"), QStringLiteral("Zeitfehler (T)"));
-    actions->addWidget(Button1, 0, 0, 1, 2);
-    actions->addWidget(Button5, 1, 0);
-    actions->addWidget(Button10, 1, 1);
+    calculateButton = button(QStringLiteral("Button1"), QStringLiteral("Berechnen"));
+    invalidButton = button(QStringLiteral("Button5"), QStringLiteral("Ungültig (0m)"));
+    timeFaultButton = button(QStringLiteral("Button10"), QStringLiteral("Zeitfehler (T)"));
+    actions->addWidget(calculateButton, 0, 0, 1, 2);
+    actions->addWidget(invalidButton, 1, 0);
+    actions->addWidget(timeFaultButton, 1, 1);
     layout->addLayout(actions);
 
     Box_Weite = group(QStringLiteral("Box_Weite"), QStringLiteral("Sprungweite"));

@@ -45,9 +45,9 @@ void TForm1::connectRecordingActions()
     common::onSignal(
         DBLookupComboBox1, &DropDownComboBox::popupClosed, this,
         [this] { DBLookupComboBox1Enter(); }, Qt::QueuedConnection);
-    onClick(Button1, [this] { Button1Click(); });
-    onClick(Button5, [this] { Button5Click(); });
-    onClick(Button10, [this] { Button10Click(); });
+    onClick(calculateButton, [this] { Button1Click(); });
+    onClick(invalidButton, [this] { Button5Click(); });
+    onClick(timeFaultButton, [this] { Button10Click(); });
     common::onSignal(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
 
     connect(&projectTable, &ProjectTable::currentRowChanged, this, &TForm1::showJumperName);
@@ -178,7 +178,7 @@ void TForm1::Button5Click()
     else
         scoreboard_.sendBlank();
     startDisplayTime();
-    Button1->setEnabled(false);
+    calculateButton->setEnabled(false);
     savepicture();
 }
 

@@ -65,7 +65,7 @@ void TForm1::displayTimeOver()
 {
     // An empty palette inherits the window's again.
     Box_Weite->setPalette(QPalette());
-    Button1->setEnabled(true);
+    calculateButton->setEnabled(true);
 }
 
 void TForm1::test1Click()

@@ -259,7 +259,7 @@ protected:
         ASSERT_TRUE(form->projectTable.isOpen());
         form->BitBtn1->click();
     }
-    void berechnen() { emit form->Button1->clicked(false); }
+    void berechnen() { emit form->calculateButton->clicked(false); }
     // A jumper of the list, chosen in the selector: PictureKey is his.
     void pickJumper(const QString& number, const QString& name)
     {
@@ -359,7 +359,7 @@ TEST_F(CameraJumpTest, EachJumpPictureShowsOnlyItsOwnTextOnTheStillFrame)
     EXPECT_LT(difference / (14 * 200), 12);
 
     messages.answerYes();
-    emit form->Button5->clicked(false); // Ungültig (0m) over the stored jump
+    emit form->invalidButton->clicked(false); // Ungültig (0m) over the stored jump
     EXPECT_EQ(form->shownPicture(), overlayNow());
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }

@@ -100,7 +100,7 @@ TEST_F(FirstStepsTest, MeasuringBeforeTheTakeOverSaysToTakeTheCoordinatesOver)
     createProject("Cup");
     const QString hint = "Bitte zuerst die Koordinaten auf der Seite \"Einstellungen\" mit "
                          "\"Speichern\" übernehmen.";
-    form->Button1->click();
+    form->calculateButton->click();
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(messages.errors()[0], common::msg::invalidFloatOperation() + "\n\n" + hint);
     EXPECT_EQ(form->projectTable.rowCount(), 0); // nothing stored
@@ -110,7 +110,7 @@ TEST_F(FirstStepsTest, MeasuringBeforeTheTakeOverSaysToTakeTheCoordinatesOver)
         edit->setText("0");
     form->BitBtn1->click();
     messages.clear();
-    form->Button1->click();
+    form->calculateButton->click();
     EXPECT_EQ(messages.errors(), QStringList{common::msg::invalidFloatOperation()});
 }
 

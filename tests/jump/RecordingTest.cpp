@@ -117,7 +117,7 @@ TEST_F(RecordingTest, BerechnenStoresShowsAnnouncesSendsAndEndsTheDisplayTime)
     startProject();
     const QColor normal = distanceColour();
     form->AnzTime->setText("1");
-    form->Button1->click(); // no jumper yet: the jump lands in a new row
+    form->calculateButton->click(); // no jumper yet: the jump lands in a new row
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
 
     jump::ProjectTable& table = form->projectTable;
@@ -149,7 +149,7 @@ TEST_F(RecordingTest, BerechnenStoresShowsAnnouncesSendsAndEndsTheDisplayTime)
     ASSERT_TRUE(QTest::qWaitFor([&] { return distanceColour() != kLime; }, 20000));
     EXPECT_EQ(boardBytes(3), "?Zj");
     EXPECT_EQ(distanceColour(), normal);
-    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->calculateButton->isEnabled());
     EXPECT_FALSE(form->Timer1->isActive());
 }
 
@@ -162,7 +162,7 @@ TEST_F(RecordingTest, BerechnenOnAStoredJumpAsksBeforeOverwriting)
     EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
 
     messages.answerNo();
-    form->Button1->click();
+    form->calculateButton->click();
     EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 1  existiert bereits, überschreiben?"});
     EXPECT_EQ(stored("9", "Weite1"), "47,1");
     EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
@@ -173,7 +173,7 @@ TEST_F(RecordingTest, BerechnenOnAStoredJumpAsksBeforeOverwriting)
     EXPECT_NE(distanceColour(), kLime);
 
     messages.answerYes();
-    form->Button1->click();
+    form->calculateButton->click();
     EXPECT_EQ(messages.questions().size(), 2);
     EXPECT_EQ(stored("9", "Weite1"), "55,3");
     EXPECT_EQ(stored("9", "WeiteMax"), "55,3");
@@ -191,16 +191,16 @@ TEST_F(RecordingTest, AFailureEndsTheActionBeforeAnythingIsStoredOrShown)
     addJumper("7", "Huber");
     chooseJumper("7");
     form->AnzTime->setText("2,5");
-    form->Button1->click();
+    form->calculateButton->click();
     form->AnzTime->setText("30");
     form->lines.AB6 = form->lines.AB3; // no scale for camera A
-    form->Button5->click();
+    form->invalidButton->click();
     EXPECT_EQ(messages.errors(), (QStringList{"'2,5' ist kein gültiger Integerwert",
                                               "Gleitkommadivision durch Null"}));
     EXPECT_EQ(stored("7", "Weite1"), "");
     EXPECT_EQ(form->Label_Weite->text(), "-");
     EXPECT_NE(distanceColour(), kLime);
-    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->calculateButton->isEnabled());
     EXPECT_EQ(boardBytes(0), "");
 }
 
@@ -220,7 +220,7 @@ TEST_F(RecordingTest, WordsThatDoNotPlayAreSkippedAndTheJumpGoesOnToBoardAndPict
                      [&](const QString& file) { started << QFileInfo(file).fileName(); });
     QSignalSpy ended(&form->announcement(), &scoreboard::Announcement::sequenceEnded);
 
-    form->Button1->click();
+    form->calculateButton->click();
     EXPECT_EQ(stored("7", "Weite1"), "55,3");
     EXPECT_EQ(form->Label_Weite->text(), "55.3 m");
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
@@ -240,7 +240,7 @@ TEST_F(RecordingTest, UngueltigSendsBlankForANewJumpAndZeroForAnOverwrittenOne)
     chooseJumper("7");
     chooseJump(2);
 
-    form->Button5->click();
+    form->invalidButton->click();
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(stored("7", "Weite2"), "0,0");
     EXPECT_EQ(stored("7", "XF2"), "0");
@@ -252,18 +252,18 @@ TEST_F(RecordingTest, UngueltigSendsBlankForANewJumpAndZeroForAnOverwrittenOne)
               (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
     EXPECT_EQ(distanceColour(), kLime);
-    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_FALSE(form->calculateButton->isEnabled());
     EXPECT_TRUE(form->Timer1->isActive());
 
     messages.answerYes();
-    form->Button5->click();
+    form->invalidButton->click();
     EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 2 existiert bereits, überschreiben?"});
     EXPECT_EQ(boardBytes(3).toHex(' '), "30 50 60");
     EXPECT_EQ(stored("7", "Weite2"), "0,0");
 
     messages.answerNo(); // No: nothing stored, shown or sent
     chooseJump(1);
-    form->Button5->click();
+    form->invalidButton->click();
     EXPECT_EQ(stored("7", "Weite1"), "45,3");
     EXPECT_EQ(form->Label_Weite->text(), "45,3 m");
     EXPECT_EQ(boardBytes(0), "");
@@ -277,32 +277,32 @@ TEST_F(RecordingTest, ZeitfehlerMarksTheStoredTextAndTheBestDistanceSkipsIt)
     chooseJumper("9");
     // Jump 1 a little shorter, jumps 2 and 3 the same distance.
     form->lines.AF0 = 350;
-    form->Button1->click();
+    form->calculateButton->click();
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a4 c7");
     const QString shorter = stored("9", "Weite1");
     form->lines.AF0 = 360;
     for (int jump : {2, 3}) {
         chooseJump(jump);
-        form->Button1->click();
+        form->calculateButton->click();
         EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
     }
     ASSERT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(shorter, "54,7");
     EXPECT_EQ(stored("9", "WeiteMax"), "55,3");
 
-    form->Button10->click();
+    form->timeFaultButton->click();
     EXPECT_EQ(stored("9", "Weite3"), "55,3 T");
     EXPECT_EQ(stored("9", "WeiteMax"), "55,3"); // jump 2 now
     EXPECT_EQ(form->Label_Weite->text(), "55.3 m T");
-    form->Button10->click(); // again: appended again
+    form->timeFaultButton->click(); // again: appended again
     EXPECT_EQ(stored("9", "Weite3"), "55,3 T T");
     chooseJump(2);
-    form->Button10->click();
+    form->timeFaultButton->click();
     EXPECT_EQ(stored("9", "WeiteMax"), shorter); // only jump 1 still counts
     EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  " + shorter + "m  Meier");
-    form->Button10->click();
-    form->Button10->click();
-    form->Button10->click(); // cut to the field's 10 characters
+    form->timeFaultButton->click();
+    form->timeFaultButton->click();
+    form->timeFaultButton->click(); // cut to the field's 10 characters
     EXPECT_EQ(stored("9", "Weite2"), "55,3 T T T");
 
     EXPECT_TRUE(messages.questions().isEmpty());
@@ -313,7 +313,7 @@ TEST_F(RecordingTest, ZeitfehlerMarksTheStoredTextAndTheBestDistanceSkipsIt)
 
     // With no counted jump left the ranking is empty.
     chooseJump(1);
-    form->Button10->click();
+    form->timeFaultButton->click();
     EXPECT_EQ(form->RichEdit3->toPlainText(), "");
     EXPECT_EQ(form->DBText1->text(), "Meier");
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
@@ -334,7 +334,7 @@ TEST_F(RecordingTest, FeetFirstShowsSendsAndAnnouncesFeet)
     chooseJump(4);
     EXPECT_EQ(form->Label_Weite->text(), "-");
 
-    form->Button1->click();
+    form->calculateButton->click();
     EXPECT_EQ(stored("7", "Weite4"), "55,3"); // stored in metres all the same
     EXPECT_EQ(stored("7", "WeiteMax"), "105,2");
     EXPECT_EQ(form->Label_Weite->text(), "181 ft");

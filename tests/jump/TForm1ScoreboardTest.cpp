@@ -161,7 +161,7 @@ TEST_F(TForm1Scoreboard, EndOfTheDisplayTimeSwitchesTheBoardOffAndFreesBerechnen
 {
     start(board.slavePath(), false);
     const QColor normal = form->Box_Weite->palette().color(QPalette::Window);
-    form->Button1->setEnabled(false);
+    form->calculateButton->setEnabled(false);
     form->Timer1->setInterval(50);
     form->startDisplayTime();
     EXPECT_EQ(form->Box_Weite->palette().color(QPalette::Window), QColor(0, 255, 0));
@@ -171,7 +171,7 @@ TEST_F(TForm1Scoreboard, EndOfTheDisplayTimeSwitchesTheBoardOffAndFreesBerechnen
     EXPECT_EQ(board.received(), "?Zj");
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(form->Box_Weite->palette().color(QPalette::Window), normal);
-    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->calculateButton->isEnabled());
 }
 
 TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAndIdle)

@@ -319,10 +319,10 @@ TEST_F(TForm1Test, NumberPadMovesTheLandingLinesOnTheCameraTabOnly)
     pressKey(Qt::Key_7, Qt::NoModifier);
     EXPECT_EQ(leftEdge("AF0"), 360);
 
-    QSignalSpy calculate(form->Button1, &QAbstractButton::clicked);
+    QSignalSpy calculate(form->calculateButton, &QAbstractButton::clicked);
     QSignalSpy cameraOn(form->Button6, &QAbstractButton::clicked);
     QSignalSpy stop(form->bStop, &QAbstractButton::clicked);
-    form->Button1->setEnabled(false); // keys act whether or not the button is enabled
+    form->calculateButton->setEnabled(false); // keys act whether or not the button is enabled
     pressKey(Qt::Key_0, Qt::KeypadModifier);
     pressKey(Qt::Key_Asterisk, Qt::KeypadModifier);
     pressKey(Qt::Key_5, Qt::KeypadModifier | Qt::ControlModifier);
@@ -342,8 +342,8 @@ TEST_F(TForm1Test, JumperAndJumpKeysActOnEveryTab)
 {
     showWindowOnTab(form->TabSheet4);
     QSignalSpy jumper(form.get(), &TForm1::jumperStepRequested);
-    QSignalSpy timeFault(form->Button10, &QAbstractButton::clicked);
-    QSignalSpy invalid(form->Button5, &QAbstractButton::clicked);
+    QSignalSpy timeFault(form->timeFaultButton, &QAbstractButton::clicked);
+    QSignalSpy invalid(form->invalidButton, &QAbstractButton::clicked);
     pressKey(Qt::Key_Plus, Qt::KeypadModifier);
     pressKey(Qt::Key_Minus, Qt::KeypadModifier | Qt::ShiftModifier);
     pressKey(Qt::Key_T, Qt::ControlModifier);
