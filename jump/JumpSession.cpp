@@ -1,6 +1,8 @@
 #include "jump/JumpSession.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
+#include "common/RuntimeError.h"
 #include "jump/JumpRecording.h"
 #include "lists/JumperExport.h"
 #include "lists/JumperList.h"
@@ -9,8 +11,151 @@
 #include "settings/Language.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace jump {
+
+JumpSession::JumpSession(JumpView& view)
+    : soundPlayer(scoreboard::SoundPlayer::defaultAudioSink()),
+      announcement(
+          soundPlayer,
+          [this] { return scoreboard::Announcement::soundFolderFor(appSettings.LanguageName); }),
+      view_(view)
+{
+}
+
+void JumpSession::measure()
+{
+    // The listing shows how far a failing run got.
+    const auto showListing = qScopeGuard([this] { view_.showListing(calculation.listing()); });
+    view_.showBuoy4Check(QStringLiteral("-"));
+    const AngleScale scale = appSettings.LensCorrection ? AngleScale::Pinhole : AngleScale::Linear;
+    try {
+        calculation.rechnen(site, lines, appSettings.SkiLength, common::decimalSeparator(), scale);
+    } catch (const common::RuntimeError& error) {
+        if (coordinatesTakenOver)
+            throw;
+        // Before a take-over all coordinates are 0; the runtime's message alone does not
+        // say so.
+        throw common::RuntimeError(
+            error.text() + QStringLiteral("\n\n") +
+            settings::messageText(settings::MessageText::TakeCoordinatesOver)
+                .arg(view_.settingsTabCaption(), view_.takeOverCaption().remove(QLatin1Char('&'))));
+    }
+    showBuoy4Check();
+}
+
+void JumpSession::showBuoy4Check()
+{
+    Buoy4Check check;
+    try {
+        Triangulation linear = calculation;
+        if (appSettings.LensCorrection)
+            linear.rechnen(site, lines, appSettings.SkiLength);
+        check = checkBuoy4(linear, site, lines, appSettings.SkiLength);
+    } catch (const common::RuntimeError&) {
+        return; // no check on this site; the distance stands
+    }
+    const auto pixels = [](float residual) {
+        return (residual > 0 ? QStringLiteral("+") : QString()) + common::formatFixed(residual, 1) +
+               QStringLiteral(" px");
+    };
+    view_.showBuoy4Check(QStringLiteral("A %1, B %2, %3%4 m")
+                             .arg(pixels(check.residualA_px), pixels(check.residualB_px),
+                                  QChar(0x00b1), common::formatFixed(check.uncertainty_m, 2)));
+}
+
+bool JumpSession::jumpIsMade(int n)
+{
+    return !table.field(JumperRecord::jumpField(QStringLiteral("Weite"), n)).isEmpty();
+}
+
+void JumpSession::showCalculatedDistance()
+{
+    const QString metres = calculation.WeiteM + QStringLiteral(" m");
+    const QString feet = calculation.WeiteFt + QStringLiteral(" ft");
+    if (appSettings.MetresFirst)
+        view_.showDistance(metres, feet);
+    else
+        view_.showDistance(feet, metres);
+}
+
+void JumpSession::calculate(int n, const QString& jumperNumber)
+{
+    view_.takeDisplayTime();
+    measure();
+    if (jumpIsMade(n) && !common::messages().askYesNo(settings::overwriteJumpQuestion(n, true)))
+        return;
+    saveJump(n, jumperNumber);
+    view_.stopDisplayTime();
+    showCalculatedDistance();
+    if (appSettings.MetresFirst) {
+        // The spoken number is the distance as shown, to one decimal.
+        playsound(common::parseFloat(common::formatFixed(calculation.S_SF, 1)));
+        sendDistance(calculation.WeiteM);
+    } else {
+        playsound(common::parseFloat(calculation.WeiteFt));
+        sendDistance(calculation.WeiteFt);
+    }
+    view_.startDisplayTime();
+    view_.saveJumpPicture();
+}
+
+void JumpSession::storeInvalid(int n, const QString& jumperNumber)
+{
+    view_.takeDisplayTime();
+    measure();
+    // Only the listing and the intermediates of the calculation remain.
+    calculation.S_SF = 0;
+    calculation.WeiteFt = QStringLiteral("0");
+    calculation.WeiteM = QStringLiteral("0");
+    calculation.XF = 0;
+    calculation.YF = 0;
+    const bool overwritten = jumpIsMade(n);
+    if (overwritten && !common::messages().askYesNo(settings::overwriteJumpQuestion(n, false)))
+        return;
+    view_.stopDisplayTime();
+    saveJump(n, jumperNumber);
+    showCalculatedDistance();
+    playsound(0);
+    // Whatever the display kind: a zero over a distance that was shown, else a blank board.
+    if (overwritten)
+        scoreboard.sendZero();
+    else
+        scoreboard.sendBlank();
+    view_.startDisplayTime();
+    view_.disableCalculateUntilDisplayTimeOver();
+    view_.saveJumpPicture();
+}
+
+void JumpSession::saveJump(int n, const QString& jumperNumber)
+{
+    writeJump(
+        table, n,
+        {JumpDistance::measured(calculation.S_SF), site, lines, calculation.XF, calculation.YF});
+    postAndReopen(table, jumperNumber);
+    rankAnew();
+    view_.showSelectedJump();
+}
+
+void JumpSession::applyDisplaySettings()
+{
+    scoreboard.setDisplayKind(appSettings.DisplayKind);
+    scoreboard.setMetresFirst(appSettings.MetresFirst);
+    announcement.setMetresFirst(appSettings.MetresFirst);
+}
+
+void JumpSession::sendDistance(const QString& text)
+{
+    applyDisplaySettings();
+    scoreboard.SendDistance(text);
+}
+
+void JumpSession::playsound(double x)
+{
+    applyDisplaySettings();
+    announcement.playsound(x);
+}
 
 void JumpSession::timeFault(int n, const QString& jumperNumber)
 {

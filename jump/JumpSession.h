@@ -2,8 +2,13 @@
 
 #include "jump/JumpView.h"
 #include "jump/ProjectTable.h"
+#include "jump/Triangulation.h"
 #include "jump/values/LinePositions.h"
 #include "jump/values/SiteGeometry.h"
+#include "scoreboard/Announcement.h"
+#include "scoreboard/Scoreboard.h"
+#include "scoreboard/SoundPlayer.h"
+#include "settings/AppSettings.h"
 
 #include <QString>
 
@@ -17,13 +22,40 @@ namespace jump {
 // to the view; no widget is touched.
 class JumpSession {
 public:
-    explicit JumpSession(JumpView& view) : view_(view) {}
+    explicit JumpSession(JumpView& view);
     JumpSession(const JumpSession&) = delete;
     JumpSession& operator=(const JumpSession&) = delete;
 
     ProjectTable table; // the open project, closed until one is created or opened
     SiteGeometry site;
     LinePositions lines;
+    settings::AppSettings appSettings;
+    Triangulation calculation; // the last run's intermediates and results
+    // The coordinate edits have been taken over (or restored from a project) at least once.
+    bool coordinatesTakenOver = false;
+    scoreboard::Scoreboard scoreboard;
+    scoreboard::SoundPlayer soundPlayer;
+    scoreboard::Announcement announcement;
+
+    // Runs the triangulation on the site, the lines and the ski length, with the lens
+    // correction when it is chosen; the listing is shown also when a step fails, the buoy 4
+    // check after a run. Throws common::RuntimeError on a fault.
+    void measure();
+    // "Berechnen": measures jump `n` of the current jumper, stores it (asking before a made
+    // one is overwritten), shows, announces and sends the distance, starts the display time
+    // and writes the jump picture.
+    void calculate(int n, const QString& jumperNumber);
+    // "Ungültig (0m)": stores jump `n` as invalid with 0 m and blanks the board, or zeroes
+    // it over a distance that was shown.
+    void storeInvalid(int n, const QString& jumperNumber);
+    // Stores the last calculation as jump `n` of the current row, finds the jumper
+    // `jumperNumber` again and ranks anew.
+    void saveJump(int n, const QString& jumperNumber);
+
+    // The board and the voice take the display kind and the unit as the settings are now.
+    void applyDisplaySettings();
+    void sendDistance(const QString& text);
+    void playsound(double x);
 
     // "Zeitfehler (T)": marks jump `n` of the current jumper as a time fault, finds the
     // jumper `jumperNumber` again and ranks anew, since the faulted distance no longer counts.
@@ -47,6 +79,10 @@ public:
     void buildStarterList(QTextDocument& document, const QString& projectName, const QDate& today);
 
 private:
+    bool jumpIsMade(int n);
+    void showBuoy4Check();
+    void showCalculatedDistance();
+
     JumpView& view_;
 };
 

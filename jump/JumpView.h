@@ -15,6 +15,28 @@ public:
     virtual void markShownDistanceTimeFault() = 0;
     // A passing message in the status bar.
     virtual void showStatus(const QString& message) = 0;
+
+    // The listing of the last triangulation, also of one that failed.
+    virtual void showListing(const QStringList& lines) = 0;
+    // The buoy 4 check of the last triangulation; "-" while there is none.
+    virtual void showBuoy4Check(const QString& text) = 0;
+    // Where the coordinates are taken over: the settings tab's and the button's captions.
+    virtual QString settingsTabCaption() const = 0;
+    virtual QString takeOverCaption() const = 0;
+
+    // A distance just measured: in the first unit and in the other.
+    virtual void showDistance(const QString& first, const QString& second) = 0;
+    // The selected jump of the selected jumper, shown anew from its row.
+    virtual void showSelectedJump() = 0;
+    // Takes the display time as typed for the next display; throws when it is no number.
+    virtual void takeDisplayTime() = 0;
+    // A distance on display, until the display time is over.
+    virtual void startDisplayTime() = 0;
+    virtual void stopDisplayTime() = 0;
+    // "Berechnen" waits for the end of the display time.
+    virtual void disableCalculateUntilDisplayTimeOver() = 0;
+    // Draws and writes the picture of the jump just stored; throws when it cannot be written.
+    virtual void saveJumpPicture() = 0;
 };
 
 } // namespace jump

@@ -25,11 +25,7 @@
 
 namespace jump {
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), Sound_Play(scoreboard::SoundPlayer::defaultAudioSink()),
-      announcement_(Sound_Play, [this] {
-          return scoreboard::Announcement::soundFolderFor(appSettings.LanguageName);
-      })
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));

@@ -56,8 +56,9 @@ namespace jump {
 class DropDownComboBox;
 class TForm_Neu;
 
-// Talvoro's main window. It owns all measuring state for the whole run and hosts every
-// feature as a tab, a menu item, a button or a key. Controls keep their designed names as
+// Talvoro's main window. It builds the JumpSession that holds the state for the whole run
+// and runs the use cases moved out of the window so far, implements its view, and hosts
+// every feature as a tab, a menu item, a button or a key. Controls keep their designed names as
 // object names; the members below point at them. Features built on this window connect
 // their handlers to these controls; every handler runs as one guarded user action.
 //
@@ -83,12 +84,9 @@ public:
 
     // Takes the ten coordinate edits over into `site`, then applies the language texts.
     void BitBtn1Click();
-    // Runs the triangulation on `site`, `lines` and the ski length, with the lens correction
-    // when it is chosen; the listing goes to RichEdit2 also when a step fails, the buoy 4
-    // check to Label_Boje4 after a run. Throws common::RuntimeError on a fault.
+    // The session's triangulation (`JumpSession::measure`): the listing goes to RichEdit2,
+    // the buoy 4 check to Label_Boje4.
     void rechnen();
-    // Label_Boje4 after a successful run: both residuals and the distance they imply.
-    void showBuoy4Check();
     // The shared handler of the line buttons "Button_<id>_<step>": moves that line by the
     // step its caption gives, without recalculating.
     void linie(QAbstractButton* button);
@@ -140,7 +138,7 @@ public:
     void playsound(double x);
     // A stored distance is on display: Box_Weite bright green and Timer1 started. When the
     // display time is over the board goes off and displayTimeOver runs.
-    void startDisplayTime();
+    void startDisplayTime() override;
     // Box_Weite gets its normal colour back and "Berechnen" is enabled again.
     void displayTimeOver();
     void test1Click();          // "Test Anzeige"
@@ -183,9 +181,6 @@ public:
     void Button5Click();
     // "Zeitfehler (T)": marks the selected jump's stored text as a time fault.
     void Button10Click();
-    // Stores the last calculation as jump CurrentJump of the current row, then finds the
-    // selected jumper again and rebuilds the top ten.
-    void SavetoDB();
 
     // --- Camera and jump pictures (TForm1Camera.cpp).
     // "Kamera An" and "Kamera Aus"; both end a pending freeze.
@@ -221,14 +216,14 @@ public:
     // The picture Image1 holds; null when it holds none.
     const QImage& shownPicture() const { return shown_; }
 
-    // --- State owned by the window for the whole run.
-    QString ProgramDir; // with a trailing '/'
-    settings::AppSettings appSettings;
-    // The use cases moved beside the window; the names below are its state.
+    // --- State for the whole run. The use cases live in the session; the names below are
+    // the window's for its state.
     JumpSession session{*this};
+    QString ProgramDir; // with a trailing '/'
+    settings::AppSettings& appSettings = session.appSettings;
     SiteGeometry& site = session.site;
     LinePositions& lines = session.lines;
-    Triangulation calculation; // the last run's intermediates and results
+    Triangulation& calculation = session.calculation;
     ProjectTable& projectTable = session.table;
     QString ProjectName;
     QString OpenDialog1Folder; // the open dialog's start folder, set at start-up
@@ -366,6 +361,16 @@ protected:
     void showTopTen(const QStringList& lines) override;
     void markShownDistanceTimeFault() override;
     void showStatus(const QString& message) override;
+    void showListing(const QStringList& lines) override;
+    void showBuoy4Check(const QString& text) override;
+    QString settingsTabCaption() const override;
+    QString takeOverCaption() const override;
+    void showDistance(const QString& first, const QString& second) override;
+    void showSelectedJump() override;
+    void takeDisplayTime() override;
+    void stopDisplayTime() override;
+    void disableCalculateUntilDisplayTimeOver() override;
+    void saveJumpPicture() override;
 
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -416,13 +421,6 @@ private:
     void connectProjectActions();
     void connectRecordingActions();
     void showJumperName();
-    // The display rule for the stored distance of the selected jump, Label14 and PictureKey.
-    void showSelectedJump();
-    // Timer1's interval from the display-time edit.
-    void setDisplayTime();
-    bool selectedJumpIsMade();
-    // The last calculation's distance in the first unit on Label_Weite, the other on Label14.
-    void showCalculatedDistance();
 
     // Runs `action` as one user action when `button` is clicked (or its key is pressed).
     void onClick(QAbstractButton* button, std::function<void()> action);
@@ -438,8 +436,6 @@ private:
 
     // Qt's own texts have been put into a language.
     bool qtLanguageSet_ = false;
-    // The coordinate edits have been taken over (or restored from a project) at least once.
-    bool coordinatesTakenOver_ = false;
 
     // The window whose keys the keyboard table sees first.
     QPointer<QWindow> keyWindow_;
@@ -454,9 +450,9 @@ private:
     pictures::JpegWriter jpegWriter_;
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
 
-    scoreboard::Scoreboard scoreboard_;
-    scoreboard::SoundPlayer Sound_Play;
-    scoreboard::Announcement announcement_;
+    scoreboard::Scoreboard& scoreboard_ = session.scoreboard;
+    scoreboard::SoundPlayer& Sound_Play = session.soundPlayer;
+    scoreboard::Announcement& announcement_ = session.announcement;
 };
 
 } // namespace jump

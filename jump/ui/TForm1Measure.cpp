@@ -5,7 +5,6 @@
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
-#include "common/RuntimeError.h"
 #include "jump/Calibration.h"
 #include "settings/Language.h"
 
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -26,7 +24,7 @@ void TForm1::BitBtn1Click()
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = edits[i]->text();
     takeOver(site, texts);
-    coordinatesTakenOver_ = true;
+    session.coordinatesTakenOver = true;
     setlanguage();
     statusBar()->showMessage(settings::messageText(settings::MessageText::CoordinatesTakenOver),
                              kStatusMessageTime_ms);
@@ -50,44 +48,27 @@ void TForm1::Btn_calc_CamClick()
 
 void TForm1::rechnen()
 {
-    // The listing shows how far a failing run got.
-    const auto showListing = qScopeGuard(
-        [this] { RichEdit2->setPlainText(calculation.listing().join(QLatin1Char('\n'))); });
-    Label_Boje4->setText(QStringLiteral("-"));
-    const AngleScale scale = appSettings.LensCorrection ? AngleScale::Pinhole : AngleScale::Linear;
-    try {
-        calculation.rechnen(site, lines, appSettings.SkiLength, common::decimalSeparator(), scale);
-    } catch (const common::RuntimeError& error) {
-        if (coordinatesTakenOver_)
-            throw;
-        // Before a take-over all coordinates are 0; the runtime's message alone does not
-        // say so.
-        throw common::RuntimeError(error.text() + QStringLiteral("\n\n") +
-                                   settings::messageText(settings::MessageText::TakeCoordinatesOver)
-                                       .arg(PageControl2->tabText(PageControl2->indexOf(TabSheet4)),
-                                            BitBtn1->text().remove(QLatin1Char('&'))));
-    }
-    showBuoy4Check();
+    session.measure();
 }
 
-void TForm1::showBuoy4Check()
+void TForm1::showListing(const QStringList& lines)
 {
-    Buoy4Check check;
-    try {
-        Triangulation linear = calculation;
-        if (appSettings.LensCorrection)
-            linear.rechnen(site, lines, appSettings.SkiLength);
-        check = checkBuoy4(linear, site, lines, appSettings.SkiLength);
-    } catch (const common::RuntimeError&) {
-        return; // no check on this site; the distance stands
-    }
-    const auto pixels = [](float residual) {
-        return (residual > 0 ? QStringLiteral("+") : QString()) + common::formatFixed(residual, 1) +
-               QStringLiteral(" px");
-    };
-    Label_Boje4->setText(QStringLiteral("A %1, B %2, %3%4 m")
-                             .arg(pixels(check.residualA_px), pixels(check.residualB_px),
-                                  QChar(0x00b1), common::formatFixed(check.uncertainty_m, 2)));
+    RichEdit2->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TForm1::showBuoy4Check(const QString& text)
+{
+    Label_Boje4->setText(text);
+}
+
+QString TForm1::settingsTabCaption() const
+{
+    return PageControl2->tabText(PageControl2->indexOf(TabSheet4));
+}
+
+QString TForm1::takeOverCaption() const
+{
+    return BitBtn1->text();
 }
 
 } // namespace jump

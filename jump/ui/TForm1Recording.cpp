@@ -5,11 +5,9 @@
 
 #include "common/ActionGuard.h"
 #include "common/LocaleNumbers.h"
-#include "common/MessageService.h"
 #include "jump/JumpRecording.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/JumperNumberModel.h"
-#include "settings/Language.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -109,77 +107,44 @@ void TForm1::stepJumper(int direction)
     ComboBox2Change();
 }
 
-void TForm1::setDisplayTime()
+void TForm1::takeDisplayTime()
 {
     // Kept within the timer's range: a display time of thousands of hours is no wrap-around.
     const qint64 interval_ms = qint64(common::parseInt(AnzTime->text())) * 1000;
     Timer1->setInterval(int(std::clamp<qint64>(interval_ms, 0, std::numeric_limits<int>::max())));
 }
 
-bool TForm1::selectedJumpIsMade()
+void TForm1::showDistance(const QString& first, const QString& second)
 {
-    return !projectTable.field(JumperRecord::jumpField(QStringLiteral("Weite"), CurrentJump))
-                .isEmpty();
+    Label_Weite->setText(first);
+    Label14->setText(second);
 }
 
-void TForm1::showCalculatedDistance()
+void TForm1::stopDisplayTime()
 {
-    const QString metres = calculation.WeiteM + QStringLiteral(" m");
-    const QString feet = calculation.WeiteFt + QStringLiteral(" ft");
-    Label_Weite->setText(appSettings.MetresFirst ? metres : feet);
-    Label14->setText(appSettings.MetresFirst ? feet : metres);
+    Timer1->stop();
+}
+
+void TForm1::disableCalculateUntilDisplayTimeOver()
+{
+    calculateButton->setEnabled(false);
+}
+
+void TForm1::saveJumpPicture()
+{
+    savepicture();
 }
 
 void TForm1::Button1Click()
 {
-    setDisplayTime();
-    rechnen();
     CurrentJump = ComboBox2->currentText().toInt();
-    if (selectedJumpIsMade() &&
-        !common::messages().askYesNo(settings::overwriteJumpQuestion(CurrentJump, true)))
-        return;
-    SavetoDB();
-    Timer1->stop();
-    showCalculatedDistance();
-    if (appSettings.MetresFirst) {
-        // The spoken number is the distance as shown, to one decimal.
-        playsound(common::parseFloat(common::formatFixed(calculation.S_SF, 1)));
-        SendDistance(calculation.WeiteM);
-    } else {
-        playsound(common::parseFloat(calculation.WeiteFt));
-        SendDistance(calculation.WeiteFt);
-    }
-    startDisplayTime();
-    savepicture();
+    session.calculate(CurrentJump, jumperNumber_);
 }
 
 void TForm1::Button5Click()
 {
-    setDisplayTime();
-    rechnen();
-    // Only the listing and the intermediates of the calculation remain.
-    calculation.S_SF = 0;
-    calculation.WeiteFt = QStringLiteral("0");
-    calculation.WeiteM = QStringLiteral("0");
-    calculation.XF = 0;
-    calculation.YF = 0;
     CurrentJump = ComboBox2->currentText().toInt();
-    const bool overwritten = selectedJumpIsMade();
-    if (overwritten &&
-        !common::messages().askYesNo(settings::overwriteJumpQuestion(CurrentJump, false)))
-        return;
-    Timer1->stop();
-    SavetoDB();
-    showCalculatedDistance();
-    playsound(0);
-    // Whatever the display kind: a zero over a distance that was shown, else a blank board.
-    if (overwritten)
-        scoreboard_.sendZero();
-    else
-        scoreboard_.sendBlank();
-    startDisplayTime();
-    calculateButton->setEnabled(false);
-    savepicture();
+    session.storeInvalid(CurrentJump, jumperNumber_);
 }
 
 void TForm1::Button10Click()
@@ -191,15 +156,6 @@ void TForm1::Button10Click()
 void TForm1::markShownDistanceTimeFault()
 {
     Label_Weite->setText(Label_Weite->text() + QStringLiteral(" T"));
-}
-
-void TForm1::SavetoDB()
-{
-    writeJump(
-        projectTable, CurrentJump,
-        {JumpDistance::measured(calculation.S_SF), site, lines, calculation.XF, calculation.YF});
-    postAndReopen(projectTable, jumperNumber_);
-    top10();
 }
 
 void TForm1::SettingsfromDB()
@@ -225,7 +181,7 @@ void TForm1::SettingsfromDB()
         lines.*findLine(id)->value = static_cast<float>(value);
         lineLabel(id)->setText(common::formatGeneral(value));
     }
-    coordinatesTakenOver_ = true;
+    session.coordinatesTakenOver = true;
 }
 
 } // namespace jump

@@ -36,21 +36,17 @@ void TForm1::applySerialSettings()
 
 void TForm1::applyDisplaySettings()
 {
-    scoreboard_.setDisplayKind(appSettings.DisplayKind);
-    scoreboard_.setMetresFirst(appSettings.MetresFirst);
-    announcement_.setMetresFirst(appSettings.MetresFirst);
+    session.applyDisplaySettings();
 }
 
 void TForm1::SendDistance(const QString& text)
 {
-    applyDisplaySettings();
-    scoreboard_.SendDistance(text);
+    session.sendDistance(text);
 }
 
 void TForm1::playsound(double x)
 {
-    applyDisplaySettings();
-    announcement_.playsound(x);
+    session.playsound(x);
 }
 
 void TForm1::startDisplayTime()

@@ -15,10 +15,28 @@ public:
     void showTopTen(const QStringList& lines) override { topTen = lines; }
     void markShownDistanceTimeFault() override { ++timeFaultMarks; }
     void showStatus(const QString& message) override { status = message; }
+    void showListing(const QStringList& lines) override { listing = lines; }
+    void showBuoy4Check(const QString& text) override { buoy4 = text; }
+    QString settingsTabCaption() const override { return "Einstellungen"; }
+    QString takeOverCaption() const override { return "&Übernehmen"; }
+    void showDistance(const QString& first, const QString& second) override
+    {
+        distance = {first, second};
+    }
+    void showSelectedJump() override { events << "selected jump"; }
+    void takeDisplayTime() override { events << "display time"; }
+    void startDisplayTime() override { events << "start"; }
+    void stopDisplayTime() override { events << "stop"; }
+    void disableCalculateUntilDisplayTimeOver() override { events << "Berechnen off"; }
+    void saveJumpPicture() override { events << "picture"; }
 
     QStringList topTen;
     int timeFaultMarks = 0;
     QString status;
+    QStringList listing;
+    QString buoy4;
+    QStringList distance;
+    QStringList events; // in order
 };
 
 // Talvoro's session on a new project "Cup" in a folder of its own, with questions and file

@@ -1,6 +1,8 @@
 #include "lists/StarterList.h"
 #include "tests/jump/JumpSessionFixture.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDate>
@@ -116,6 +118,114 @@ TEST_F(JumpSessionTest, StarterListOfEveryJumperLeavesTheFirstRow)
     EXPECT_EQ(lines[7], lists::starterListLine(testing_support::jumper(
                             "2", "Maier", "", {"", "12,5", "", "", "", "12,5"})));
     EXPECT_EQ(session.table.position(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using testing_support::PseudoTerminal;
+
+// The session on the default site with the coordinates taken over (55,3 m with the initial
+// lines) and the LED board on a pseudo-terminal.
+class JumpSessionMeasuring : public JumpSessionFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(board.isValid());
+        std::array<QString, jump::kSiteFields.size()> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::fromLatin1(jump::kSiteFields[i].defaultText);
+        jump::takeOver(session.site, texts);
+        session.coordinatesTakenOver = true;
+        session.appSettings.DisplayKind = settings::DisplayKind::Led;
+        scoreboard::SerialSettings line;
+        line.CommPort = board.slavePath();
+        session.scoreboard.line().configure(line);
+        session.scoreboard.line().open();
+    }
+
+    QByteArray boardBytes(int count) { return board.takeBytes(std::size_t(count)); }
+
+    ScopedLocale locale{"de_DE"};
+    PseudoTerminal board;
+};
+
+TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePicture)
+{
+    addJumper("7", "Huber");
+    session.calculate(1, "7");
+    EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
+
+    const jump::Jumper huber = jump::jumperAt(session.table, 0);
+    EXPECT_EQ(huber.jump(1).distance.text(), "55,3");
+    EXPECT_EQ(huber.best.text(), "55,3");
+    EXPECT_EQ(huber.jump(1).site.XCA, 66.6f);
+    EXPECT_EQ(huber.jump(1).lines.AF0, 360);
+    EXPECT_EQ(huber.jump(1).XF, double(session.calculation.XF));
+    EXPECT_EQ(view.topTen, QStringList{"#01  55,3m  Huber"});
+    EXPECT_FALSE(view.listing.isEmpty());
+    EXPECT_NE(view.buoy4, "-");
+
+    EXPECT_EQ(view.distance, QStringList({"55.3 m", "181 ft"}));
+    EXPECT_EQ(session.announcement.words(),
+              (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
+    EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
+    EXPECT_EQ(view.events,
+              QStringList({"display time", "selected jump", "stop", "start", "picture"}));
+}
+
+TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
+{
+    addJumper("7", "Huber", {"45,3"});
+    session.table.first();
+    messages.answerNo(); // No: nothing stored, shown or sent
+    session.calculate(1, "7");
+    EXPECT_EQ(messages.questions().size(), 1);
+    EXPECT_EQ(column("Weite1"), QStringList{"45,3"});
+    EXPECT_TRUE(view.distance.isEmpty());
+    EXPECT_EQ(view.events, QStringList{"display time"});
+    EXPECT_EQ(boardBytes(0), "");
+
+    messages.answerYes();
+    session.calculate(1, "7");
+    EXPECT_EQ(column("Weite1"), QStringList{"55,3"});
+}
+
+TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne)
+{
+    session.appSettings.DisplayKind = settings::DisplayKind::Mechanical; // sent whatever the board
+    addJumper("7", "Huber", {"45,3"});
+    session.table.first();
+
+    session.storeInvalid(2, "7");
+    const jump::Jumper huber = jump::jumperAt(session.table, 0);
+    EXPECT_TRUE(huber.jump(2).distance.isInvalid());
+    EXPECT_EQ(huber.jump(2).XF, 0.0);
+    EXPECT_EQ(huber.jump(2).site.XCA, 66.6f);
+    EXPECT_EQ(huber.best.text(), "45,3");
+    EXPECT_EQ(view.distance, QStringList({"0 m", "0 ft"}));
+    EXPECT_EQ(session.announcement.words(),
+              (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
+    EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
+    EXPECT_EQ(view.events, QStringList({"display time", "stop", "selected jump", "start",
+                                        "Berechnen off", "picture"}));
+
+    messages.answerYes();
+    session.storeInvalid(2, "7");
+    EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 2 existiert bereits, überschreiben?"});
+    EXPECT_EQ(boardBytes(3).toHex(' '), "30 50 60");
+}
+
+TEST_F(JumpSessionMeasuring, BeforeATakeOverAFailedRunSaysWhereToTakeTheCoordinatesOver)
+{
+    session.site = {};
+    session.coordinatesTakenOver = false;
+    const QString error = testing_support::errorOf([&] { session.calculate(1, ""); });
+    EXPECT_TRUE(error.contains("Einstellungen")) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8("Übernehmen"))) << error.toStdString();
+    EXPECT_FALSE(view.listing.isEmpty()); // how far the run got
+    EXPECT_EQ(session.table.rowCount(), 0);
 }
 
 } // namespace

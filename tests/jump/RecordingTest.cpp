@@ -97,14 +97,7 @@ protected:
         return {};
     }
 
-    QByteArray boardBytes(int count)
-    {
-        board.waitForBytes(std::size_t(count));
-        PseudoTerminal::runEvents(50); // nothing more follows
-        const QByteArray bytes = board.received();
-        board.clear();
-        return bytes;
-    }
+    QByteArray boardBytes(int count) { return board.takeBytes(std::size_t(count)); }
 
     QColor distanceColour() const { return form->Box_Weite->palette().color(QPalette::Window); }
 

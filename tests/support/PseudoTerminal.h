@@ -85,6 +85,16 @@ public:
             runEvents(10);
         return arrivals_.size() >= count;
     }
+    // The bytes once `count` have arrived and a short while has passed without more; the
+    // record starts empty again.
+    QByteArray takeBytes(std::size_t count)
+    {
+        waitForBytes(count);
+        runEvents(50); // nothing more follows
+        const QByteArray bytes = received();
+        clear();
+        return bytes;
+    }
     // Runs the event loop for `ms` milliseconds.
     static void runEvents(int ms)
     {
