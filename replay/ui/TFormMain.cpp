@@ -8,7 +8,6 @@
 #include "common/MessageService.h"
 #include "common/ui/NamedMenus.h"
 #include "replay/SlalomCourse.h"
-#include "replay/ui/JobProgress.h"
 #include "replay/ui/ReplayPicture.h"
 #include "settings/AppSettings.h"
 
@@ -461,6 +460,12 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 // --- Saved runs
 
+ProgressWait TFormMain::waitForRecordingEnd() const
+{
+    return {[this] { return !savedRuns_->recordingGoesOn(); },
+            QStringLiteral("Waiting for the recording to end…")};
+}
+
 void TFormMain::Save1Click()
 {
     std::unique_ptr<SaveRunJob> job = savedRuns_->beginSave(picture());
@@ -471,8 +476,7 @@ void TFormMain::Save1Click()
     runWithProgress(this,
                     {QStringLiteral("Saving the run"), job->total(), [&job] { job->run(2); },
                      [&job] { return job->written(); }, [&job] { job->cancel(); }},
-                    {[this] { return !savedRuns_->recordingGoesOn(); },
-                     QStringLiteral("Waiting for the recording to end…")});
+                    waitForRecordingEnd());
     savedRuns_->endSave(*job);
 }
 
@@ -486,12 +490,14 @@ void TFormMain::ExportVideo1Click()
     std::unique_ptr<VideoExportJob> job = savedRuns_->beginExport(picture());
     if (!job)
         return;
-    runWithProgress(this, {QStringLiteral("Exporting the video"), job->total(),
-                           [&job] {
-                               while (job->step()) {
-                               }
-                           },
-                           [&job] { return job->written(); }, [&job] { job->cancel(); }});
+    runWithProgress(this,
+                    {QStringLiteral("Exporting the video"), job->total(),
+                     [&job] {
+                         while (job->step()) {
+                         }
+                     },
+                     [&job] { return job->written(); }, [&job] { job->cancel(); }},
+                    waitForRecordingEnd());
     savedRuns_->endExport(*job);
 }
 

@@ -4,6 +4,7 @@
 #include "replay/ReplayTool.h"
 #include "replay/ReplayView.h"
 #include "replay/SavedRunActions.h"
+#include "replay/ui/JobProgress.h"
 #include "scoreboard/SoundPlayer.h"
 
 #include <QMainWindow>
@@ -98,6 +99,8 @@ private:
     void capChangeDevice();
     void capStartPreview();
     bool warnBeforeSettings();
+    // Save and Export take the run's pictures only once its last frames are recorded.
+    ProgressWait waitForRecordingEnd() const;
 
     ReplayTool tool_;
     QString ProgramDir;

@@ -480,10 +480,10 @@ TEST_P(OneRun, RecordedSavedAndLoadedAgain)
     EXPECT_TRUE(samePicture(form->picture(), shownAtSave));
 }
 
-// Save pressed while the last frames of the run are still being recorded waits for them: the
-// progress box says so and its Cancel ends the wait with nothing saved; otherwise the save
-// starts once recording has ended.
-TEST_F(SlalomWindow, SaveDuringTheRecordingTailWaitsForTheLastFrames)
+// Save or Export pressed while the last frames of the run are still being recorded waits for
+// them: the progress box says so and its Cancel ends the wait with nothing saved; otherwise the
+// work starts once recording has ended.
+TEST_F(SlalomWindow, SaveOrExportDuringTheRecordingTailWaitsForTheLastFrames)
 {
     open();
     replay::ReplayCore& core = form->core();
@@ -502,7 +502,7 @@ TEST_F(SlalomWindow, SaveDuringTheRecordingTailWaitsForTheLastFrames)
 
     const QString waiting = "Waiting for the recording to end…";
     QStringList labels;
-    std::vector<int> recordingWhileSaving;
+    std::vector<int> recordingWhileWriting;
     bool cancelTheWait = true;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -511,8 +511,9 @@ TEST_F(SlalomWindow, SaveDuringTheRecordingTailWaitsForTheLastFrames)
             return;
         if (labels.isEmpty() || labels.back() != box->labelText())
             labels << box->labelText();
-        if (box->labelText().startsWith("Saving the run:"))
-            recordingWhileSaving.push_back(core.Recording);
+        if (box->labelText().startsWith("Saving the run:") ||
+            box->labelText().startsWith("Exporting the video:"))
+            recordingWhileWriting.push_back(core.Recording);
         if (cancelTheWait && box->labelText() == waiting) {
             cancelTheWait = false;
             box->findChild<QPushButton*>()->click();
@@ -529,13 +530,18 @@ TEST_F(SlalomWindow, SaveDuringTheRecordingTailWaitsForTheLastFrames)
                     .isEmpty());
 
     labels.clear();
-    boxes.answerText("tail");
-    form->Save1->trigger();
+    boxes.answerFile(programDir.filePath("tail.webm"));
+    form->ExportVideo1->trigger();
     EXPECT_EQ(core.Recording, 0);
     EXPECT_TRUE(labels.contains(waiting)) << labels.join(" | ").toStdString();
-    EXPECT_FALSE(recordingWhileSaving.empty());
-    EXPECT_EQ(std::count(recordingWhileSaving.begin(), recordingWhileSaving.end(), 1), 0)
-        << "no picture is written while frames are still being recorded";
+    EXPECT_FALSE(recordingWhileWriting.empty());
+    EXPECT_EQ(std::count(recordingWhileWriting.begin(), recordingWhileWriting.end(), 1), 0)
+        << "no picture is taken while frames are still being recorded";
+    EXPECT_GT(QFileInfo(programDir.filePath("tail.webm")).size(), 0);
+
+    // Recording has ended: the save starts at once, with every frame of the run.
+    boxes.answerText("tail");
+    form->Save1->trigger();
     EXPECT_EQ(QDir(programDir.filePath("save/tail")).entryList(QDir::Files).size(), 473);
     EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
 }
