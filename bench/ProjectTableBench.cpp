@@ -70,7 +70,7 @@ void BM_StoreJump(benchmark::State& state)
         table.locate("Nummer", number);
         storeJump(table, 4, 45.3f);
         jump::postAndReopen(table, number);
-        benchmark::DoNotOptimize(lists::top10(jump::jumpers(table)));
+        benchmark::DoNotOptimize(lists::top10(jump::standings(table)));
     }
 }
 BENCHMARK(BM_StoreJump)
@@ -84,7 +84,7 @@ void BM_TopTen(benchmark::State& state)
 {
     ProjectTable& table = project().table();
     for (auto _ : state)
-        benchmark::DoNotOptimize(lists::top10(jump::jumpers(table)));
+        benchmark::DoNotOptimize(lists::top10(jump::standings(table)));
 }
 BENCHMARK(BM_TopTen)
     ->Unit(benchmark::kMillisecond)

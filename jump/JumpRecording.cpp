@@ -110,6 +110,19 @@ std::vector<Jumper> jumpers(const ProjectTable& table)
     return all;
 }
 
+std::vector<Standing> standings(const ProjectTable& table)
+{
+    const auto name = std::size_t(JumperRecord::indexOf(QStringLiteral("Name")));
+    const auto best = std::size_t(JumperRecord::indexOf(QStringLiteral("WeiteMax")));
+    std::vector<Standing> all;
+    all.reserve(std::size_t(table.rowCount()));
+    for (int position = 0; position < table.rowCount(); ++position) {
+        const ProjectTable::Values& values = table.valuesAt(position);
+        all.push_back({values[name].toString(), JumpDistance::fromStored(values[best].toString())});
+    }
+    return all;
+}
+
 void appendJumpers(ProjectTable& table, const std::vector<Jumper>& jumpers)
 {
     // One transaction: a long list is one disk sync, and a failure keeps none of it.

@@ -36,6 +36,9 @@ void markTimeFault(ProjectTable& table, int jump);
 Jumper jumperAt(const ProjectTable& table, int position);
 // Every posted row's jumper, in table order.
 std::vector<Jumper> jumpers(const ProjectTable& table);
+// Every posted row's name and best distance, in table order: all the top ten reads, after
+// every stored jump.
+std::vector<Standing> standings(const ProjectTable& table);
 
 // Appends the jumpers' numbers, names and countries (each cut to its field's size) in one
 // transaction, then opens the table anew. Nothing is checked: empty texts and repeated

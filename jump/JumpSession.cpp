@@ -169,7 +169,7 @@ void JumpSession::rankAnew()
 {
     const QString name = QStringLiteral("Name");
     const QString remembered = table.field(name).text();
-    view_.showTopTen(lists::top10(jumpers(table)));
+    view_.showTopTen(lists::top10(standings(table)));
     // The first row of that name, which need not be the row that was current.
     table.locate(name, remembered);
 }

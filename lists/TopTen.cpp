@@ -12,7 +12,7 @@ namespace {
 constexpr int kRanks = 10;
 } // namespace
 
-QStringList top10(const std::vector<jump::Jumper>& jumpers)
+QStringList top10(const std::vector<jump::Standing>& jumpers)
 {
     // Index 0 is the fixed upper bound; it and the rank numbers also keep jumpers named
     // "0" to "10" off the list.
@@ -31,7 +31,7 @@ QStringList top10(const std::vector<jump::Jumper>& jumpers)
         bestValue[r] = *common::tryParseFloat(best[r], separator);
     std::vector<std::optional<double>> values;
     values.reserve(jumpers.size());
-    for (const jump::Jumper& jumper : jumpers)
+    for (const jump::Standing& jumper : jumpers)
         values.push_back(jumper.best.metres(separator));
     const auto ranked = [&name](const QString& candidate) {
         return std::find(name.begin(), name.end(), candidate) != name.end();

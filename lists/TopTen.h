@@ -12,6 +12,6 @@ namespace lists {
 // table order. Rank by rank, the first jumper with the largest counted best distance not
 // above the rank before (200 above rank 1) whose name none of the ranks holds yet; the ranks
 // start out holding the names "0" to "10". The list ends at the first rank not above 0.1.
-QStringList top10(const std::vector<jump::Jumper>& jumpers);
+QStringList top10(const std::vector<jump::Standing>& jumpers);
 
 } // namespace lists

@@ -69,6 +69,12 @@ struct Jumper {
     const Jump& jump(int n) const { return jumps[std::size_t(n - 1)]; }
 };
 
+// What the top ten reads of a jumper: the name and the best distance as stored.
+struct Standing {
+    QString name;
+    JumpDistance best;
+};
+
 // The best counted distance among jumps 1 to 5: the highest-numbered of the largest values
 // wins; a distance that does not count (not made, time fault) counts 0.
 JumpDistance bestDistance(const std::array<JumpDistance, kJumpCount>& distances);

@@ -1,5 +1,4 @@
 #include "lists/TopTen.h"
-#include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 
@@ -68,10 +67,9 @@ TEST(TopTen, RankPasses)
     };
     for (const TopTenCase& c : cases) {
         testing_support::ScopedLocale locale(c.locale);
-        std::vector<jump::Jumper> jumpers;
+        std::vector<jump::Standing> standings;
         for (const RankingRow& row : c.rows)
-            jumpers.push_back(
-                testing_support::jumper("", row.name, "", {"", "", "", "", "", row.best}));
-        EXPECT_EQ(lists::top10(jumpers), c.expected) << c.what;
+            standings.push_back({row.name, jump::JumpDistance::fromStored(row.best)});
+        EXPECT_EQ(lists::top10(standings), c.expected) << c.what;
     }
 }
