@@ -1,8 +1,10 @@
 #include "jump/JumpSession.h"
 
+#include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
+#include "jump/Calibration.h"
 #include "jump/JumpRecording.h"
 #include "lists/JumperExport.h"
 #include "lists/JumperList.h"
@@ -22,6 +24,59 @@ JumpSession::JumpSession(JumpView& view)
           [this] { return scoreboard::Announcement::soundFolderFor(appSettings.LanguageName); }),
       view_(view)
 {
+}
+
+void JumpSession::moveLine(const QString& lineId, int step)
+{
+    const LineField* line = findLine(lineId);
+    if (!line)
+        return;
+    float& value = lines.*line->value;
+    const int leftEdge = leftEdgeOf(value);
+    value = static_cast<float>(lineValueAt(leftEdge + permittedStep(step, leftEdge)));
+    view_.showLine(lineId, value);
+}
+
+void JumpSession::moveLandingLineAndMeasure(const QString& lineId, int step)
+{
+    const LineField* line = findLine(lineId);
+    if (!line || step == 0 || permittedStep(step, leftEdgeOf(lines.*line->value)) != step)
+        return;
+    float& value = lines.*line->value;
+    value -= static_cast<float>(step);
+    view_.showLine(lineId, value);
+    view_.showLandingLine(line->strip, common::formatGeneral(value));
+    measure();
+    view_.showLandingPoint(common::formatFixed(double(calculation.S_SF) - appSettings.SkiLength, 3),
+                           common::formatFixed(calculation.XF, 2),
+                           common::formatFixed(calculation.YF, 2));
+}
+
+void JumpSession::takeOverCoordinates(const SiteTexts& texts)
+{
+    takeOver(site, texts);
+    coordinatesTakenOver = true;
+    view_.applyLanguageTexts();
+    view_.showPassingStatus(settings::messageText(settings::MessageText::CoordinatesTakenOver));
+}
+
+void JumpSession::calibrate(SiteTexts texts, const QString& radiansPerPixel)
+{
+    if (!common::messages().askYesNo(
+            settings::messageText(settings::MessageText::OverwriteCameras)))
+        return;
+    // The buoy coordinates typed so far count.
+    takeOverCoordinates(texts);
+    const CameraPositions cameras =
+        calibrateCameras(site, lines, common::fp::store(common::parseFloat(radiansPerPixel)));
+    // Taken over as shown, rounded as the edits show them.
+    texts[0] = common::formatGeneral(cameras.cameraA.x);
+    texts[1] = common::formatGeneral(cameras.cameraA.y);
+    texts[2] = common::formatGeneral(cameras.cameraB.x);
+    texts[3] = common::formatGeneral(cameras.cameraB.y);
+    for (std::size_t field = 0; field < 4; ++field)
+        view_.showCoordinate(field, texts[field]);
+    takeOverCoordinates(texts);
 }
 
 void JumpSession::measure()

@@ -37,6 +37,21 @@ public:
     scoreboard::SoundPlayer soundPlayer;
     scoreboard::Announcement announcement;
 
+    // A line button of "Kamera": moves line `lineId` by `step` pixels of its left edge, or
+    // not at all when the edge would leave the picture.
+    void moveLine(const QString& lineId, int step);
+    // A landing-line button of "Info": moves `lineId` ("AF0" or "BF0") by `step` pixels of
+    // its left edge, measures and shows the landing point; a step that would leave the
+    // picture is not taken. A failing measuring throws after the line has moved.
+    void moveLandingLineAndMeasure(const QString& lineId, int step);
+    // "Speichern": takes the coordinate texts over into `site` (see takeOver), then the view
+    // applies the language texts anew and says so. Throws at a text that does not parse.
+    void takeOverCoordinates(const SiteTexts& texts);
+    // "Position": after a Yes to the question, computes both camera positions from the
+    // buoys, the buoy lines and the angle per pixel, shows them among `texts` and takes the
+    // coordinates over.
+    void calibrate(SiteTexts texts, const QString& radiansPerPixel);
+
     // Runs the triangulation on the site, the lines and the ski length, with the lens
     // correction when it is chosen; the listing is shown also when a step fails, the buoy 4
     // check after a run. Throws common::RuntimeError on a fault.

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "jump/values/LinePositions.h"
+#include "jump/values/SiteGeometry.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace jump {
+
+// The coordinate texts in take-over order (kSiteFields).
+using SiteTexts = std::array<QString, kSiteFields.size()>;
 
 // What Talvoro's session shows: the main window implements it.
 class JumpView {
@@ -13,8 +19,21 @@ public:
     virtual void showTopTen(const QStringList& lines) = 0;
     // The distance on display gets the time-fault mark.
     virtual void markShownDistanceTimeFault() = 0;
-    // A passing message in the status bar.
+    // A message in the status bar, until the next one.
     virtual void showStatus(const QString& message) = 0;
+    // A message in the status bar for a while.
+    virtual void showPassingStatus(const QString& message) = 0;
+    // The language file's texts applied anew.
+    virtual void applyLanguageTexts() = 0;
+
+    // A line at `value`: its panel over the picture and its label on "Kamera".
+    virtual void showLine(const QString& lineId, float value) = 0;
+    // A landing line's value on "Info", drawn before the measuring that follows.
+    virtual void showLandingLine(Strip strip, const QString& value) = 0;
+    // The landing point measured on "Info": the distance without the ski length, X and Y.
+    virtual void showLandingPoint(const QString& distance, const QString& x, const QString& y) = 0;
+    // The coordinate edit of kSiteFields[field] shows `text`.
+    virtual void showCoordinate(std::size_t field, const QString& text) = 0;
 
     // The listing of the last triangulation, also of one that failed.
     virtual void showListing(const QStringList& lines) = 0;

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -107,8 +108,8 @@ void TForm1::onClick(QAbstractButton* button, std::function<void()> action)
 void TForm1::connectActions()
 {
     connect(Schlieen1, &QAction::triggered, this, &QWidget::close);
-    onClick(BitBtn1, [this] { BitBtn1Click(); });
-    onClick(Btn_calc_Cam, [this] { Btn_calc_CamClick(); });
+    onClick(BitBtn1, [this] { session.takeOverCoordinates(coordinateTexts()); });
+    onClick(Btn_calc_Cam, [this] { session.calibrate(coordinateTexts(), Edit_WDA->text()); });
     common::onSignal(Einstellungen1, &QAction::triggered, this, [this] { Einstellungen1Click(); });
     connectLineButtons();
     connectLists();

@@ -82,20 +82,9 @@ public:
     // desktop session.
     void closeWithoutQuestion();
 
-    // Takes the ten coordinate edits over into `site`, then applies the language texts.
-    void BitBtn1Click();
     // The session's triangulation (`JumpSession::measure`): the listing goes to RichEdit2,
     // the buoy 4 check to Label_Boje4.
     void rechnen();
-    // The shared handler of the line buttons "Button_<id>_<step>": moves that line by the
-    // step its caption gives, without recalculating.
-    void linie(QAbstractButton* button);
-    // The "Info" tab's landing-line buttons: move `lineId` ("AF0" or "BF0") by `step`
-    // pixels of its left edge, recalculate and show distance, X and Y.
-    void moveLandingLineAndMeasure(const char* lineId, int step);
-    // "Position": computes both camera positions from the buoys and the buoy lines, after
-    // the Overwritemsg question, and takes them over.
-    void Btn_calc_CamClick();
     // "Optionen" -> "Einstellungen".
     void Einstellungen1Click();
     // Shows the window where it was last closed, or maximised the first time.
@@ -145,8 +134,9 @@ public:
     void Anzeigeaus1Click();    // "Anzeige aus"
     void WeiteAnzeigen1Click(); // "Weite Anzeigen": the last calculated distance again
 
-    // The ten coordinate edits in take-over order (see kSiteFields).
+    // The ten coordinate edits in take-over order (see kSiteFields), and their texts.
     std::array<QLineEdit*, kSiteFields.size()> coordinateEdits() const;
+    SiteTexts coordinateTexts() const;
     // The line's panel ("Panel_" + id) and label ("Label_" + id).
     QFrame* linePanel(const QString& lineId) const;
     QLabel* lineLabel(const QString& lineId) const;
@@ -361,6 +351,12 @@ protected:
     void showTopTen(const QStringList& lines) override;
     void markShownDistanceTimeFault() override;
     void showStatus(const QString& message) override;
+    void showPassingStatus(const QString& message) override;
+    void applyLanguageTexts() override;
+    void showLine(const QString& lineId, float value) override;
+    void showLandingLine(Strip strip, const QString& value) override;
+    void showLandingPoint(const QString& distance, const QString& x, const QString& y) override;
+    void showCoordinate(std::size_t field, const QString& text) override;
     void showListing(const QStringList& lines) override;
     void showBuoy4Check(const QString& text) override;
     QString settingsTabCaption() const override;

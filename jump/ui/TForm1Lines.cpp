@@ -47,12 +47,29 @@ QLabel* TForm1::lineLabel(const QString& lineId) const
 
 void TForm1::showLinePositions()
 {
-    for (const LineField& line : kLineFields) {
-        const QString id = QLatin1String(line.id);
-        QFrame* panel = linePanel(id);
-        panel->move(leftEdgeOf(lines.*line.value), panel->y());
-        lineLabel(id)->setText(QString::number(lineValueAt(panel->x())));
-    }
+    for (const LineField& line : kLineFields)
+        showLine(QLatin1String(line.id), lines.*line.value);
+}
+
+void TForm1::showLine(const QString& lineId, float value)
+{
+    QFrame* panel = linePanel(lineId);
+    panel->move(leftEdgeOf(value), panel->y());
+    lineLabel(lineId)->setText(common::formatGeneral(value));
+}
+
+void TForm1::showLandingLine(Strip strip, const QString& value)
+{
+    (strip == Strip::Upper ? Label31 : Label32)->setText(value);
+    // Draw the moved line before the calculation; user input waits for the action's end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::showLandingPoint(const QString& distance, const QString& x, const QString& y)
+{
+    Label33->setText(distance);
+    Label36->setText(x);
+    Label37->setText(y);
 }
 
 void TForm1::showLinesForTab()
@@ -67,48 +84,18 @@ void TForm1::connectLineButtons()
 {
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
         if (b->objectName().startsWith(QLatin1String("Button_")))
-            onClick(b, [this, b] { linie(b); });
+            onClick(b, [this, b] {
+                session.moveLine(lineIdOfButton(b->objectName()),
+                                 stepOfCaption(b->text()).value_or(0));
+            });
     }
     for (const InfoButton& info : kInfoButtons) {
         QToolButton* b = SpeedButtons[info.number - 1];
         const int step = stepOfCaption(b->text()).value_or(0);
-        onClick(b, [this, lineId = info.lineId, step] { moveLandingLineAndMeasure(lineId, step); });
+        onClick(b, [this, lineId = QLatin1String(info.lineId), step] {
+            session.moveLandingLineAndMeasure(lineId, step);
+        });
     }
-}
-
-void TForm1::linie(QAbstractButton* button)
-{
-    const QString id = lineIdOfButton(button->objectName());
-    const LineField* line = findLine(id);
-    QFrame* panel = linePanel(id);
-    QLabel* label = lineLabel(id);
-    if (!line || !panel || !label)
-        return;
-    const int step = permittedStep(stepOfCaption(button->text()).value_or(0), panel->x());
-    panel->move(panel->x() + step, panel->y());
-    label->setText(QString::number(lineValueAt(panel->x())));
-    lines.*line->value = static_cast<float>(common::parseInt(label->text()));
-}
-
-void TForm1::moveLandingLineAndMeasure(const char* lineId, int step)
-{
-    const QString id = QLatin1String(lineId);
-    const LineField* line = findLine(id);
-    QFrame* panel = linePanel(id);
-    if (!line || !panel || permittedStep(step, panel->x()) != step || step == 0)
-        return;
-    panel->move(panel->x() + step, panel->y());
-    float& value = lines.*line->value;
-    value -= static_cast<float>(step);
-    const QString shown = common::formatGeneral(value);
-    lineLabel(id)->setText(shown);
-    (line->strip == Strip::Upper ? Label31 : Label32)->setText(shown);
-    // Draw the moved line before the calculation; user input waits for the action's end.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    rechnen();
-    Label33->setText(common::formatFixed(double(calculation.S_SF) - appSettings.SkiLength, 3));
-    Label36->setText(common::formatFixed(calculation.XF, 2));
-    Label37->setText(common::formatFixed(calculation.YF, 2));
 }
 
 } // namespace jump

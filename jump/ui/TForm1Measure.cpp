@@ -2,12 +2,6 @@
 
 #include "jump/ui/TForm1.h"
 
-#include "common/FloatOps.h"
-#include "common/LocaleNumbers.h"
-#include "common/MessageService.h"
-#include "jump/Calibration.h"
-#include "settings/Language.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,33 +11,28 @@
 
 namespace jump {
 
-void TForm1::BitBtn1Click()
+SiteTexts TForm1::coordinateTexts() const
 {
-    std::array<QString, kSiteFields.size()> texts;
+    SiteTexts texts;
     const auto edits = coordinateEdits();
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = edits[i]->text();
-    takeOver(site, texts);
-    session.coordinatesTakenOver = true;
-    setlanguage();
-    statusBar()->showMessage(settings::messageText(settings::MessageText::CoordinatesTakenOver),
-                             kStatusMessageTime_ms);
+    return texts;
 }
 
-void TForm1::Btn_calc_CamClick()
+void TForm1::showCoordinate(std::size_t field, const QString& text)
 {
-    if (!common::messages().askYesNo(
-            settings::messageText(settings::MessageText::OverwriteCameras)))
-        return;
-    // The buoy coordinates typed so far count.
-    BitBtn1Click();
-    const float radiansPerPixel = common::fp::store(common::parseFloat(Edit_WDA->text()));
-    const CameraPositions cameras = calibrateCameras(site, lines, radiansPerPixel);
-    Edit_XCA->setText(common::formatGeneral(cameras.cameraA.x));
-    Edit_YCA->setText(common::formatGeneral(cameras.cameraA.y));
-    Edit_XCB->setText(common::formatGeneral(cameras.cameraB.x));
-    Edit_YCB->setText(common::formatGeneral(cameras.cameraB.y));
-    BitBtn1Click();
+    coordinateEdits()[field]->setText(text);
+}
+
+void TForm1::applyLanguageTexts()
+{
+    setlanguage();
+}
+
+void TForm1::showPassingStatus(const QString& message)
+{
+    statusBar()->showMessage(message, kStatusMessageTime_ms);
 }
 
 void TForm1::rechnen()

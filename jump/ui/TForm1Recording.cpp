@@ -9,7 +9,6 @@
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/JumperNumberModel.h"
 
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,11 +174,9 @@ void TForm1::SettingsfromDB()
     }
     for (std::size_t i = 0; i < kRestoredLines.size(); ++i) {
         const QString id = QLatin1String(kRestoredLines[i]);
-        const int value = stored->lines[i];
-        QFrame* panel = linePanel(id);
-        panel->move(kPictureWidth - value, panel->y());
-        lines.*findLine(id)->value = static_cast<float>(value);
-        lineLabel(id)->setText(common::formatGeneral(value));
+        const float value = static_cast<float>(stored->lines[i]);
+        lines.*findLine(id)->value = value;
+        showLine(id, value);
     }
     session.coordinatesTakenOver = true;
 }

@@ -5,6 +5,7 @@
 #include "tests/support/JumperValues.h"
 #include "tests/support/ScriptedMessages.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,21 @@ public:
     void showTopTen(const QStringList& lines) override { topTen = lines; }
     void markShownDistanceTimeFault() override { ++timeFaultMarks; }
     void showStatus(const QString& message) override { status = message; }
+    void showPassingStatus(const QString& message) override { status = message; }
+    void applyLanguageTexts() override { events << "language"; }
+    void showLine(const QString& lineId, float value) override { shownLines[lineId] = value; }
+    void showLandingLine(jump::Strip strip, const QString& value) override
+    {
+        landingLine = {strip == jump::Strip::Upper ? "upper" : "lower", value};
+    }
+    void showLandingPoint(const QString& distance, const QString& x, const QString& y) override
+    {
+        landingPoint = {distance, x, y};
+    }
+    void showCoordinate(std::size_t field, const QString& text) override
+    {
+        coordinates[field] = text;
+    }
     void showListing(const QStringList& lines) override { listing = lines; }
     void showBuoy4Check(const QString& text) override { buoy4 = text; }
     QString settingsTabCaption() const override { return "Einstellungen"; }
@@ -31,6 +47,10 @@ public:
     void saveJumpPicture() override { events << "picture"; }
 
     QStringList topTen;
+    QMap<QString, float> shownLines; // by line id
+    QStringList landingLine;         // strip and value
+    QStringList landingPoint;
+    jump::SiteTexts coordinates; // as shown, by field
     int timeFaultMarks = 0;
     QString status;
     QStringList listing;
@@ -57,6 +77,15 @@ protected:
             table.field(jump::JumperRecord::jumpField("Weite", n)).setText(distances[n - 1]);
         jump::recomputeWeiteMax(table);
         table.post();
+    }
+
+    // The coordinate edits' texts at start-up, with the comma of de_DE.
+    static jump::SiteTexts defaultSiteTexts()
+    {
+        jump::SiteTexts texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::fromLatin1(jump::kSiteFields[i].defaultText);
+        return texts;
     }
 
     QStringList column(const QString& field) const { return session.table.columnTexts(field); }

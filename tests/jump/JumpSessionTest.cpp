@@ -133,10 +133,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(board.isValid());
-        std::array<QString, jump::kSiteFields.size()> texts;
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            texts[i] = QString::fromLatin1(jump::kSiteFields[i].defaultText);
-        jump::takeOver(session.site, texts);
+        jump::takeOver(session.site, defaultSiteTexts());
         session.coordinatesTakenOver = true;
         session.appSettings.DisplayKind = settings::DisplayKind::Led;
         scoreboard::SerialSettings line;

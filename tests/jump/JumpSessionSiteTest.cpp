@@ -1,0 +1,119 @@
+#include "common/LocaleNumbers.h"
+#include "common/RuntimeError.h"
+#include "settings/Language.h"
+#include "tests/jump/JumpSessionFixture.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+using testing_support::ScopedLocale;
+
+class JumpSessionSite : public JumpSessionFixture {
+protected:
+    ScopedLocale locale{"de_DE"};
+};
+
+TEST_F(JumpSessionSite, LinesMoveByWholeStepsWithinThePicture)
+{
+    struct Case {
+        int fromLeftEdge;
+        int step;
+        int toLeftEdge;
+    };
+    for (const Case& c : {Case{5, -10, 5}, Case{5, -1, 4}, Case{669, 50, 719}, Case{670, 50, 670},
+                          Case{50, -50, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.fromLeftEdge << " by " << c.step);
+        session.lines.AF0 = float(720 - c.fromLeftEdge);
+        session.moveLine("AF0", c.step);
+        EXPECT_EQ(session.lines.AF0, float(720 - c.toLeftEdge));
+        EXPECT_EQ(view.shownLines.value("AF0"), float(720 - c.toLeftEdge));
+    }
+    session.moveLine("XY9", 1); // no such line
+    EXPECT_EQ(view.shownLines.size(), 1);
+    // Moving a line on "Kamera" does not measure.
+    EXPECT_TRUE(view.listing.isEmpty());
+    EXPECT_TRUE(view.landingLine.isEmpty());
+}
+
+TEST_F(JumpSessionSite, ALandingLineMovedOnInfoIsMeasured)
+{
+    session.takeOverCoordinates(defaultSiteTexts());
+    session.moveLandingLineAndMeasure("AF0", 1);
+    EXPECT_EQ(session.lines.AF0, 359.0f);
+    EXPECT_EQ(view.shownLines.value("AF0"), 359.0f);
+    EXPECT_EQ(view.landingLine, QStringList({"upper", "359"}));
+    EXPECT_EQ(view.listing.size(), 28);
+    const auto landingPoint = [this](float skiLength) {
+        return QStringList({common::formatFixed(double(session.calculation.S_SF) - skiLength, 3),
+                            common::formatFixed(session.calculation.XF, 2),
+                            common::formatFixed(session.calculation.YF, 2)});
+    };
+    EXPECT_EQ(view.landingPoint, landingPoint(session.appSettings.SkiLength));
+    EXPECT_TRUE(view.landingPoint[0].startsWith("55,")) << view.landingPoint[0].toStdString();
+
+    // The shown distance leaves the ski length out.
+    session.appSettings.SkiLength = 0.5f;
+    session.moveLandingLineAndMeasure("BF0", 50);
+    EXPECT_EQ(view.landingLine, QStringList({"lower", "310"}));
+    EXPECT_EQ(view.landingPoint, landingPoint(0.5f));
+
+    // A step past the picture's edge is not taken, not even in part, and nothing is measured.
+    const QStringList shown = view.landingPoint;
+    view.listing.clear();
+    session.lines.BF0 = 30;
+    session.moveLandingLineAndMeasure("BF0", 50);
+    EXPECT_EQ(session.lines.BF0, 30.0f);
+    EXPECT_TRUE(view.listing.isEmpty());
+
+    // A failing measuring moves the line but keeps the shown landing point.
+    session.site = jump::SiteGeometry{};
+    EXPECT_THROW(session.moveLandingLineAndMeasure("AF0", -10), common::RuntimeError);
+    EXPECT_EQ(session.lines.AF0, 369.0f);
+    EXPECT_EQ(view.landingLine, QStringList({"upper", "369"}));
+    EXPECT_EQ(view.landingPoint, shown);
+}
+
+TEST_F(JumpSessionSite, TakeOverAppliesTheLanguageAndSaysSoOnlyWhenEveryTextParses)
+{
+    jump::SiteTexts texts = defaultSiteTexts();
+    texts[4] = "40.5";
+    EXPECT_THROW(session.takeOverCoordinates(texts), common::RuntimeError);
+    EXPECT_EQ(session.site.XCA, 66.6f);
+    EXPECT_EQ(session.site.XB3, 0.0f);
+    EXPECT_FALSE(session.coordinatesTakenOver);
+    EXPECT_TRUE(view.events.isEmpty());
+    EXPECT_TRUE(view.status.isEmpty());
+
+    session.takeOverCoordinates(defaultSiteTexts());
+    EXPECT_EQ(session.site.XB6, 70.0f);
+    EXPECT_TRUE(session.coordinatesTakenOver);
+    EXPECT_EQ(view.events, QStringList{"language"});
+    EXPECT_EQ(view.status, settings::messageText(settings::MessageText::CoordinatesTakenOver));
+}
+
+TEST_F(JumpSessionSite, CalibrationAfterAYesShowsAndTakesOverBothCameras)
+{
+    jump::SiteTexts texts = defaultSiteTexts();
+    texts[6] = "55"; // buoy 4 apart from buoy 3
+    session.lines.AB4 = 380;
+    session.lines.AB6 = 480;
+
+    messages.answerNo();
+    session.calibrate(texts, "0,001");
+    EXPECT_EQ(session.site.XCA, 0.0f);
+    EXPECT_TRUE(view.coordinates[0].isEmpty());
+
+    messages.answerYes();
+    session.calibrate(texts, "0,001");
+    EXPECT_EQ(messages.questions().size(), 2);
+    EXPECT_EQ(view.coordinates[0], "16,6522598266602");
+    EXPECT_EQ(view.coordinates[1], "15,2370204925537");
+    EXPECT_EQ(view.coordinates[2], "85,0000228881836"); // camera B from the start-up lines
+    EXPECT_TRUE(view.coordinates[4].isEmpty());         // the buoys are shown as typed
+    // The cameras taken over as shown.
+    EXPECT_EQ(session.site.XCA, float(common::parseFloat(view.coordinates[0])));
+    EXPECT_EQ(session.site.XB4, 55.0f);
+    EXPECT_EQ(view.events, QStringList({"language", "language"}));
+}
+
+} // namespace
