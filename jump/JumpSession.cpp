@@ -4,8 +4,11 @@
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
+#include "common/ui/BusyCursor.h"
 #include "jump/Calibration.h"
 #include "jump/JumpRecording.h"
+#include "jump/OldProjectTable.h"
+#include "jump/Project.h"
 #include "lists/JumperExport.h"
 #include "lists/JumperList.h"
 #include "lists/StarterList.h"
@@ -13,6 +16,7 @@
 #include "settings/Language.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace jump {
@@ -77,6 +81,102 @@ void JumpSession::calibrate(SiteTexts texts, const QString& radiansPerPixel)
     for (std::size_t field = 0; field < 4; ++field)
         view_.showCoordinate(field, texts[field]);
     takeOverCoordinates(texts);
+}
+
+bool JumpSession::createProject(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    if (const auto problem = projectNameProblem(name)) {
+        common::messages().showError(*problem);
+        return false;
+    }
+    const QString path = projectFilePath(programDir, name);
+    if (QFileInfo::exists(path)) {
+        common::messages().showError(projectMsg::alreadyExists());
+        return false;
+    }
+    // The file is made before the open project is let go of: a creation the file system
+    // refuses leaves that project open and usable.
+    ProjectTable::createFile(path);
+    table.open(path);
+    QDir().mkdir(pictureFolder(programDir, name)); // a failure is not reported
+    projectName = name;
+    view_.showProject(name);
+    return true;
+}
+
+void JumpSession::openChosenProject()
+{
+    const auto chosen =
+        common::messages().chooseOpenFile(QString(), openFolder, projectFileFilter());
+    if (!chosen || !QFileInfo::exists(*chosen))
+        return;
+    // The name also names the picture folder in Save/.
+    const QString name = projectNameOfFile(*chosen);
+    if (const auto problem = projectNameProblem(name)) {
+        common::messages().showError(*problem);
+        return;
+    }
+    if (isOldProjectTable(*chosen)) {
+        takeOldTableOver(*chosen);
+        return;
+    }
+    openProject(*chosen, name);
+}
+
+void JumpSession::openProject(const QString& path, const QString& name)
+{
+    table.open(path);
+    view_.selectJumper(table.field(QStringLiteral("Nummer")).text());
+    SettingsfromDB();
+    projectName = name;
+    view_.showProject(name);
+    view_.showStarterList();
+    rankAnew();
+    view_.showSelectedJump();
+}
+
+void JumpSession::takeOldTableOver(const QString& path)
+{
+    const QString name = oldProjectName(path);
+    const QString target = projectFilePath(programDir, name);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        common::messages().showError(projectMsg::alreadyExists());
+        return;
+    }
+    const QString question =
+        settings::messageText(settings::MessageText::TakeOldTableOver).arg(path, name);
+    if (!common::messages().askYesNo(question))
+        return;
+    ImportedProject imported;
+    {
+        common::BusyCursor busy;
+        imported = importOldProject(path, saveFolder(programDir));
+    }
+    openProject(imported.tablePath, name);
+}
+
+void JumpSession::SettingsfromDB()
+{
+    const auto stored = findStoredGeometry(table);
+    if (!stored)
+        return;
+    for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i) {
+        for (std::size_t f = 0; f < kSiteFields.size(); ++f) {
+            if (QLatin1String(kRestoredSiteFields[i]) == QLatin1String(kSiteFields[f].name)) {
+                view_.showCoordinate(f, common::formatGeneral(stored->site[i]));
+                site.*kSiteFields[f].value = static_cast<float>(stored->site[i]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < kRestoredLines.size(); ++i) {
+        const QString id = QLatin1String(kRestoredLines[i]);
+        const float value = static_cast<float>(stored->lines[i]);
+        lines.*findLine(id)->value = value;
+        view_.showLine(id, value);
+    }
+    coordinatesTakenOver = true;
 }
 
 void JumpSession::measure()

@@ -26,7 +26,10 @@ public:
     JumpSession(const JumpSession&) = delete;
     JumpSession& operator=(const JumpSession&) = delete;
 
+    QString programDir; // with a trailing '/'; new projects go to its Save folder
+    QString openFolder; // the open dialog's start folder
     ProjectTable table; // the open project, closed until one is created or opened
+    QString projectName;
     SiteGeometry site;
     LinePositions lines;
     settings::AppSettings appSettings;
@@ -51,6 +54,26 @@ public:
     // buoys, the buoy lines and the angle per pixel, shows them among `texts` and takes the
     // coordinates over.
     void calibrate(SiteTexts texts, const QString& radiansPerPixel);
+
+    // The new-project dialog's OK: creates the project `name` in the Save folder with its
+    // picture folder and opens it. An empty name does nothing; a name that is no plain file
+    // name, or one already in the Save folder, is refused with a message. True when the
+    // project was created.
+    bool createProject(const QString& name);
+    // "Öffnen": opens the project chosen in the open dialog; an old table is offered to be
+    // taken over into a new project of the same name first.
+    void openChosenProject();
+    // Opens the project table `path` named `name`: the first jumper chosen, the site and
+    // lines restored, the lists and the top ten shown. A file that is refused throws and
+    // leaves the open project as it was.
+    void openProject(const QString& path, const QString& name);
+    // Takes the old table over into a new project in the Save folder and opens it, once the
+    // user agrees.
+    void takeOldTableOver(const QString& path);
+    // A project opened: restores the site and the buoy lines kept with its most recent
+    // measured first jump, into the session and the view; they count as taken over. Nothing
+    // changes when no first jump was measured.
+    void SettingsfromDB();
 
     // Runs the triangulation on the site, the lines and the ski length, with the lens
     // correction when it is chosen; the listing is shown also when a step fails, the buoy 4

@@ -26,6 +26,13 @@ public:
     // The language file's texts applied anew.
     virtual void applyLanguageTexts() = 0;
 
+    // A project created or opened, named `name`: in the title, with its pages shown.
+    virtual void showProject(const QString& name) = 0;
+    // The jumper selector shows `number`.
+    virtual void selectJumper(const QString& number) = 0;
+    // The starter list built anew for "Druckansicht".
+    virtual void showStarterList() = 0;
+
     // A line at `value`: its panel over the picture and its label on "Kamera".
     virtual void showLine(const QString& lineId, float value) = 0;
     // A landing line's value on "Info", drawn before the measuring that follows.

@@ -143,26 +143,16 @@ public:
 
     // Menu "Neu": shows the new-project dialog without blocking the window.
     void Neu1Click();
-    // Menu "Öffnen": opens a project table chosen in the open dialog; an old Paradox table
-    // is offered to be taken over into a new project of the same name first.
-    void ffnen1Click();
-    // Opens the project table `path` named `name` with everything that shows it.
-    void openProject(const QString& path, const QString& name);
-    // Takes the old table over into a new project in the Save folder and opens it, once the
-    // user agrees.
-    void takeOldTableOver(const QString& path);
 
     // Closing the jumper selector's list: selects and shows jump 1 of the chosen jumper.
     void DBLookupComboBox1Enter();
     // A change of the jump selector: shows the stored distance of the selected jump.
     void ComboBox2Change();
     // Sets the jumper selector to `number` without moving the table.
-    void setJumperSelector(const QString& number);
+    void selectJumper(const QString& number) override;
     // Number pad + (1) and − (−1): the next or previous jumper, on his first jump without a
     // distance.
     void stepJumper(int direction);
-    // Restores the buoy geometry of the most recent measured first jump of the project.
-    void SettingsfromDB();
     // "Berechnen": measures the jump, stores it (asking before a stored one is overwritten),
     // shows, announces and sends the distance and starts the display time.
     void Button1Click();
@@ -209,14 +199,14 @@ public:
     // --- State for the whole run. The use cases live in the session; the names below are
     // the window's for its state.
     JumpSession session{*this};
-    QString ProgramDir; // with a trailing '/'
+    QString& ProgramDir = session.programDir;
     settings::AppSettings& appSettings = session.appSettings;
     SiteGeometry& site = session.site;
     LinePositions& lines = session.lines;
     Triangulation& calculation = session.calculation;
     ProjectTable& projectTable = session.table;
-    QString ProjectName;
-    QString OpenDialog1Folder; // the open dialog's start folder, set at start-up
+    QString& ProjectName = session.projectName;
+    QString& OpenDialog1Folder = session.openFolder; // set at start-up
     TForm_Neu* Form_Neu = nullptr;
     int CurrentJump = 1; // the jump selector's number when an action started
     QString PictureKey;  // "Nummer-Name-jump" of the selected jumper and jump
@@ -348,6 +338,8 @@ signals:
     void jumperStepRequested(int direction);
 
 protected:
+    void showProject(const QString& name) override;
+    void showStarterList() override;
     void showTopTen(const QStringList& lines) override;
     void markShownDistanceTimeFault() override;
     void showStatus(const QString& message) override;

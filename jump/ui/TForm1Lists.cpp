@@ -81,7 +81,7 @@ void TForm1::Button9Click()
 
 void TForm1::TabSheet2Show()
 {
-    setJumperSelector(projectTable.field(QStringLiteral("Nummer")).text());
+    selectJumper(projectTable.field(QStringLiteral("Nummer")).text());
 }
 
 void TForm1::top10()

@@ -31,7 +31,7 @@ void TForm1::connectRecordingActions()
     DBLookupComboBox1->setModel(new JumperNumberModel(projectTable, DBLookupComboBox1));
     // After the combo's own handling of the reset: the chosen number stays chosen.
     connect(DBLookupComboBox1->model(), &QAbstractItemModel::modelReset, this,
-            [this] { setJumperSelector(jumperNumber_); });
+            [this] { selectJumper(jumperNumber_); });
     connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int index) {
         common::guarded([this, index] {
             jumperNumber_ = DBLookupComboBox1->itemText(index);
@@ -56,7 +56,7 @@ void TForm1::connectRecordingActions()
     });
 }
 
-void TForm1::setJumperSelector(const QString& number)
+void TForm1::selectJumper(const QString& number)
 {
     jumperNumber_ = number;
     DBLookupComboBox1->setCurrentIndex(
@@ -100,7 +100,7 @@ void TForm1::stepJumper(int direction)
         projectTable.next();
     else
         projectTable.previous();
-    setJumperSelector(projectTable.field(kNummer).text());
+    selectJumper(projectTable.field(kNummer).text());
     ComboBox2->setCurrentIndex(
         firstJumpWithoutDistance(projectTable, ComboBox2->currentIndex() + 1) - 1);
     ComboBox2Change();
@@ -155,30 +155,6 @@ void TForm1::Button10Click()
 void TForm1::markShownDistanceTimeFault()
 {
     Label_Weite->setText(Label_Weite->text() + QStringLiteral(" T"));
-}
-
-void TForm1::SettingsfromDB()
-{
-    const auto stored = findStoredGeometry(projectTable);
-    if (!stored)
-        return;
-    const auto edits = coordinateEdits();
-    for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i) {
-        const QLatin1String name(kRestoredSiteFields[i]);
-        for (std::size_t f = 0; f < kSiteFields.size(); ++f) {
-            if (name == QLatin1String(kSiteFields[f].name)) {
-                edits[f]->setText(common::formatGeneral(stored->site[i]));
-                site.*kSiteFields[f].value = static_cast<float>(stored->site[i]);
-            }
-        }
-    }
-    for (std::size_t i = 0; i < kRestoredLines.size(); ++i) {
-        const QString id = QLatin1String(kRestoredLines[i]);
-        const float value = static_cast<float>(stored->lines[i]);
-        lines.*findLine(id)->value = value;
-        showLine(id, value);
-    }
-    session.coordinatesTakenOver = true;
 }
 
 } // namespace jump

@@ -1,13 +1,9 @@
 #include "jump/ui/TForm_Neu.h"
 
 #include "common/ActionGuard.h"
-#include "common/MessageService.h"
-#include "jump/Project.h"
 #include "jump/ui/TForm1.h"
 #include "settings/ui/LanguageApplier.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,27 +59,8 @@ void TForm_Neu::setlanguage()
 
 void TForm_Neu::BitBtn1Click()
 {
-    const QString name = Edit1->text();
-    if (name.isEmpty())
-        return;
-    if (const auto problem = projectNameProblem(name)) {
-        common::messages().showError(*problem);
-        return;
-    }
-    const QString path = projectFilePath(main_.ProgramDir, name);
-    if (QFileInfo::exists(path)) {
-        common::messages().showError(projectMsg::alreadyExists());
-        return;
-    }
-    // The file is made before the open project is let go of: a creation the file system
-    // refuses leaves that project open and usable.
-    ProjectTable::createFile(path);
-    main_.projectTable.open(path);
-    main_.setWindowTitle(QStringLiteral("Talvoro - ") + name);
-    QDir().mkdir(pictureFolder(main_.ProgramDir, name)); // a failure is not reported
-    main_.ProjectName = name;
-    main_.showPageControl();
-    close();
+    if (main_.session.createProject(Edit1->text()))
+        close();
 }
 
 } // namespace jump

@@ -264,7 +264,7 @@ protected:
     void pickJumper(const QString& number, const QString& name)
     {
         jump::appendJumpers(form->projectTable, {testing_support::jumper(number, name, QString())});
-        form->setJumperSelector(number);
+        form->selectJumper(number);
         form->projectTable.locate("Nummer", number);
         form->DBLookupComboBox1Enter();
     }

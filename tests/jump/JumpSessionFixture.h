@@ -18,6 +18,9 @@ public:
     void showStatus(const QString& message) override { status = message; }
     void showPassingStatus(const QString& message) override { status = message; }
     void applyLanguageTexts() override { events << "language"; }
+    void showProject(const QString& name) override { events << "project " + name; }
+    void selectJumper(const QString& number) override { events << "jumper " + number; }
+    void showStarterList() override { events << "starter list"; }
     void showLine(const QString& lineId, float value) override { shownLines[lineId] = value; }
     void showLandingLine(jump::Strip strip, const QString& value) override
     {

@@ -116,4 +116,38 @@ TEST_F(JumpSessionSite, CalibrationAfterAYesShowsAndTakesOverBothCameras)
     EXPECT_EQ(view.events, QStringList({"language", "language"}));
 }
 
+TEST_F(JumpSessionSite, OpeningRestoresTheSiteAndBuoyLinesOfTheLastMeasuredFirstJump)
+{
+    session.SettingsfromDB(); // an empty project: nothing
+    EXPECT_EQ(view.shownLines.size(), 0);
+    EXPECT_FALSE(session.coordinatesTakenOver);
+
+    jump::ProjectTable& table = session.table;
+    table.append();
+    table.field("XCA1").setFloat(61.5);
+    table.field("YB61").setFloat(-2.5);
+    table.field("AB31").setInteger(171);
+    table.field("BB61").setInteger(533);
+    table.field("AF1").setInteger(400);
+    table.append();
+    table.refresh();
+    session.site.XB4 = 40; // buoy 4 is not kept
+
+    session.SettingsfromDB();
+    EXPECT_EQ(view.coordinates[0], "61,5");
+    EXPECT_EQ(view.coordinates[1], "0");
+    EXPECT_EQ(view.coordinates[9], "-2,5");
+    EXPECT_TRUE(view.coordinates[6].isEmpty());
+    EXPECT_EQ(session.site.XCA, 61.5f);
+    EXPECT_EQ(session.site.YB6, -2.5f);
+    EXPECT_EQ(session.site.XB4, 40.0f);
+    EXPECT_EQ(session.lines.AB3, 171.0f);
+    EXPECT_EQ(view.shownLines.value("AB3"), 171.0f);
+    EXPECT_EQ(view.shownLines.value("BB6"), 533.0f);
+    EXPECT_EQ(view.shownLines.size(), 4);
+    EXPECT_EQ(session.lines.AF0, 360.0f); // the landing lines stay
+    EXPECT_EQ(session.lines.AB4, 360.0f);
+    EXPECT_TRUE(session.coordinatesTakenOver);
+}
+
 } // namespace

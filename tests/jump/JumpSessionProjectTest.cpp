@@ -1,0 +1,94 @@
+#include "common/RuntimeError.h"
+#include "jump/Project.h"
+#include "tests/jump/JumpSessionFixture.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using testing_support::ScopedLocale;
+
+// The session with a program folder whose Save folder is empty; "Cup" stays open elsewhere.
+class JumpSessionProject : public JumpSessionFixture {
+protected:
+    JumpSessionProject()
+    {
+        QDir(program.path()).mkdir("Save");
+        session.programDir = program.path() + '/';
+        session.openFolder = dir.path();
+    }
+    QString savePath(const QString& name) const { return program.filePath("Save/" + name); }
+
+    ScopedLocale locale{"de_DE"};
+    QTemporaryDir program;
+};
+
+TEST_F(JumpSessionProject, ANewProjectIsMadeInTheSaveFolderOnlyUnderAFreePlainName)
+{
+    struct Case {
+        QString name;
+        QString error;
+    };
+    QFile(savePath("Taken.db")).open(QIODevice::WriteOnly);
+    for (const Case& c : {Case{"", ""}, Case{"../Up", *jump::projectNameProblem("../Up")},
+                          Case{"Taken", jump::projectMsg::alreadyExists()}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        messages.clear();
+        EXPECT_FALSE(session.createProject(c.name));
+        EXPECT_EQ(messages.errors(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        EXPECT_EQ(session.table.filePath(), QFileInfo(dir.filePath("Cup.db")).absoluteFilePath());
+        EXPECT_TRUE(view.events.isEmpty());
+    }
+
+    EXPECT_TRUE(session.createProject("Test"));
+    EXPECT_EQ(session.table.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
+    EXPECT_EQ(session.table.rowCount(), 0);
+    EXPECT_TRUE(QFileInfo(savePath("Test")).isDir());
+    EXPECT_EQ(session.projectName, "Test");
+    EXPECT_EQ(view.events, QStringList{"project Test"});
+}
+
+TEST_F(JumpSessionProject, OpeningChoosesTheFirstJumperRestoresTheSiteAndShowsTheLists)
+{
+    addJumper("7", "Huber", {"47,1"});
+    addJumper("8", "Meier", {"45,3"});
+    session.table.moveTo(0);
+    session.table.edit();
+    session.table.field("XCA1").setFloat(61.5);
+    session.table.post();
+    const QString cup = session.table.filePath();
+    session.table.close();
+
+    messages.answerFile(std::nullopt); // Cancel
+    session.openChosenProject();
+    messages.answerFile(dir.filePath("Gone.db"));
+    session.openChosenProject();
+    EXPECT_FALSE(session.table.isOpen());
+    EXPECT_TRUE(view.events.isEmpty());
+
+    messages.answerFile(cup);
+    session.openChosenProject();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(messages.shown()[0].text, dir.path()); // the open dialog starts in its folder
+    EXPECT_EQ(session.projectName, "Cup");
+    EXPECT_EQ(session.site.XCA, 61.5f);
+    EXPECT_EQ(view.coordinates[0], "61,5");
+    EXPECT_EQ(view.topTen, QStringList({"#01  47,1m  Huber", "#02  45,3m  Meier"}));
+    EXPECT_EQ(view.events,
+              QStringList({"jumper 7", "project Cup", "starter list", "selected jump"}));
+    EXPECT_EQ(session.table.position(), 0);
+
+    // A file that is no project table is refused and the open project stays.
+    QFile junk(dir.filePath("Junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_THROW(session.openProject(junk.fileName(), "Junk"), common::RuntimeError);
+    EXPECT_EQ(session.table.filePath(), QFileInfo(cup).absoluteFilePath());
+    EXPECT_EQ(session.projectName, "Cup");
+}
+
+} // namespace
