@@ -51,8 +51,8 @@ public:
     // applies the language texts anew and says so. Throws at a text that does not parse.
     void takeOverCoordinates(const SiteTexts& texts);
     // "Position": after a Yes to the question, computes both camera positions from the
-    // buoys, the buoy lines and the angle per pixel, shows them among `texts` and takes the
-    // coordinates over.
+    // buoys, the buoy lines and the angle per pixel, shows them in the coordinate edits and takes
+    // the coordinates over.
     void calibrate(SiteTexts texts, const QString& radiansPerPixel);
 
     // The new-project dialog's OK: creates the project `name` in the Save folder with its
