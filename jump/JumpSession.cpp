@@ -329,6 +329,36 @@ void JumpSession::rankAnew()
     table.locate(name, remembered);
 }
 
+void JumpSession::stopCamera()
+{
+    frames.freeze();
+    if (frames.loadNewest(stillFrame))
+        view_.showStillFrame(stillFrame);
+    view_.startFreeze();
+}
+
+void JumpSession::showFrozenFrame()
+{
+    showStillFrame(frames.showFrozen(stillFrame));
+}
+
+void JumpSession::stepBack()
+{
+    showStillFrame(frames.stepBack(stillFrame));
+}
+
+void JumpSession::stepForward()
+{
+    showStillFrame(frames.stepForward(stillFrame));
+}
+
+void JumpSession::showStillFrame(bool loaded)
+{
+    if (loaded)
+        view_.showStillFrame(stillFrame);
+    view_.showFrameLabel(frames.shownFrameCaption());
+}
+
 void JumpSession::addJumper(const QString& number, const QString& name, const QString& country)
 {
     Jumper jumper;

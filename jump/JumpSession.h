@@ -5,11 +5,13 @@
 #include "jump/Triangulation.h"
 #include "jump/values/LinePositions.h"
 #include "jump/values/SiteGeometry.h"
+#include "pictures/JumpFrames.h"
 #include "scoreboard/Announcement.h"
 #include "scoreboard/Scoreboard.h"
 #include "scoreboard/SoundPlayer.h"
 #include "settings/AppSettings.h"
 
+#include <QImage>
 #include <QString>
 
 class QDate;
@@ -39,6 +41,9 @@ public:
     scoreboard::Scoreboard scoreboard;
     scoreboard::SoundPlayer soundPlayer;
     scoreboard::Announcement announcement;
+    // The frame counters, the ring of stored frames and the camera state.
+    pictures::JumpFrames frames;
+    QImage stillFrame; // the picture a jump picture is drawn on, never drawn on itself
 
     // A line button of "Kamera": moves line `lineId` by `step` pixels of its left edge, or
     // not at all when the edge would leave the picture.
@@ -54,6 +59,16 @@ public:
     // buoys, the buoy lines and the angle per pixel, shows them in the coordinate edits and takes
     // the coordinates over.
     void calibrate(SiteTexts texts, const QString& radiansPerPixel);
+
+    // "Stop": freezes on the newest frame requested; until the still frame is due the newest
+    // stored one stands in, and the camera goes on storing until it is turned off.
+    void stopCamera();
+    // The frozen frame is due: shown, or the nearest stored one before it, with its label.
+    void showFrozenFrame();
+    // One frame back or forward: the label follows even onto a frame without a file, whose
+    // picture then stays as it was.
+    void stepBack();
+    void stepForward();
 
     // The new-project dialog's OK: creates the project `name` in the Save folder with its
     // picture folder and opens it. An empty name does nothing; a name that is no plain file
@@ -120,6 +135,7 @@ private:
     bool jumpIsMade(int n);
     void showBuoy4Check();
     void showCalculatedDistance();
+    void showStillFrame(bool loaded);
 
     JumpView& view_;
 };

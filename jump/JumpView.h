@@ -3,6 +3,7 @@
 #include "jump/values/LinePositions.h"
 #include "jump/values/SiteGeometry.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,13 @@ public:
     virtual void stopDisplayTime() = 0;
     // "Berechnen" waits for the end of the display time.
     virtual void disableCalculateUntilDisplayTimeOver() = 0;
+    // The still frame over the live video.
+    virtual void showStillFrame(const QImage& picture) = 0;
+    // The still frame's label: its number and the frames missing next to it.
+    virtual void showFrameLabel(const QString& text) = 0;
+    // After Stop: the still frame's panel up, the frozen frame due in a moment, the camera
+    // off a while later.
+    virtual void startFreeze() = 0;
     // Draws and writes the picture of the jump just stored; throws when it cannot be written.
     virtual void saveJumpPicture() = 0;
 };

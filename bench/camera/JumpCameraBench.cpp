@@ -201,7 +201,7 @@ void BM_StillPictureShown(benchmark::State& state)
     jump::TForm1& form = *talvoro.form;
     talvoro.storeFramesAndTurnCameraOff();
     for (auto _ : state) {
-        form.bStopClick();
+        form.session.stopCamera();
         form.TimerShowTimer();
         form.Image1->repaint();
     }
@@ -215,11 +215,11 @@ void BM_StepShown(benchmark::State& state)
     Talvoro talvoro;
     jump::TForm1& form = *talvoro.form;
     talvoro.storeFramesAndTurnCameraOff();
-    form.bStopClick();
+    form.session.stopCamera();
     form.TimerShowTimer();
     bool back = true;
     for (auto _ : state) {
-        back ? form.bLeftClick() : form.bRightClick();
+        back ? form.session.stepBack() : form.session.stepForward();
         form.Image1->repaint();
         back = !back;
     }

@@ -173,13 +173,10 @@ public:
     // With camera B: how far its picture lies behind camera A's, on "Info".
     void showCameraOffset();
     void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
-    // "Stop": freezes on the newest frame; the camera goes on storing for TimerStop.
-    void bStopClick();
+    // After Stop ("Stop" forwards to JumpSession::stopCamera): the frozen frame is due, and
+    // the camera goes off.
     void TimerShowTimer();
     void TimerStopTimer();
-    // "<" and ">": one stored frame back or forward.
-    void bLeftClick();
-    void bRightClick();
     // "Bild laden" and "Bild entfernen".
     void Button11Click();
     void Button12Click();
@@ -211,8 +208,7 @@ public:
     int CurrentJump = 1; // the jump selector's number when an action started
     QString PictureKey;  // "Nummer-Name-jump" of the selected jumper and jump
 
-    // The frame counters, the ring of stored frames and the camera state.
-    pictures::JumpFrames frames;
+    pictures::JumpFrames& frames = session.frames;
     // The capture configuration restored at start-up and saved at closing.
     std::unique_ptr<capture::TGraphConfig> GraphConfig;
 
@@ -358,6 +354,9 @@ protected:
     void takeDisplayTime() override;
     void stopDisplayTime() override;
     void disableCalculateUntilDisplayTimeOver() override;
+    void showStillFrame(const QImage& picture) override;
+    void showFrameLabel(const QString& text) override;
+    void startFreeze() override;
     void saveJumpPicture() override;
 
     void closeEvent(QCloseEvent* event) override;
@@ -379,7 +378,6 @@ private:
     void showPicture();
     void showImage(const QImage& image);
     void clearPicture();
-    void showFrameCaption();
     QWidget* buildSettingsTab();
     QWidget* buildCameraTab();
     QWidget* buildInfoTab();
@@ -432,8 +430,8 @@ private:
     // and reopened.
     QString jumperNumber_;
 
-    QImage picture_; // the still frame, never drawn on
-    QImage shown_;   // what Image1 shows
+    QImage& picture_ = session.stillFrame;
+    QImage shown_; // what Image1 shows
     QImage jumpPicture_;
     pictures::JpegWriter jpegWriter_;
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown

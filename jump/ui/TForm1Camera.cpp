@@ -75,9 +75,9 @@ void TForm1::connectCameraActions()
         timer->setSingleShot(true);
     onClick(Button6, [this] { Button6Click(); });
     onClick(Button8, [this] { Button8Click(); });
-    onClick(bStop, [this] { bStopClick(); });
-    onClick(bLeft, [this] { bLeftClick(); });
-    onClick(bRight, [this] { bRightClick(); });
+    onClick(bStop, [this] { session.stopCamera(); });
+    onClick(bLeft, [this] { session.stepBack(); });
+    onClick(bRight, [this] { session.stepForward(); });
     onClick(Button11, [this] { Button11Click(); });
     onClick(Button12, [this] { Button12Click(); });
     auto onTimeout = [this](QTimer* timer, void (TForm1::*handler)()) {
@@ -162,12 +162,8 @@ void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
     frames.bitmapGrabbed(bitmap);
 }
 
-void TForm1::bStopClick()
+void TForm1::startFreeze()
 {
-    frames.freeze();
-    // The still frame is due in half a second; until then the last live one stands in.
-    if (frames.loadNewest(picture_))
-        showPicture();
     Panel_Image->show();
     TimerStop->start();
     TimerShow->start();
@@ -176,9 +172,7 @@ void TForm1::bStopClick()
 void TForm1::TimerShowTimer()
 {
     TimerShow->stop();
-    if (frames.showFrozen(picture_))
-        showPicture();
-    showFrameCaption();
+    session.showFrozenFrame();
 }
 
 void TForm1::TimerStopTimer()
@@ -187,20 +181,6 @@ void TForm1::TimerStopTimer()
     frames.CameraOn = 0;
     Button8Click();
     cap->StopPreview();
-}
-
-void TForm1::bLeftClick()
-{
-    if (frames.stepBack(picture_))
-        showPicture();
-    showFrameCaption();
-}
-
-void TForm1::bRightClick()
-{
-    if (frames.stepForward(picture_))
-        showPicture();
-    showFrameCaption();
 }
 
 void TForm1::Button11Click()
@@ -242,6 +222,11 @@ void TForm1::showPicture()
     showImage(picture_);
 }
 
+void TForm1::showStillFrame(const QImage& picture)
+{
+    showImage(picture);
+}
+
 void TForm1::showImage(const QImage& image)
 {
     shown_ = image;
@@ -255,9 +240,9 @@ void TForm1::clearPicture()
     Image1->clear();
 }
 
-void TForm1::showFrameCaption()
+void TForm1::showFrameLabel(const QString& text)
 {
-    Label_Frame->setText(frames.shownFrameCaption());
+    Label_Frame->setText(text);
 }
 
 void TForm1::restoreCaptureConfig()

@@ -48,6 +48,9 @@ public:
     void stopDisplayTime() override { events << "stop"; }
     void disableCalculateUntilDisplayTimeOver() override { events << "Berechnen off"; }
     void saveJumpPicture() override { events << "picture"; }
+    void showStillFrame(const QImage& picture) override { stillFrame = picture; }
+    void showFrameLabel(const QString& text) override { frameLabel = text; }
+    void startFreeze() override { events << "freeze"; }
 
     QStringList topTen;
     QMap<QString, float> shownLines; // by line id
@@ -60,6 +63,8 @@ public:
     QString buoy4;
     QStringList distance;
     QStringList events; // in order
+    QImage stillFrame;
+    QString frameLabel;
 };
 
 // Talvoro's session on a new project "Cup" in a folder of its own, with questions and file
