@@ -329,6 +329,32 @@ void JumpSession::rankAnew()
     table.locate(name, remembered);
 }
 
+void JumpSession::cameraOn()
+{
+    frames.CameraOn = 1;
+    stillFrame = QImage();
+    view_.showCameraOn();
+}
+
+void JumpSession::cameraOff()
+{
+    if (view_.frozenFrameDue())
+        showFrozenFrame();
+    // Off from the live video: its last frame becomes the still picture, as after Stop.
+    if (frames.CameraOn == 1 && view_.liveVideoShown()) {
+        frames.freeze();
+        showFrozenFrame();
+    }
+    frames.CameraOn = 0;
+    view_.showCameraOff();
+}
+
+void JumpSession::stopFreeze()
+{
+    frames.CameraOn = 0;
+    cameraOff();
+}
+
 void JumpSession::stopCamera()
 {
     frames.freeze();

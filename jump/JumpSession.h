@@ -60,6 +60,13 @@ public:
     // the coordinates over.
     void calibrate(SiteTexts texts, const QString& radiansPerPixel);
 
+    // "Kamera An": the frames are stored again, numbered on, and a freeze still pending ends.
+    void cameraOn();
+    // "Kamera Aus": the still frame a pending freeze or the live video leaves behind is shown
+    // and storing stops.
+    void cameraOff();
+    // The camera going off a while after Stop.
+    void stopFreeze();
     // "Stop": freezes on the newest frame requested; until the still frame is due the newest
     // stored one stands in, and the camera goes on storing until it is turned off.
     void stopCamera();

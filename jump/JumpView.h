@@ -69,6 +69,14 @@ public:
     // After Stop: the still frame's panel up, the frozen frame due in a moment, the camera
     // off a while later.
     virtual void startFreeze() = 0;
+    // The frozen frame is still to come; the live video shows (the still frame's panel down).
+    virtual bool frozenFrameDue() const = 0;
+    virtual bool liveVideoShown() const = 0;
+    // Camera on: nothing pending from a Stop, the live video runs with no still frame over it
+    // and "Kamera An" is disabled.
+    virtual void showCameraOn() = 0;
+    // Camera off: the live video stops, the still frame's panel is up and "Kamera An" enabled.
+    virtual void showCameraOff() = 0;
     // Draws and writes the picture of the jump just stored; throws when it cannot be written.
     virtual void saveJumpPicture() = 0;
 };

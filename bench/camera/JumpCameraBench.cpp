@@ -65,7 +65,7 @@ struct Talvoro {
     {
         while (form->frames.FrameCounter < 20)
             runEvents(100);
-        form->Button8Click();
+        form->session.cameraOff();
     }
     ~Talvoro()
     {

@@ -61,7 +61,7 @@ void TForm1::startUp()
     // Frames left by a run that ended abnormally must never pass for this run's landing.
     frames.clearStore();
     restoreCaptureConfig();
-    Button6Click();
+    session.cameraOn();
 }
 
 void TForm1::buildMenu()

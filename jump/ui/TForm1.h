@@ -163,9 +163,6 @@ public:
     void Button10Click();
 
     // --- Camera and jump pictures (TForm1Camera.cpp).
-    // "Kamera An" and "Kamera Aus"; both end a pending freeze.
-    void Button6Click();
-    void Button8Click();
     // Every rendered frame; every second one is asked for as the next stored frame.
     void capFrameRendered();
     // A camera that delivers no more pictures: said in the status bar.
@@ -173,10 +170,8 @@ public:
     // With camera B: how far its picture lies behind camera A's, on "Info".
     void showCameraOffset();
     void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
-    // After Stop ("Stop" forwards to JumpSession::stopCamera): the frozen frame is due, and
-    // the camera goes off.
+    // After Stop: the frozen frame is due.
     void TimerShowTimer();
-    void TimerStopTimer();
     // "Bild laden" and "Bild entfernen".
     void Button11Click();
     void Button12Click();
@@ -357,6 +352,10 @@ protected:
     void showStillFrame(const QImage& picture) override;
     void showFrameLabel(const QString& text) override;
     void startFreeze() override;
+    bool frozenFrameDue() const override;
+    bool liveVideoShown() const override;
+    void showCameraOn() override;
+    void showCameraOff() override;
     void saveJumpPicture() override;
 
     void closeEvent(QCloseEvent* event) override;

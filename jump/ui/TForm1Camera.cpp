@@ -73,8 +73,8 @@ void TForm1::connectCameraActions()
 {
     for (QTimer* timer : {Timer, TimerStop, TimerShow})
         timer->setSingleShot(true);
-    onClick(Button6, [this] { Button6Click(); });
-    onClick(Button8, [this] { Button8Click(); });
+    onClick(Button6, [this] { session.cameraOn(); });
+    onClick(Button8, [this] { session.cameraOff(); });
     onClick(bStop, [this] { session.stopCamera(); });
     onClick(bLeft, [this] { session.stepBack(); });
     onClick(bRight, [this] { session.stepForward(); });
@@ -84,7 +84,7 @@ void TForm1::connectCameraActions()
         common::onSignal(timer, &QTimer::timeout, this, [this, handler] { (this->*handler)(); });
     };
     onTimeout(TimerShow, &TForm1::TimerShowTimer);
-    onTimeout(TimerStop, &TForm1::TimerStopTimer);
+    common::onSignal(TimerStop, &QTimer::timeout, this, [this] { session.stopFreeze(); });
     onTimeout(Timer, &TForm1::TimerTimer);
     cap->OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
     cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
@@ -95,12 +95,11 @@ void TForm1::connectCameraActions()
                      [this] { lbDialogsDblClick(); });
 }
 
-void TForm1::Button6Click()
+void TForm1::showCameraOn()
 {
     TimerStop->stop();
     TimerShow->stop();
     cap->StartPreview();
-    frames.CameraOn = 1;
     clearPicture();
     Label_Frame->clear(); // no still frame while the live video runs
     Panel_Image->hide();
@@ -112,19 +111,21 @@ void TForm1::Button6Click()
         b->setEnabled(true);
 }
 
-void TForm1::Button8Click()
+bool TForm1::frozenFrameDue() const
+{
+    return TimerShow->isActive();
+}
+
+bool TForm1::liveVideoShown() const
+{
+    return Panel_Image->isHidden();
+}
+
+void TForm1::showCameraOff()
 {
     TimerStop->stop();
-    // A Stop just before: its still picture is due, so it is shown now.
-    if (TimerShow->isActive())
-        TimerShowTimer();
-    // Off from the live video: its last frame becomes the still picture, as after Stop.
-    if (frames.CameraOn == 1 && Panel_Image->isHidden()) {
-        frames.freeze();
-        TimerShowTimer();
-    }
+    TimerShow->stop();
     cap->StopPreview();
-    frames.CameraOn = 0;
     Panel_Image->show();
     Box_Bild->setPalette(QPalette());
     Button6->setEnabled(true);
@@ -175,14 +176,6 @@ void TForm1::TimerShowTimer()
     session.showFrozenFrame();
 }
 
-void TForm1::TimerStopTimer()
-{
-    TimerStop->stop();
-    frames.CameraOn = 0;
-    Button8Click();
-    cap->StopPreview();
-}
-
 void TForm1::Button11Click()
 {
     const auto file =
@@ -195,7 +188,7 @@ void TForm1::Button11Click()
     picture_ = std::move(loaded);
     showPicture();
     Panel_Image->show();
-    Button8Click();
+    session.cameraOff();
 }
 
 void TForm1::Button12Click()

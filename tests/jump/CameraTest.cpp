@@ -124,7 +124,7 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
     pressPad(Qt::Key_4);
     EXPECT_EQ(numberOf(form->shownPicture()), 119);
 
-    form->TimerStopTimer();
+    form->session.stopFreeze();
     EXPECT_TRUE(cameraLooksOff());
     const int counter = form->frames.FrameCounter;
     render(3);
@@ -161,7 +161,7 @@ TEST_F(CameraTest, CameraOnOrOffEndsAPendingFreeze)
     pressPad(Qt::Key_5);
     form->TimerShowTimer();
     EXPECT_EQ(numberOf(form->shownPicture()), 12);
-    form->TimerStopTimer();
+    form->session.stopFreeze();
     EXPECT_TRUE(cameraLooksOff());
 }
 
@@ -283,7 +283,7 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     ASSERT_TRUE(form->frames.store().read(frozen - 1, frame));
     EXPECT_EQ(frame.size(), QSize(720, 576));
     EXPECT_EQ(form->shownPicture(), frame);
-    form->TimerStopTimer();
+    form->session.stopFreeze();
     EXPECT_FALSE(form->cap->Previewing());
 
     pickJumper("7", "AC/DC");

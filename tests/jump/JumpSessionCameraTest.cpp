@@ -71,4 +71,30 @@ TEST_F(JumpSessionCamera, WithNothingStoredStopAndTheStepsShowNoPicture)
     EXPECT_EQ(view.events, QStringList{"freeze"});
 }
 
+TEST_F(JumpSessionCamera, OffLeavesTheLastLiveOrTheFrozenFrameAndOnNumbersOn)
+{
+    render(200);
+    view.liveVideo = true;
+    session.cameraOff();
+    EXPECT_EQ(numberOf(view.stillFrame), 200);
+    EXPECT_EQ(view.frameLabel, "Frame 200");
+    render(3); // nothing is stored with the camera off
+    EXPECT_EQ(session.frames.FrameCounter, 200);
+
+    session.cameraOn();
+    EXPECT_TRUE(session.stillFrame.isNull());
+    render(2);
+    EXPECT_EQ(session.frames.FrameCounter, 202);
+
+    // Off right after Stop: the frozen frame is shown at once, not a newer one.
+    view.liveVideo = false;
+    session.stopCamera();
+    render(3);
+    view.freezeDue = true;
+    session.cameraOff();
+    EXPECT_EQ(numberOf(view.stillFrame), 202);
+    EXPECT_EQ(view.frameLabel, "Frame 202");
+    EXPECT_EQ(view.events, (QStringList{"camera off", "camera on", "freeze", "camera off"}));
+}
+
 } // namespace

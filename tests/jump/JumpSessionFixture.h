@@ -51,6 +51,10 @@ public:
     void showStillFrame(const QImage& picture) override { stillFrame = picture; }
     void showFrameLabel(const QString& text) override { frameLabel = text; }
     void startFreeze() override { events << "freeze"; }
+    bool frozenFrameDue() const override { return freezeDue; }
+    bool liveVideoShown() const override { return liveVideo; }
+    void showCameraOn() override { events << "camera on"; }
+    void showCameraOff() override { events << "camera off"; }
 
     QStringList topTen;
     QMap<QString, float> shownLines; // by line id
@@ -65,6 +69,8 @@ public:
     QStringList events; // in order
     QImage stillFrame;
     QString frameLabel;
+    bool freezeDue = false;
+    bool liveVideo = false;
 };
 
 // Talvoro's session on a new project "Cup" in a folder of its own, with questions and file

@@ -192,7 +192,7 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
     EXPECT_FALSE(form->scoreboard().line().isOpen());
 
     // Idle means no live picture either: the camera's own cost is not the board's.
-    form->Button8Click();
+    form->session.cameraOff();
     const double before = cpuSeconds();
     PseudoTerminal::runEvents(1000);
     EXPECT_LT(cpuSeconds() - before, 0.5);
