@@ -21,12 +21,12 @@
 
 namespace jump {
 
-JumpSession::JumpSession(JumpView& view)
+JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts)
     : soundPlayer(scoreboard::SoundPlayer::defaultAudioSink()),
       announcement(
           soundPlayer,
           [this] { return scoreboard::Announcement::soundFolderFor(appSettings.LanguageName); }),
-      view_(view)
+      view_(view), texts_(texts)
 {
 }
 
@@ -61,13 +61,12 @@ void JumpSession::takeOverCoordinates(const SiteTexts& texts)
     takeOver(site, texts);
     coordinatesTakenOver = true;
     view_.applyLanguageTexts();
-    view_.showPassingStatus(settings::messageText(settings::MessageText::CoordinatesTakenOver));
+    view_.showPassingStatus(texts_[settings::MessageText::CoordinatesTakenOver]);
 }
 
 void JumpSession::calibrate(SiteTexts texts, const QString& radiansPerPixel)
 {
-    if (!common::messages().askYesNo(
-            settings::messageText(settings::MessageText::OverwriteCameras)))
+    if (!common::messages().askYesNo(texts_[settings::MessageText::OverwriteCameras]))
         return;
     // The buoy coordinates typed so far count.
     takeOverCoordinates(texts);
@@ -145,8 +144,7 @@ void JumpSession::takeOldTableOver(const QString& path)
         common::messages().showError(projectMsg::alreadyExists());
         return;
     }
-    const QString question =
-        settings::messageText(settings::MessageText::TakeOldTableOver).arg(path, name);
+    const QString question = texts_[settings::MessageText::TakeOldTableOver].arg(path, name);
     if (!common::messages().askYesNo(question))
         return;
     ImportedProject imported;
@@ -194,8 +192,8 @@ void JumpSession::measure()
         // say so.
         throw common::RuntimeError(
             error.text() + QStringLiteral("\n\n") +
-            settings::messageText(settings::MessageText::TakeCoordinatesOver)
-                .arg(view_.settingsTabCaption(), view_.takeOverCaption().remove(QLatin1Char('&'))));
+            texts_[settings::MessageText::TakeCoordinatesOver].arg(
+                view_.settingsTabCaption(), view_.takeOverCaption().remove(QLatin1Char('&'))));
     }
     showBuoy4Check();
 }
@@ -239,7 +237,8 @@ void JumpSession::calculate(int n, const QString& jumperNumber)
 {
     view_.takeDisplayTime();
     measure();
-    if (jumpIsMade(n) && !common::messages().askYesNo(settings::overwriteJumpQuestion(n, true)))
+    if (jumpIsMade(n) &&
+        !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, true)))
         return;
     saveJump(n, jumperNumber);
     view_.stopDisplayTime();
@@ -267,7 +266,8 @@ void JumpSession::storeInvalid(int n, const QString& jumperNumber)
     calculation.XF = 0;
     calculation.YF = 0;
     const bool overwritten = jumpIsMade(n);
-    if (overwritten && !common::messages().askYesNo(settings::overwriteJumpQuestion(n, false)))
+    if (overwritten &&
+        !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, false)))
         return;
     view_.stopDisplayTime();
     saveJump(n, jumperNumber);
@@ -398,9 +398,9 @@ void JumpSession::deleteJumper()
 {
     // Results are lost for good with their row: a jumper with a made jump goes only after a Yes.
     const bool withJumps = table.rowCount() > 0 && hasStoredJump(table);
-    if (withJumps && !common::messages().askYesNo(
-                         settings::messageText(settings::MessageText::DeleteJumperWithJumps)
-                             .arg(table.field(QStringLiteral("Name")).text())))
+    if (withJumps &&
+        !common::messages().askYesNo(texts_[settings::MessageText::DeleteJumperWithJumps].arg(
+            table.field(QStringLiteral("Name")).text())))
         return;
     table.deleteRow();
     if (withJumps)
@@ -418,8 +418,8 @@ void JumpSession::exportJumpers(const QString& folder)
     table.last();
     const QString written = lists::writeExportFile(folder, *chosen, text);
     // The list goes to the export folder whatever folder was picked: say where it is.
-    view_.showStatus(settings::messageText(settings::MessageText::ListWritten)
-                         .arg(QDir::toNativeSeparators(written)));
+    view_.showStatus(
+        texts_[settings::MessageText::ListWritten].arg(QDir::toNativeSeparators(written)));
 }
 
 void JumpSession::importJumpers(const QString& folder)

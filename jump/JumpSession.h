@@ -10,6 +10,7 @@
 #include "scoreboard/Scoreboard.h"
 #include "scoreboard/SoundPlayer.h"
 #include "settings/AppSettings.h"
+#include "settings/Language.h"
 
 #include <QImage>
 #include <QString>
@@ -24,7 +25,8 @@ namespace jump {
 // to the view; no widget is touched.
 class JumpSession {
 public:
-    explicit JumpSession(JumpView& view);
+    // The message texts are the program's, as its language file sets them.
+    JumpSession(JumpView& view, const settings::MessageTexts& texts);
     JumpSession(const JumpSession&) = delete;
     JumpSession& operator=(const JumpSession&) = delete;
 
@@ -145,6 +147,7 @@ private:
     void showStillFrame(bool loaded);
 
     JumpView& view_;
+    const settings::MessageTexts& texts_;
 };
 
 } // namespace jump

@@ -86,7 +86,7 @@ void JpegWriter::write(const QImage& picture, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        cannotCreate(path, settings::fileErrorReason(file.errorString()));
+        cannotCreate(path, settings::fileErrorReason(messages_, file.errorString()));
 }
 
 QString saveJumpPicture(const QImage& picture, const QString& folder, const QString& pictureKey,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/JpegCodec.h"
+#include "settings/Language.h"
 
 #include <QImage>
 #include <QString>
@@ -36,12 +37,16 @@ void drawOverlay(const QImage& frame, const QString& overlay, QImage& into);
 // from one picture to the next.
 class JpegWriter {
 public:
+    // A write error's reason is worded with `messages`.
+    explicit JpegWriter(const settings::MessageTexts& messages) : messages_(messages) {}
+
     // Writes `picture` to `path`, replacing an existing file only once the new one is
     // complete. Throws common::RuntimeError with the file-creation message and the reason
     // (settings::fileErrorReason) when it cannot.
     void write(const QImage& picture, const QString& path);
 
 private:
+    const settings::MessageTexts& messages_;
     capture::JpegCodec codec_;
 };
 

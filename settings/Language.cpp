@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 
-#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -134,25 +133,15 @@ constexpr LanguageText kTexts[] = {
      MessageText::ReadOnly},
 };
 
-constexpr int kMessageCount = 14;
+} // namespace
 
-std::array<QString, kMessageCount> defaultMessageTexts()
+MessageTexts::MessageTexts()
 {
-    std::array<QString, kMessageCount> texts;
     for (const LanguageText& text : kTexts) {
         if (text.target == Message)
-            texts[static_cast<int>(text.message)] = QString::fromUtf8(text.germanDefault);
+            set(text.message, QString::fromUtf8(text.germanDefault));
     }
-    return texts;
 }
-
-std::array<QString, kMessageCount>& messageTexts()
-{
-    static std::array<QString, kMessageCount> texts = defaultMessageTexts();
-    return texts;
-}
-
-} // namespace
 
 std::span<const LanguageText> languageTexts()
 {
@@ -165,6 +154,7 @@ QString languageFilePath(const QString& programDir, const QString& languageName)
 }
 
 bool applyLanguage(const QString& programDir, const QString& languageName, LanguageWindow window,
+                   MessageTexts& messages,
                    const std::function<void(const LanguageText&, const QString&)>& setText)
 {
     const QString path = languageFilePath(programDir, languageName);
@@ -178,24 +168,14 @@ bool applyLanguage(const QString& programDir, const QString& languageName, Langu
             file.readString(QString::fromUtf8(text.section), QString::fromUtf8(text.key),
                             QString::fromUtf8(text.germanDefault));
         if (text.target == Message)
-            messageTexts()[static_cast<int>(text.message)] = value;
+            messages.set(text.message, value);
         else
             setText(text, value);
     }
     return true;
 }
 
-QString messageText(MessageText which)
-{
-    return messageTexts()[static_cast<int>(which)];
-}
-
-void resetMessageTexts()
-{
-    messageTexts() = defaultMessageTexts();
-}
-
-QString fileErrorReason(const QString& systemReason)
+QString fileErrorReason(const MessageTexts& messages, const QString& systemReason)
 {
     // The file layer words the reason from the error number; the same number gives the same
     // words here.
@@ -206,16 +186,16 @@ QString fileErrorReason(const QString& systemReason)
     };
     for (const auto& [error, text] : known) {
         if (systemReason == qt_error_string(error))
-            return messageText(text);
+            return messages[text];
     }
     return systemReason;
 }
 
-QString overwriteJumpQuestion(int jump, bool afterCalculation)
+QString overwriteJumpQuestion(const MessageTexts& messages, int jump, bool afterCalculation)
 {
-    return messageText(MessageText::TheJump) + QString::number(jump) +
+    return messages[MessageText::TheJump] + QString::number(jump) +
            (afterCalculation ? QStringLiteral(" ") : QString()) +
-           messageText(MessageText::AlreadyExists);
+           messages[MessageText::AlreadyExists];
 }
 
 } // namespace settings

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <span>
 
@@ -37,6 +38,19 @@ enum class MessageText {
     NoPermission,        // ... writing there is not permitted
     ReadOnly,            // ... the disk is read-only
 };
+inline constexpr std::size_t kMessageTextCount = std::size_t(MessageText::ReadOnly) + 1;
+
+// The program-wide message texts: German defaults until a language file sets them. One set
+// is built in a program's main and handed to whatever words a message.
+class MessageTexts {
+public:
+    MessageTexts();
+    QString operator[](MessageText which) const { return texts_[std::size_t(which)]; }
+    void set(MessageText which, const QString& text) { texts_[std::size_t(which)] = text; }
+
+private:
+    std::array<QString, kMessageTextCount> texts_;
+};
 
 // One text of a language file and where it goes. A key that labels several controls has
 // one entry per control, in the order they are set.
@@ -58,22 +72,19 @@ std::span<const LanguageText> languageTexts();
 QString languageFilePath(const QString& programDir, const QString& languageName);
 
 // Reads the language file of `languageName` and sets each text of `window` in order: the
-// message texts here, every other text through `setText`. A missing file changes nothing
-// (returns false); a key the file lacks gives its German default.
+// message texts into `messages`, every other text through `setText`. A missing file changes
+// nothing (returns false); a key the file lacks gives its German default.
 bool applyLanguage(const QString& programDir, const QString& languageName, LanguageWindow window,
+                   MessageTexts& messages,
                    const std::function<void(const LanguageText&, const QString&)>& setText);
-
-// The message texts: German defaults from program start until a language file sets them.
-QString messageText(MessageText which);
-void resetMessageTexts();
 
 // Why a file could not be written, in the program's language for a full disk, a missing
 // permission and a read-only disk; any other system reason as the system gives it.
-QString fileErrorReason(const QString& systemReason);
+QString fileErrorReason(const MessageTexts& messages, const QString& systemReason);
 
 // The question before a stored jump is overwritten: "Der Sprung " + jump + " " +
 // " existiert bereits, überschreiben?" after a calculation; without the middle blank when
 // a jump is declared invalid.
-QString overwriteJumpQuestion(int jump, bool afterCalculation);
+QString overwriteJumpQuestion(const MessageTexts& messages, int jump, bool afterCalculation);
 
 } // namespace settings

@@ -4,6 +4,7 @@
 #include "common/TerminationSignals.h"
 #include "common/ui/QtMessageService.h"
 #include "jump/ui/TForm1.h"
+#include "settings/Language.h"
 
 #include <QApplication>
 
@@ -19,7 +20,8 @@ int main(int argc, char** argv)
     common::TerminationSignals endOfSession;
     apps::addDemoSiteCamera();
 
-    jump::TForm1 form;
+    settings::MessageTexts messageTexts;
+    jump::TForm1 form(messageTexts);
     endOfSession.whenReceived([&form] {
         form.closeWithoutQuestion();
         QApplication::exit(0);

@@ -26,7 +26,8 @@
 
 namespace jump {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(settings::MessageTexts& messageTexts, QWidget* parent)
+    : QMainWindow(parent), messageTexts(messageTexts)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));
@@ -41,7 +42,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
         applySerialSettings();
     };
     settingsHooks.applyLanguage = [this] { setlanguage(); };
-    Form_Settings = new settings::TForm_Settings(appSettings, ProgramDir, settingsHooks, this);
+    Form_Settings =
+        new settings::TForm_Settings(appSettings, messageTexts, ProgramDir, settingsHooks, this);
 }
 
 TForm1::~TForm1() = default;
@@ -174,8 +176,7 @@ void TForm1::closeWithoutQuestion()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // The session may end while the question is open: the window then closes all the same.
-    if (askOnClose_ &&
-        !common::messages().askYesNo(settings::messageText(settings::MessageText::Quit)) &&
+    if (askOnClose_ && !common::messages().askYesNo(messageTexts[settings::MessageText::Quit]) &&
         askOnClose_) {
         event->ignore();
         return;

@@ -12,6 +12,7 @@
 #include "scoreboard/Scoreboard.h"
 #include "scoreboard/SoundPlayer.h"
 #include "settings/AppSettings.h"
+#include "settings/Language.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -72,7 +73,8 @@ class TForm1 : public QMainWindow, public JumpView {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `messageTexts` are the program's, set here from the language file.
+    explicit TForm1(settings::MessageTexts& messageTexts, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Shows the outer page control once a project has been created or opened; it stays
@@ -190,7 +192,8 @@ public:
 
     // --- State for the whole run. The use cases live in the session; the names below are
     // the window's for its state.
-    JumpSession session{*this};
+    settings::MessageTexts& messageTexts;
+    JumpSession session{*this, messageTexts};
     QString& ProgramDir = session.programDir;
     settings::AppSettings& appSettings = session.appSettings;
     SiteGeometry& site = session.site;
@@ -432,7 +435,7 @@ private:
     QImage& picture_ = session.stillFrame;
     QImage shown_; // what Image1 shows
     QImage jumpPicture_;
-    pictures::JpegWriter jpegWriter_;
+    pictures::JpegWriter jpegWriter_{messageTexts};
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
 
     scoreboard::Scoreboard& scoreboard_ = session.scoreboard;

@@ -54,7 +54,7 @@ void TForm1::showAtStart()
 void TForm1::setlanguage()
 {
     const bool applied = settings::setLanguage(this, settings::LanguageWindow::Main, ProgramDir,
-                                               appSettings.LanguageName);
+                                               appSettings.LanguageName, messageTexts);
     // Qt's own texts follow the texts on screen: a name without a file changes neither, and
     // the designed texts are German.
     if (applied || !qtLanguageSet_) {
@@ -76,9 +76,9 @@ void TForm1::showStartHint()
     const auto caption = [](QString text) { return text.remove(QLatin1Char('&')); };
     const QString file = caption(Datei1->title());
     StartHint->setText(
-        settings::messageText(settings::MessageText::StartNew).arg(file, caption(Neu1->text())) +
+        messageTexts[settings::MessageText::StartNew].arg(file, caption(Neu1->text())) +
         QLatin1Char('\n') +
-        settings::messageText(settings::MessageText::StartOpen).arg(file, caption(ffnen1->text())));
+        messageTexts[settings::MessageText::StartOpen].arg(file, caption(ffnen1->text())));
 }
 
 } // namespace jump

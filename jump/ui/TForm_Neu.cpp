@@ -54,7 +54,7 @@ void TForm_Neu::showEvent(QShowEvent* event)
 void TForm_Neu::setlanguage()
 {
     settings::setLanguage(this, settings::LanguageWindow::NewProject, main_.ProgramDir,
-                          main_.appSettings.LanguageName);
+                          main_.appSettings.LanguageName, main_.messageTexts);
 }
 
 void TForm_Neu::BitBtn1Click()

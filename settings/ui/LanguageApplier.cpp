@@ -106,9 +106,9 @@ void setControlText(QWidget* window, const LanguageText& entry, const QString& t
 } // namespace
 
 bool setLanguage(QWidget* window, LanguageWindow which, const QString& programDir,
-                 const QString& languageName)
+                 const QString& languageName, MessageTexts& messages)
 {
-    return applyLanguage(programDir, languageName, which,
+    return applyLanguage(programDir, languageName, which, messages,
                          [window](const LanguageText& entry, const QString& text) {
                              setControlText(window, entry, text);
                          });

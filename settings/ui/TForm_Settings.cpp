@@ -42,9 +42,9 @@ QStringList systemPorts()
 
 } // namespace
 
-TForm_Settings::TForm_Settings(AppSettings& settings, QString programDir, MainWindowHooks hooks,
-                               QWidget* parent)
-    : QDialog(parent), settings_(settings), programDir_(std::move(programDir)),
+TForm_Settings::TForm_Settings(AppSettings& settings, MessageTexts& messages, QString programDir,
+                               MainWindowHooks hooks, QWidget* parent)
+    : QDialog(parent), settings_(settings), messages_(messages), programDir_(std::move(programDir)),
       hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("Form_Settings"));
@@ -160,7 +160,7 @@ void TForm_Settings::getport()
 
 void TForm_Settings::setlanguage()
 {
-    setLanguage(this, LanguageWindow::Settings, programDir_, settings_.LanguageName);
+    setLanguage(this, LanguageWindow::Settings, programDir_, settings_.LanguageName, messages_);
 }
 
 void TForm_Settings::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AppSettings.h"
+#include "settings/Language.h"
 #include "settings/LineChoices.h"
 
 #include <QDialog>
@@ -27,8 +28,8 @@ public:
         std::function<void()> applyLanguage;
     };
 
-    TForm_Settings(AppSettings& settings, QString programDir, MainWindowHooks hooks,
-                   QWidget* parent = nullptr);
+    TForm_Settings(AppSettings& settings, MessageTexts& messages, QString programDir,
+                   MainWindowHooks hooks, QWidget* parent = nullptr);
 
     // The menu item: shows the line's values, runs the dialog and, after OK, takes the
     // line's values over once more.
@@ -47,6 +48,7 @@ private:
     void okClicked();
 
     AppSettings& settings_;
+    MessageTexts& messages_;
     QString programDir_;
     MainWindowHooks hooks_;
     QStringList ports_;

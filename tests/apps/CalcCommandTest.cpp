@@ -99,11 +99,12 @@ TEST(CalcCommand, AgreesWithTheWindow)
     QDir(programDir.path()).mkpath("temp");
     qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
     testing_support::ScriptedMessages messages;
+    settings::MessageTexts messageTexts;
     for (const char* locale : {"en_US", "de_DE"}) {
         SCOPED_TRACE(locale);
         testing_support::ScopedLocale scoped(locale);
         const QChar separator = common::decimalSeparator();
-        jump::TForm1 form;
+        jump::TForm1 form(messageTexts);
         const QStringList site = {"61.25", "38.5", "37.75", "41", "40", "0.5", "69.5", "-1.25"};
         const char* editNames[] = {"Edit_XCA", "Edit_YCA", "Edit_XCB", "Edit_YCB",
                                    "Edit_XB3", "Edit_YB3", "Edit_XB6", "Edit_YB6"};

@@ -9,7 +9,6 @@
 #include "jump/JumpRecording.h"
 #include "pictures/JumpPicture.h"
 #include "settings/AppSettings.h"
-#include "settings/Language.h"
 #include "tests/jump/MainWindowFixture.h"
 #include "tests/jump/NumberedFrames.h"
 #include "tests/support/JumperValues.h"
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -426,7 +424,6 @@ TEST_F(CameraJumpTest, APictureWriteErrorGivesItsReasonInTheProgramsLanguage)
     ASSERT_TRUE(QFile::copy(testing_support::binaryDir() + "/Talvoro/Language/English.lf",
                             programDir.filePath("Language/English.lf")));
     startProject("[Sprache]\nSprache=English\n");
-    const auto german = qScopeGuard([] { settings::resetMessageTexts(); }); // for the next test
     const QString folder = form->ProgramDir + "Save/Cup";
     const SmallFileSystem disk(folder);
     if (!disk.mounted())

@@ -1,6 +1,5 @@
 #include "common/RuntimeError.h"
 #include "jump/JumpRecording.h"
-#include "settings/Language.h"
 #include "settings/ui/QtLanguage.h"
 #include "tests/jump/MainWindowFixture.h"
 #include "tests/support/JumperValues.h"
@@ -23,7 +22,6 @@ protected:
     ~FirstStepsTest() override
     {
         form.reset();
-        settings::resetMessageTexts();
         settings::applyQtLanguage("English"); // Qt's own texts as the other tests know them
     }
 

@@ -107,5 +107,6 @@ protected:
     QTemporaryDir dir;
     testing_support::ScriptedMessages messages;
     RecordingJumpView view;
-    jump::JumpSession session{view};
+    settings::MessageTexts messageTexts;
+    jump::JumpSession session{view, messageTexts};
 };

@@ -88,7 +88,7 @@ TEST_F(JumpSessionSite, TakeOverAppliesTheLanguageAndSaysSoOnlyWhenEveryTextPars
     EXPECT_EQ(session.site.XB6, 70.0f);
     EXPECT_TRUE(session.coordinatesTakenOver);
     EXPECT_EQ(view.events, QStringList{"language"});
-    EXPECT_EQ(view.status, settings::messageText(settings::MessageText::CoordinatesTakenOver));
+    EXPECT_EQ(view.status, messageTexts[settings::MessageText::CoordinatesTakenOver]);
 }
 
 TEST_F(JumpSessionSite, CalibrationAfterAYesShowsAndTakesOverBothCameras)

@@ -21,18 +21,19 @@ namespace testing_support {
 // answered by a script.
 class MainWindowFixture : public ::testing::Test {
 protected:
-    MainWindowFixture() { form = std::make_unique<jump::TForm1>(); }
+    MainWindowFixture() { form = std::make_unique<jump::TForm1>(messageTexts); }
     ~MainWindowFixture() override { form.reset(); }
 
     // A new window started with this settings.ini.
     void restart(const QString& settingsIni)
     {
         form.reset(); // lets go of the serial port before the next window opens it
+        messageTexts = {};
         QFile ini(programDir.filePath("settings.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(settingsIni.toUtf8());
         ini.close();
-        form = std::make_unique<jump::TForm1>();
+        form = std::make_unique<jump::TForm1>(messageTexts);
     }
 
     QString savePath(const QString& name) const { return programDir.filePath("Save/" + name); }
@@ -47,6 +48,7 @@ protected:
 
     TemporaryProgramDir programDir;
     ScriptedMessages messages;
+    settings::MessageTexts messageTexts;
     std::unique_ptr<jump::TForm1> form;
 };
 

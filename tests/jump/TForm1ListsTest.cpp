@@ -33,14 +33,9 @@ using jump::TForm1;
 // A main window in a program folder of its own, with the project Cup open.
 class TForm1Lists : public ::testing::Test {
 protected:
-    ~TForm1Lists() override
-    {
-        settings::resetMessageTexts(); // a language file may have set them
-    }
-
     void openProject()
     {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(messageTexts);
         form->projectTable.create(programDir.filePath("Save/Cup.db"));
         form->ProjectName = "Cup";
         form->showPageControl();
@@ -56,6 +51,7 @@ protected:
 
     testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages messages;
+    settings::MessageTexts messageTexts;
     std::unique_ptr<TForm1> form;
 };
 
@@ -135,10 +131,8 @@ TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     pick(0);
     messages.answerNo();
     form->Button4->click();
-    EXPECT_EQ(
-        messages.questions(),
-        QStringList{
-            settings::messageText(settings::MessageText::DeleteJumperWithJumps).arg("Maier")});
+    EXPECT_EQ(messages.questions(),
+              QStringList{messageTexts[settings::MessageText::DeleteJumperWithJumps].arg("Maier")});
     EXPECT_TRUE(messages.questions()[0].contains("Maier"));
     EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
 

@@ -67,7 +67,7 @@ protected:
                       .arg(port, mechanical ? "1" : "0", metresFirst ? "1" : "0")
                       .toUtf8());
         ini.close();
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(messageTexts);
         clock.clear();
         form->scoreboard().line().setClock(clock);
     }
@@ -75,6 +75,7 @@ protected:
     testing_support::TemporaryProgramDir programDir;
     PseudoTerminal board;
     testing_support::ScriptedMessages messages;
+    settings::MessageTexts messageTexts;
     std::unique_ptr<TForm1> form;
     ManualPauseClock clock{[this] { return !form->scoreboard().line().SendInProgress(); }};
 };

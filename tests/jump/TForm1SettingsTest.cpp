@@ -37,7 +37,7 @@ protected:
     }
 
     QString programDir() const { return folder_.path() + '/'; }
-    void start() { form = std::make_unique<TForm1>(); }
+    void start() { form = std::make_unique<TForm1>(messageTexts); }
     void closeWithYes()
     {
         messages.answerYes();
@@ -69,6 +69,7 @@ protected:
     }
 
     testing_support::ScriptedMessages messages;
+    settings::MessageTexts messageTexts;
     std::unique_ptr<TForm1> form;
 
 private:

@@ -34,7 +34,7 @@ using jump::TForm1;
 // A main window in a program folder of its own, with the boxes answered by a script.
 class TForm1Test : public ::testing::Test {
 protected:
-    TForm1Test() { form = std::make_unique<TForm1>(); }
+    TForm1Test() { form = std::make_unique<TForm1>(messageTexts); }
 
     template <typename Widget = QWidget> Widget* child(const QString& name) const
     {
@@ -69,6 +69,7 @@ protected:
 
     testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages messages;
+    settings::MessageTexts messageTexts;
     std::unique_ptr<TForm1> form;
 };
 
@@ -141,7 +142,7 @@ TEST_F(TForm1Test, AnAudioOutputThatDoesNotParseIsReportedAtStart)
     EXPECT_TRUE(messages.errors().isEmpty());
     form.reset();
     qputenv("TALVORO_AUDIO_SINK", "fakesnk sync=true");
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<TForm1>(messageTexts);
     qunsetenv("TALVORO_AUDIO_SINK");
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].contains("fakesnk")) << qPrintable(messages.errors()[0]);
@@ -180,7 +181,7 @@ protected:
 TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
 {
     form.reset();
-    form = std::make_unique<TForm1>(); // started under the locale
+    form = std::make_unique<TForm1>(messageTexts); // started under the locale
     const bool comma = separator == ',';
     EXPECT_EQ(form->Edit_XCA->text(), comma ? "66,6" : "66.6");
     EXPECT_EQ(form->Edit_WDA->text(), comma ? "0,001" : "0.001");

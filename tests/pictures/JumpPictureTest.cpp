@@ -39,7 +39,8 @@ TEST(JumpPictureText, TypedNamesStayFileNamesInThePictureFolder)
 TEST(JumpPictureSave, TheOverlayIsDrawnOnTheFrameAndWrittenAsJpeg)
 {
     QTemporaryDir folder;
-    JpegWriter writer;
+    const settings::MessageTexts messages;
+    JpegWriter writer(messages);
     QImage picture;
     drawOverlay(QImage(), overlayText({"7-AC/DC-2", "45.3", 1, 2}), picture); // nothing shown yet
     const QString path = saveJumpPicture(picture, folder.path(), "7-AC/DC-2", writer);
@@ -91,7 +92,8 @@ TEST(JumpPictureSave, EachOverlayStandsOnTheFrameAloneAndTheFrameStaysClean)
 TEST(JumpPictureSave, AMissingFolderIsTheFileCreationError)
 {
     QTemporaryDir folder;
-    JpegWriter writer;
+    const settings::MessageTexts messages;
+    JpegWriter writer(messages);
     QImage picture;
     drawOverlay(QImage(), overlayText({"1-A-1", "1.0", 0, 0}), picture);
     try {

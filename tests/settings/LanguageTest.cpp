@@ -25,7 +25,6 @@
 
 using settings::LanguageWindow;
 using settings::MessageText;
-using settings::messageText;
 
 namespace {
 
@@ -96,9 +95,13 @@ struct MainWindowFixture {
 
 class Language : public ::testing::Test {
 protected:
-    void SetUp() override { settings::resetMessageTexts(); }
-    void TearDown() override { settings::resetMessageTexts(); }
+    bool apply(QWidget* window, LanguageWindow which, const QString& language)
+    {
+        return settings::setLanguage(window, which, folder.programDir(), language, messages);
+    }
+
     LanguageFolder folder;
+    settings::MessageTexts messages;
 };
 
 } // namespace
@@ -117,7 +120,7 @@ TEST_F(Language, InstalledFilesGiveEveryKey)
 
 TEST(FileErrorReason, CommonReasonsInTheProgramsLanguageOthersAsTheSystemGivesThem)
 {
-    settings::resetMessageTexts();
+    const settings::MessageTexts messages;
     struct Case {
         int error;
         const char* reason;
@@ -129,7 +132,8 @@ TEST(FileErrorReason, CommonReasonsInTheProgramsLanguageOthersAsTheSystemGivesTh
           Case{EPERM, "keine Berechtigung zum Schreiben"},
           Case{EROFS, "der Datenträger ist schreibgeschützt"}, Case{EIO, nullptr}}) {
         const QString system = qt_error_string(c.error);
-        EXPECT_EQ(settings::fileErrorReason(system), c.reason ? QString(c.reason) : system)
+        EXPECT_EQ(settings::fileErrorReason(messages, system),
+                  c.reason ? QString(c.reason) : system)
             << c.error;
     }
 }
@@ -138,8 +142,7 @@ TEST_F(Language, EnglishStaysUntilRestartWhenTheNewNameHasNoFile)
 {
     folder.install("English");
     MainWindowFixture main;
-    ASSERT_TRUE(
-        settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "English"));
+    ASSERT_TRUE(apply(&main.window, LanguageWindow::Main, "English"));
     EXPECT_EQ(main.file->title(), "File");
     EXPECT_EQ(main.displayTest->text(), "Display test");
     EXPECT_EQ(main.pages->tabText(0), "Overview");
@@ -148,16 +151,15 @@ TEST_F(Language, EnglishStaysUntilRestartWhenTheNewNameHasNoFile)
     EXPECT_EQ(main.save->text(), "&Save");
     EXPECT_EQ(main.column(0), "Number");
     EXPECT_EQ(main.column(8), "max Dist.");
-    EXPECT_EQ(messageText(MessageText::Quit), "Do you really want to quit Talvoro?");
+    EXPECT_EQ(messages[MessageText::Quit], "Do you really want to quit Talvoro?");
     // The settings dialog takes its own texts when it is shown.
     EXPECT_EQ(main.dialogDisplay->title(), "Anzeige");
 
-    EXPECT_FALSE(settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(),
-                                       "Klingonisch"));
+    EXPECT_FALSE(apply(&main.window, LanguageWindow::Main, "Klingonisch"));
     EXPECT_EQ(main.file->title(), "File");
     EXPECT_EQ(main.pages->tabText(0), "Overview");
     EXPECT_EQ(main.column(0), "Number");
-    EXPECT_EQ(messageText(MessageText::Quit), "Do you really want to quit Talvoro?");
+    EXPECT_EQ(messages[MessageText::Quit], "Do you really want to quit Talvoro?");
 }
 
 TEST_F(Language, AnEmptyFileGivesTheGermanDefaults)
@@ -165,17 +167,16 @@ TEST_F(Language, AnEmptyFileGivesTheGermanDefaults)
     folder.install("English");
     folder.write("Leer", "");
     MainWindowFixture main;
-    settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "English");
-    ASSERT_TRUE(
-        settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "Leer"));
+    apply(&main.window, LanguageWindow::Main, "English");
+    ASSERT_TRUE(apply(&main.window, LanguageWindow::Main, "Leer"));
     EXPECT_EQ(main.displayTest->text(), "Anzeigetest");
     EXPECT_EQ(main.displayTime->text(), "Dauer in Sek.");
     EXPECT_EQ(main.save->text(), "Speichern");
     EXPECT_EQ(main.pages->tabText(0), QString::fromUtf8("Übersicht"));
     EXPECT_EQ(main.column(3), "Weite 1");
-    EXPECT_EQ(messageText(MessageText::Quit), "Wollen Sie Talvoro wirklich Beenden?");
-    EXPECT_EQ(messageText(MessageText::TheJump), "Der Sprung ");
-    EXPECT_EQ(messageText(MessageText::AlreadyExists),
+    EXPECT_EQ(messages[MessageText::Quit], "Wollen Sie Talvoro wirklich Beenden?");
+    EXPECT_EQ(messages[MessageText::TheJump], "Der Sprung ");
+    EXPECT_EQ(messages[MessageText::AlreadyExists],
               QString::fromUtf8(" existiert bereits, überschreiben?"));
 }
 
@@ -190,10 +191,10 @@ TEST_F(Language, QuotedTextsKeepTheirBlanksAndOldFilesReadInWindows1252)
                         "ffnen\r\n");
     MainWindowFixture main;
     auto* open = named(main.file, "ffnen1", main.file->addAction("x"));
-    settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "Alt");
-    EXPECT_EQ(messageText(MessageText::TheJump), "  Springe ");
-    EXPECT_EQ(messageText(MessageText::Quit), "Beenden?");
-    EXPECT_EQ(messageText(MessageText::OverwriteCameras), QString::fromUtf8("Überschreiben "));
+    apply(&main.window, LanguageWindow::Main, "Alt");
+    EXPECT_EQ(messages[MessageText::TheJump], "  Springe ");
+    EXPECT_EQ(messages[MessageText::Quit], "Beenden?");
+    EXPECT_EQ(messages[MessageText::OverwriteCameras], QString::fromUtf8("Überschreiben "));
     EXPECT_EQ(open->text(), QString::fromUtf8("Öffnen"));
 }
 
@@ -201,7 +202,7 @@ TEST_F(Language, OverwriteQuestionsWithBothFiles)
 {
     MainWindowFixture main;
     // Before any file: the German defaults.
-    EXPECT_EQ(settings::overwriteJumpQuestion(2, true),
+    EXPECT_EQ(settings::overwriteJumpQuestion(messages, 2, true),
               QString::fromUtf8("Der Sprung 2  existiert bereits, überschreiben?"));
     struct Case {
         const char* language;
@@ -216,9 +217,11 @@ TEST_F(Language, OverwriteQuestionsWithBothFiles)
     };
     for (const Case& c : cases) {
         folder.install(c.language);
-        settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), c.language);
-        EXPECT_EQ(settings::overwriteJumpQuestion(2, true), QString::fromUtf8(c.afterCalculation));
-        EXPECT_EQ(settings::overwriteJumpQuestion(2, false), QString::fromUtf8(c.afterInvalid));
+        apply(&main.window, LanguageWindow::Main, c.language);
+        EXPECT_EQ(settings::overwriteJumpQuestion(messages, 2, true),
+                  QString::fromUtf8(c.afterCalculation));
+        EXPECT_EQ(settings::overwriteJumpQuestion(messages, 2, false),
+                  QString::fromUtf8(c.afterInvalid));
     }
 }
 
@@ -227,7 +230,7 @@ TEST_F(Language, TextsFromTheFileAreNeverReadAsMarkup)
     // As rich text this would read /dev/zero for ever.
     folder.write("Markup", "[Label]\r\nLength in Sec.=<img src=\"/dev/zero\">\r\n");
     MainWindowFixture main;
-    settings::setLanguage(&main.window, LanguageWindow::Main, folder.programDir(), "Markup");
+    apply(&main.window, LanguageWindow::Main, "Markup");
     EXPECT_EQ(main.displayTime->textFormat(), Qt::PlainText);
     EXPECT_EQ(main.displayTime->text(), "<img src=\"/dev/zero\">");
     EXPECT_GT(main.displayTime->sizeHint().width(), 0);
@@ -240,20 +243,19 @@ TEST_F(Language, DialogsTakeTheirOwnKeysOnly)
     auto* display = named(&dialog, "Box_Anzeige", new QGroupBox("Anzeige"));
     auto* cancel = named(&dialog, "BitBtn2", new QPushButton("Abbrechen"));
     auto* mechanical = named(&dialog, "RadioButton1", new QRadioButton("mechanisch"));
-    ASSERT_TRUE(
-        settings::setLanguage(&dialog, LanguageWindow::Settings, folder.programDir(), "English"));
+    ASSERT_TRUE(apply(&dialog, LanguageWindow::Settings, "English"));
     EXPECT_EQ(dialog.windowTitle(), "Settings");
     EXPECT_EQ(display->title(), "Display");
     EXPECT_EQ(cancel->text(), "Cancel");
     EXPECT_EQ(mechanical->text(), "mechanical");
     // The dialog never touches the program-wide message texts.
-    EXPECT_EQ(messageText(MessageText::Quit), "Wollen Sie Talvoro wirklich Beenden?");
+    EXPECT_EQ(messages[MessageText::Quit], "Wollen Sie Talvoro wirklich Beenden?");
     EXPECT_EQ(settings::missingLanguageControls(&dialog, LanguageWindow::Settings),
               QStringList({"Box_pfade", "Box_Sprache", "Label_Skilaenge"}));
 
     QDialog newProject;
     auto* newCancel = named(&newProject, "BitBtn2", new QPushButton("Abbrechen"));
-    settings::setLanguage(&newProject, LanguageWindow::NewProject, folder.programDir(), "English");
+    apply(&newProject, LanguageWindow::NewProject, "English");
     EXPECT_EQ(newProject.windowTitle(), "Create new project");
     EXPECT_EQ(newCancel->text(), "Cancel");
     EXPECT_TRUE(
@@ -263,6 +265,6 @@ TEST_F(Language, DialogsTakeTheirOwnKeysOnly)
 TEST_F(Language, TheSettingsDialogHasEveryControlItsTextsGoTo)
 {
     settings::AppSettings appSettings;
-    settings::TForm_Settings dialog(appSettings, folder.programDir(), {});
+    settings::TForm_Settings dialog(appSettings, messages, folder.programDir(), {});
     EXPECT_EQ(settings::missingLanguageControls(&dialog, LanguageWindow::Settings), QStringList());
 }

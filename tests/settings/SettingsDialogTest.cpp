@@ -56,7 +56,7 @@ protected:
     // Runs the menu item; `during` acts on the shown dialog and closes it.
     void run(const std::function<void(TForm_Settings&)>& during)
     {
-        TForm_Settings dialog(settings, programDir(),
+        TForm_Settings dialog(settings, messageTexts, programDir(),
                               {[this](const SerialSettings& line) { configured.push_back(line); },
                                [this] { ++mainLanguageApplied; }});
         QTimer::singleShot(0, &dialog, [&] { during(dialog); });
@@ -80,6 +80,7 @@ protected:
     }
 
     AppSettings settings;
+    settings::MessageTexts messageTexts;
     std::vector<SerialSettings> configured;
     int mainLanguageApplied = 0;
     testing_support::ScriptedMessages messages;
