@@ -293,6 +293,25 @@ void JumpSession::saveJump(int n, const QString& jumperNumber)
     view_.showSelectedJump();
 }
 
+void JumpSession::loadSettings()
+{
+    appSettings = settings::loadini(programDir, scoreboard.line().settings());
+    view_.showSettings(appSettings.DisplaySeconds, appSettings.DisplayTimerInterval_ms,
+                       appSettings.LensCorrection);
+}
+
+void JumpSession::saveSettings()
+{
+    appSettings.DisplaySeconds = view_.displaySeconds();
+    settings::saveini(programDir, appSettings);
+}
+
+void JumpSession::applySerialSettings()
+{
+    scoreboard.line().configure(appSettings.SerialLine);
+    scoreboard.line().open();
+}
+
 void JumpSession::applyDisplaySettings()
 {
     scoreboard.setDisplayKind(appSettings.DisplayKind);
@@ -310,6 +329,23 @@ void JumpSession::playsound(double x)
 {
     applyDisplaySettings();
     announcement.playsound(x);
+}
+
+void JumpSession::testScoreboard()
+{
+    applyDisplaySettings();
+    scoreboard.sendTest();
+}
+
+void JumpSession::scoreboardOff()
+{
+    applyDisplaySettings();
+    scoreboard.sendOff();
+}
+
+void JumpSession::sendLastDistance()
+{
+    sendDistance(appSettings.MetresFirst ? calculation.WeiteM : calculation.WeiteFt);
 }
 
 void JumpSession::timeFault(int n, const QString& jumperNumber)

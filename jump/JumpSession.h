@@ -114,10 +114,24 @@ public:
     // `jumperNumber` again and ranks anew.
     void saveJump(int n, const QString& jumperNumber);
 
+    // Start-up: reads the settings file of `programDir`, the serial values defaulting to the
+    // board's line as it stands, and shows the display time and the lens correction.
+    void loadSettings();
+    // Closing: writes the settings file with the display time as typed.
+    void saveSettings();
+    // Sets the board's serial line to the settings' line and opens it; a port that does not
+    // open stays closed without a report.
+    void applySerialSettings();
+
     // The board and the voice take the display kind and the unit as the settings are now.
     void applyDisplaySettings();
     void sendDistance(const QString& text);
     void playsound(double x);
+    // "Test Anzeige", "Anzeige aus": the board's test sequence, the board off.
+    void testScoreboard();
+    void scoreboardOff();
+    // "Weite Anzeigen": the last calculated distance again, in the unit shown first.
+    void sendLastDistance();
 
     // "Zeitfehler (T)": marks jump `n` of the current jumper as a time fault, finds the
     // jumper `jumperNumber` again and ranks anew, since the faulted distance no longer counts.

@@ -26,6 +26,12 @@ public:
     virtual void showPassingStatus(const QString& message) = 0;
     // The language file's texts applied anew.
     virtual void applyLanguageTexts() = 0;
+    // The settings read at start-up: the display time as typed, the display timer's interval
+    // and the lens correction.
+    virtual void showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
+                              bool lensCorrection) = 0;
+    // The display time as typed now.
+    virtual QString displaySeconds() const = 0;
 
     // A project created or opened, named `name`: in the title, with its pages shown.
     virtual void showProject(const QString& name) = 0;

@@ -39,7 +39,7 @@ TForm1::TForm1(settings::MessageTexts& messageTexts, QWidget* parent)
     Form_Neu = new TForm_Neu(*this);
     settings::TForm_Settings::MainWindowHooks settingsHooks;
     settingsHooks.configureLine = [this](const settings::SerialSettings&) {
-        applySerialSettings();
+        session.applySerialSettings();
     };
     settingsHooks.applyLanguage = [this] { setlanguage(); };
     Form_Settings =
@@ -51,11 +51,11 @@ TForm1::~TForm1() = default;
 void TForm1::startUp()
 {
     ProgramDir = common::programDir();
-    loadSettings();
+    session.loadSettings();
     OpenDialog1Folder = appSettings.DatabaseFolder;
     lines = LinePositions{};
     showLinePositions();
-    applySerialSettings();
+    session.applySerialSettings();
     setlanguage();
     // Told once at start, not found out silently at the first jump.
     if (!Sound_Play.sinkError().isEmpty())
@@ -181,7 +181,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    saveSettings();
+    session.saveSettings();
     settings::saveWindowPlacement(ProgramDir, saveGeometry());
     saveCaptureConfig();
     frames.clearStore();

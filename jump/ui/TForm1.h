@@ -115,26 +115,14 @@ public:
     // Prints the starter list as it stands.
     void Button2Click();
 
-    // --- Scoreboard and spoken distance. Each use takes the display kind and the unit from
-    // `appSettings` as they stand at that moment.
+    // --- Scoreboard and spoken distance, the session's.
     scoreboard::Scoreboard& scoreboard() { return scoreboard_; }
     scoreboard::Announcement& announcement() { return announcement_; }
-    // Sets the scoreboard's serial line to the settings' line and opens it; a port that does
-    // not open stays closed without a report. Runs at start-up and after the settings dialog.
-    void applySerialSettings();
-    // Shows a distance text on the board (WeiteM with metres first, else WeiteFt).
-    void SendDistance(const QString& text);
-    // Speaks x from the recordings of the current language; a missing word file throws
-    // RuntimeError.
-    void playsound(double x);
     // A stored distance is on display: Box_Weite bright green and Timer1 started. When the
     // display time is over the board goes off and displayTimeOver runs.
     void startDisplayTime() override;
     // Box_Weite gets its normal colour back and "Berechnen" is enabled again.
     void displayTimeOver();
-    void test1Click();          // "Test Anzeige"
-    void Anzeigeaus1Click();    // "Anzeige aus"
-    void WeiteAnzeigen1Click(); // "Weite Anzeigen": the last calculated distance again
 
     // The ten coordinate edits in take-over order (see kSiteFields), and their texts.
     std::array<QLineEdit*, kSiteFields.size()> coordinateEdits() const;
@@ -339,6 +327,9 @@ protected:
     void showStatus(const QString& message) override;
     void showPassingStatus(const QString& message) override;
     void applyLanguageTexts() override;
+    void showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
+                      bool lensCorrection) override;
+    QString displaySeconds() const override;
     void showLine(const QString& lineId, float value) override;
     void showLandingLine(Strip strip, const QString& value) override;
     void showLandingPoint(const QString& distance, const QString& x, const QString& y) override;
@@ -394,7 +385,6 @@ private:
     void connectLineButtons();
     void connectLists();
     void connectScoreboard();
-    void applyDisplaySettings();
     // Puts every line panel and label where `lines` says.
     void showLinePositions();
     void showLinesForTab();
@@ -404,8 +394,6 @@ private:
     // The start hint names the file menu's items as they are captioned.
     void showStartHint();
     void startUp();
-    void loadSettings();
-    void saveSettings();
     void connectProjectActions();
     void connectRecordingActions();
     void showJumperName();

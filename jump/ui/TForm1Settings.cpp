@@ -22,18 +22,17 @@
 
 namespace jump {
 
-void TForm1::loadSettings()
+void TForm1::showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
+                          bool lensCorrection)
 {
-    appSettings = settings::loadini(ProgramDir, scoreboard_.line().settings());
-    AnzTime->setText(appSettings.DisplaySeconds);
-    Timer1->setInterval(appSettings.DisplayTimerInterval_ms);
-    CheckBox_Linse->setChecked(appSettings.LensCorrection);
+    AnzTime->setText(displaySeconds);
+    Timer1->setInterval(displayTimerInterval_ms);
+    CheckBox_Linse->setChecked(lensCorrection);
 }
 
-void TForm1::saveSettings()
+QString TForm1::displaySeconds() const
 {
-    appSettings.DisplaySeconds = AnzTime->text();
-    settings::saveini(ProgramDir, appSettings);
+    return AnzTime->text();
 }
 
 void TForm1::Einstellungen1Click()

@@ -18,6 +18,11 @@ public:
     void showStatus(const QString& message) override { status = message; }
     void showPassingStatus(const QString& message) override { status = message; }
     void applyLanguageTexts() override { events << "language"; }
+    void showSettings(const QString& seconds, int interval_ms, bool lensCorrection) override
+    {
+        shownSettings = {seconds, QString::number(interval_ms), lensCorrection ? "lens" : ""};
+    }
+    QString displaySeconds() const override { return typedDisplaySeconds; }
     void showProject(const QString& name) override { events << "project " + name; }
     void selectJumper(const QString& number) override { events << "jumper " + number; }
     void showStarterList() override { events << "starter list"; }
@@ -71,10 +76,18 @@ public:
     QString frameLabel;
     bool freezeDue = false;
     bool liveVideo = false;
+    QStringList shownSettings; // display seconds, timer interval, "lens" when chosen
+    QString typedDisplaySeconds = "30";
+};
+
+// Sounds go to a clocked fake output while the object lives.
+struct FakeAudioSink {
+    FakeAudioSink() { qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true"); }
+    ~FakeAudioSink() { qunsetenv("TALVORO_AUDIO_SINK"); }
 };
 
 // Talvoro's session on a new project "Cup" in a folder of its own, with questions and file
-// choices answered from a script.
+// choices answered from a script and its voice on a fake output.
 class JumpSessionFixture : public ::testing::Test {
 protected:
     JumpSessionFixture() { session.table.create(dir.filePath("Cup.db")); }
@@ -104,6 +117,7 @@ protected:
 
     QStringList column(const QString& field) const { return session.table.columnTexts(field); }
 
+    FakeAudioSink audio;
     QTemporaryDir dir;
     testing_support::ScriptedMessages messages;
     RecordingJumpView view;

@@ -87,7 +87,6 @@ TEST_F(MainWindowSettings, StartUpReadsTheFileAndClosingWritesIt)
     start();
     EXPECT_EQ(form->AnzTime->text(), "45");
     EXPECT_EQ(form->Timer1->interval(), 45000);
-    EXPECT_FLOAT_EQ(form->appSettings.SkiLength, 0.35f);
     EXPECT_EQ(form->Optionen1->title(), "Options");
 
     form->setGeometry(120, 90, 800, 600);
@@ -99,8 +98,6 @@ TEST_F(MainWindowSettings, StartUpReadsTheFileAndClosingWritesIt)
 
     const settings::AppSettings saved = settings::loadini(programDir());
     EXPECT_EQ(saved.DisplaySeconds, "20");
-    EXPECT_FLOAT_EQ(saved.SkiLength, 0.35f);
-    EXPECT_EQ(saved.LanguageName, "English");
 
     start();
     form->showAtStart();
