@@ -80,7 +80,8 @@ std::optional<Run> runEngine(int seconds, bool composed)
 {
     QTemporaryDir dir;
     const capture::FrameStore store(dir.path());
-    capture::CaptureEngine engine;
+    capture::GstMediaPlatform platform;
+    capture::CaptureEngine engine(platform);
     int rendered = 0;
     int stored = 0;
     engine.OnFrameRendered = [&](capture::CaptureEngine& sender) {

@@ -51,7 +51,8 @@ struct SlalomWindow {
         if (qgetenv("TALVORO_AUDIO_SINK").isEmpty())
             qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
         common::setMessageService(&agreeing);
-        form = std::make_unique<replay::TFormMain>(replay::ReplayTool::ondivoSlalom());
+        platform = std::make_unique<capture::GstMediaPlatform>();
+        form = std::make_unique<replay::TFormMain>(replay::ReplayTool::ondivoSlalom(), *platform);
         form->show();
     }
     ~SlalomWindow()
@@ -64,6 +65,8 @@ struct SlalomWindow {
 
     QTemporaryDir dir;
     bench_support::AgreeingMessages agreeing;
+    // Built in the constructor, once the audio sink is chosen.
+    std::unique_ptr<capture::GstMediaPlatform> platform;
     std::unique_ptr<replay::TFormMain> form;
 };
 

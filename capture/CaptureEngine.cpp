@@ -111,11 +111,11 @@ private:
     CaptureEngine& engine_;
 };
 
-CaptureEngine::CaptureEngine()
-    : grabberCallback_(std::make_unique<TSampleGrabberCB>(
-          [this](int message, TSampleGrabberCB* cb, std::uint64_t frame) {
-              dispatcher_->post(message, cb, frame);
-          })),
+CaptureEngine::CaptureEngine(MediaPlatform& platform)
+    : platform_(platform), grabberCallback_(std::make_unique<TSampleGrabberCB>(
+                               [this](int message, TSampleGrabberCB* cb, std::uint64_t frame) {
+                                   dispatcher_->post(message, cb, frame);
+                               })),
       dispatcher_(std::make_unique<Dispatcher>(*this))
 {
 }
@@ -176,23 +176,24 @@ void CaptureEngine::SetTempCaptureFileName(const QString& name)
 
 QString CaptureEngine::VideoDeviceName()
 {
-    return deviceNameOf(DeviceCategory::VideoInput, videoDevice_);
+    return deviceNameOf(platform_, DeviceCategory::VideoInput, videoDevice_);
 }
 QString CaptureEngine::VideoDeviceBName()
 {
-    return videoDeviceB_ ? deviceNameOf(DeviceCategory::VideoInput, videoDeviceB_) : QString();
+    return videoDeviceB_ ? deviceNameOf(platform_, DeviceCategory::VideoInput, videoDeviceB_)
+                         : QString();
 }
 QString CaptureEngine::AudioDeviceName()
 {
-    return deviceNameOf(DeviceCategory::AudioInput, audioDevice_);
+    return deviceNameOf(platform_, DeviceCategory::AudioInput, audioDevice_);
 }
 QString CaptureEngine::VideoCompressorName()
 {
-    return deviceNameOf(DeviceCategory::VideoCompressor, videoCompressorDevice_);
+    return deviceNameOf(platform_, DeviceCategory::VideoCompressor, videoCompressorDevice_);
 }
 QString CaptureEngine::AudioCompressorName()
 {
-    return deviceNameOf(DeviceCategory::AudioCompressor, audioCompressorDevice_);
+    return deviceNameOf(platform_, DeviceCategory::AudioCompressor, audioCompressorDevice_);
 }
 
 bool CaptureEngine::IsDVDevice()
@@ -214,8 +215,7 @@ void CaptureEngine::SetMasterStream(int index)
 bool CaptureEngine::InitCaptureFilters()
 {
     ReleaseGraph();
-    MediaPlatform& platform = mediaPlatform();
-    if (failed(platform.createGraphBuilder(builder_)) || !builder_) {
+    if (failed(platform_.createGraphBuilder(builder_)) || !builder_) {
         builder_.reset();
         ShowCapError(
             QStringLiteral("Can't init graph builder. Probably DirectShow is not installed!"),
@@ -231,7 +231,7 @@ bool CaptureEngine::InitCaptureFilters()
         if (videoDeviceB_ &&
             (failed(result = videoDeviceB_->bind(videoFilterB_)) || !videoFilterB_))
             fallBackToCameraA(kNoVideoDevice, result);
-        result = platform.createFilterGraph(graph_);
+        result = platform_.createFilterGraph(graph_);
         if (failed(result) || !graph_)
             RaiseCapError(QStringLiteral("Can't init graph. Probably DirectShow is not installed!"),
                           result);
@@ -260,12 +260,12 @@ bool CaptureEngine::InitCaptureFilters()
         if (dv) {
             dvDecoder_ = graph_->findFilterByName(QStringLiteral("MyDVDecoder"));
             if (!dvDecoder_ &&
-                (failed(result = platform.createStockFilter(StockFilter::DVDecoder, dvDecoder_)) ||
+                (failed(result = platform_.createStockFilter(StockFilter::DVDecoder, dvDecoder_)) ||
                  !dvDecoder_))
                 RaiseCapError(QStringLiteral("Can't add DV Decoder"), result);
             if (WantAudio && WantDVAudio) {
                 dvSplitter_ = graph_->findFilterByName(QStringLiteral("MyDVSplitter"));
-                if (!dvSplitter_ && (failed(result = platform.createStockFilter(
+                if (!dvSplitter_ && (failed(result = platform_.createStockFilter(
                                                 StockFilter::DVSplitter, dvSplitter_)) ||
                                      !dvSplitter_))
                     RaiseCapError(QStringLiteral("Can't add DV Splitter"), result);
@@ -350,7 +350,6 @@ bool CaptureEngine::BuildGraph()
         }
     }
 
-    MediaPlatform& platform = mediaPlatform();
     try {
         HResult result = 0;
         FilterPtr videoOut = videoFilter_;
@@ -372,7 +371,7 @@ bool CaptureEngine::BuildGraph()
         }
 
         if (videoFilterB_) {
-            result = platform.createStockFilter(StockFilter::Compositor, compositor_);
+            result = platform_.createStockFilter(StockFilter::Compositor, compositor_);
             if (succeeded(result) && compositor_)
                 result = graph_->addFilter(compositor_, QStringLiteral("MyCompositor"));
             if (succeeded(result) && compositor_)
@@ -388,7 +387,7 @@ bool CaptureEngine::BuildGraph()
         }
 
         FilterPtr smartTee;
-        result = platform.createStockFilter(StockFilter::SmartTee, smartTee);
+        result = platform_.createStockFilter(StockFilter::SmartTee, smartTee);
         if (succeeded(result) && smartTee)
             result = graph_->addFilter(smartTee, QStringLiteral("MySmartTee"));
         if (succeeded(result) && smartTee)
@@ -400,7 +399,7 @@ bool CaptureEngine::BuildGraph()
 
         if (audioOut && WantAudioPreview) {
             FilterPtr infTee;
-            result = platform.createStockFilter(StockFilter::InfiniteTee, infTee);
+            result = platform_.createStockFilter(StockFilter::InfiniteTee, infTee);
             if (succeeded(result) && infTee)
                 result = graph_->addFilter(infTee, QStringLiteral("MyInfTee"));
             if (succeeded(result) && infTee)
@@ -485,7 +484,7 @@ bool CaptureEngine::renderPreview(FilterPtr& videoOut)
     if (WantBitmaps) {
         grabber_ = graph_->findFilterByName(QStringLiteral("MyBitmapGrabber"));
         if (!grabber_) {
-            if (failed(mediaPlatform().createStockFilter(StockFilter::SampleGrabber, grabber_)) ||
+            if (failed(platform_.createStockFilter(StockFilter::SampleGrabber, grabber_)) ||
                 !grabber_ || failed(graph_->addFilter(grabber_, QStringLiteral("MyBitmapGrabber"))))
                 grabber_.reset();
         }

@@ -35,10 +35,13 @@ constexpr int WM_CAPFRAME = 1027;
 // that created it; the platform's streaming threads only post events to it.
 class CaptureEngine : public VideoWindowOwner {
 public:
-    CaptureEngine();
+    explicit CaptureEngine(MediaPlatform& platform);
     ~CaptureEngine() override;
     CaptureEngine(const CaptureEngine&) = delete;
     CaptureEngine& operator=(const CaptureEngine&) = delete;
+
+    // The platform its devices and graphs come from.
+    MediaPlatform& platform() const { return platform_; }
 
     // Properties, with the control's defaults.
     bool WantBitmaps = true;
@@ -184,6 +187,7 @@ private:
     // Stops the graph; a failure shows `errorText` with its code and returns false.
     bool stopGraph(const QString& errorText);
 
+    MediaPlatform& platform_;
     TDVResolution dvResolution_ = dvrDontWorry;
     double frameRate_ = 0;
     QString tempCaptureFileName_;

@@ -28,12 +28,12 @@ QString trimmed(const QString& name)
     return name.mid(begin, end - begin);
 }
 
-void enumerate(DeviceCategory category)
+void enumerate(MediaPlatform& platform, DeviceCategory category)
 {
     DeviceList& list = deviceList(category);
     list.clear();
     std::vector<MonikerPtr> monikers;
-    if (failed(mediaPlatform().enumerateDevices(category, monikers)))
+    if (failed(platform.enumerateDevices(category, monikers)))
         return;
     for (const MonikerPtr& moniker : monikers) {
         QString friendlyName;
@@ -55,10 +55,10 @@ void enumerate(DeviceCategory category)
     }
 }
 
-QStringList namesOf(DeviceCategory category, bool refresh)
+QStringList namesOf(MediaPlatform& platform, DeviceCategory category, bool refresh)
 {
     if (refresh || deviceList(category).empty())
-        enumerate(category);
+        enumerate(platform, category);
     QStringList names;
     for (const TCapDeviceInfo& entry : deviceList(category))
         names << entry.DisplayName;
@@ -81,11 +81,11 @@ DeviceList& deviceList(DeviceCategory category)
     return lists()[std::size_t(category)];
 }
 
-void EnumerateAllDevices()
+void EnumerateAllDevices(MediaPlatform& platform)
 {
     for (auto category : {DeviceCategory::VideoInput, DeviceCategory::AudioInput,
                           DeviceCategory::VideoCompressor, DeviceCategory::AudioCompressor})
-        enumerate(category);
+        enumerate(platform, category);
 }
 
 void ClearDeviceLists()
@@ -94,21 +94,21 @@ void ClearDeviceLists()
         list.clear();
 }
 
-QStringList VideoCaptureDevices(bool refresh)
+QStringList VideoCaptureDevices(MediaPlatform& platform, bool refresh)
 {
-    return namesOf(DeviceCategory::VideoInput, refresh);
+    return namesOf(platform, DeviceCategory::VideoInput, refresh);
 }
-QStringList AudioCaptureDevices(bool refresh)
+QStringList AudioCaptureDevices(MediaPlatform& platform, bool refresh)
 {
-    return namesOf(DeviceCategory::AudioInput, refresh);
+    return namesOf(platform, DeviceCategory::AudioInput, refresh);
 }
-QStringList VideoCompressors(bool refresh)
+QStringList VideoCompressors(MediaPlatform& platform, bool refresh)
 {
-    return namesOf(DeviceCategory::VideoCompressor, refresh);
+    return namesOf(platform, DeviceCategory::VideoCompressor, refresh);
 }
-QStringList AudioCompressors(bool refresh)
+QStringList AudioCompressors(MediaPlatform& platform, bool refresh)
 {
-    return namesOf(DeviceCategory::AudioCompressor, refresh);
+    return namesOf(platform, DeviceCategory::AudioCompressor, refresh);
 }
 
 MonikerPtr FindDeviceByName(const DeviceList& list, const QString& name)
@@ -120,11 +120,11 @@ MonikerPtr FindDeviceByName(const DeviceList& list, const QString& name)
     return nullptr;
 }
 
-QString deviceNameOf(DeviceCategory category, const MonikerPtr& moniker)
+QString deviceNameOf(MediaPlatform& platform, DeviceCategory category, const MonikerPtr& moniker)
 {
     if (const TCapDeviceInfo* entry = entryOf(category, moniker))
         return entry->DisplayName;
-    enumerate(category);
+    enumerate(platform, category);
     if (const TCapDeviceInfo* entry = entryOf(category, moniker))
         return entry->DisplayName;
     return {};

@@ -20,18 +20,19 @@ using DeviceList = std::vector<TCapDeviceInfo>;
 // The four engine-wide lists, filled from the media platform.
 DeviceList& deviceList(DeviceCategory category);
 
-void EnumerateAllDevices();
+void EnumerateAllDevices(MediaPlatform& platform);
 void ClearDeviceLists();
-// Refills the list when `refresh` is set or it is empty; returns its display names.
-QStringList VideoCaptureDevices(bool refresh);
-QStringList AudioCaptureDevices(bool refresh);
-QStringList VideoCompressors(bool refresh);
-QStringList AudioCompressors(bool refresh);
+// Refills the list from `platform` when `refresh` is set or it is empty; returns its display
+// names.
+QStringList VideoCaptureDevices(MediaPlatform& platform, bool refresh);
+QStringList AudioCaptureDevices(MediaPlatform& platform, bool refresh);
+QStringList VideoCompressors(MediaPlatform& platform, bool refresh);
+QStringList AudioCompressors(MediaPlatform& platform, bool refresh);
 
 // The moniker of the first entry with exactly that display name, or null.
 MonikerPtr FindDeviceByName(const DeviceList& list, const QString& name);
-// The display name of the entry holding `moniker`; refills the list and looks once more
-// when none does; empty when still not found.
-QString deviceNameOf(DeviceCategory category, const MonikerPtr& moniker);
+// The display name of the entry holding `moniker`; refills the list from `platform` and looks
+// once more when none does; empty when still not found.
+QString deviceNameOf(MediaPlatform& platform, DeviceCategory category, const MonikerPtr& moniker);
 
 } // namespace capture

@@ -28,7 +28,7 @@ void CaptureEngine::ApplyConfig(const TGraphConfig* config)
     if (!config->CaptureFileName.isEmpty())
         CaptureFileName = ownCaptureFileName(config->CaptureFileName);
 
-    EnumerateAllDevices();
+    EnumerateAllDevices(platform_);
     videoDevice_ = FindDeviceByName(deviceList(DeviceCategory::VideoInput), config->VCapSource);
     selectCameraB(config->VCapSource, config->VCapSourceB);
     audioDevice_ = FindDeviceByName(deviceList(DeviceCategory::AudioInput), config->ACapSource);

@@ -151,7 +151,7 @@ bool CaptureEngine::StartCapture(bool confirm)
         return false;
     }
 
-    startTime_ = mediaPlatform().tickCount();
+    startTime_ = platform_.tickCount();
     setTickTimer(true);
     capturing_ = true;
     try {
@@ -171,7 +171,7 @@ bool CaptureEngine::StopCapture()
         return false;
     if (!stopGraph(QStringLiteral("Error %x: Cannot stop graph!")))
         return false;
-    stopTime_ = mediaPlatform().tickCount();
+    stopTime_ = platform_.tickCount();
     capturing_ = false;
     previewing_ = false;
 
@@ -196,7 +196,7 @@ bool CaptureEngine::StopCapture()
 
 void CaptureEngine::tick()
 {
-    captureTime_ = mediaPlatform().tickCount() - startTime_;
+    captureTime_ = platform_.tickCount() - startTime_;
     if (droppedFrames_ && capturing_) {
         const bool read = succeeded(droppedFrames_->dropped(framesDropped_)) &&
                           succeeded(droppedFrames_->notDropped(framesCaptured_));
@@ -241,7 +241,7 @@ void CaptureEngine::handleGraphEvents()
 
 bool CaptureEngine::AllocCaptureFile(std::uint32_t sizeMB)
 {
-    if (!builder_ && (failed(mediaPlatform().createGraphBuilder(builder_)) || !builder_)) {
+    if (!builder_ && (failed(platform_.createGraphBuilder(builder_)) || !builder_)) {
         builder_.reset();
         return false;
     }
@@ -254,7 +254,7 @@ bool CaptureEngine::SaveCaptureFile(const QString& fileName)
         return false;
     try {
         CaptureGraphBuilderPtr builder;
-        if (failed(mediaPlatform().createGraphBuilder(builder)) || !builder)
+        if (failed(platform_.createGraphBuilder(builder)) || !builder)
             return false;
         return succeeded(
             builder->copyCaptureFile(outputFileName_, captureFilePath(fileName), true));

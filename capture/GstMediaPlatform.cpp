@@ -9,32 +9,41 @@
 
 namespace capture {
 
-GstMediaPlatform::GstMediaPlatform(QString audioSink) : audioSink_(std::move(audioSink))
+// GStreamer starts at the first call that needs it, so a program that never captures (most
+// commands of talvoro-cli) does not load it.
+GstMediaPlatform::GstMediaPlatform(QString audioSink)
+    : audioSink_(!audioSink.isEmpty()
+                     ? std::move(audioSink)
+                     // Audio previews play where the programs' other sounds go.
+                     : qEnvironmentVariable("TALVORO_AUDIO_SINK", QStringLiteral("autoaudiosink")))
 {
-    gst::ensureInitialised();
 }
 
 HResult GstMediaPlatform::enumerateDevices(DeviceCategory category,
                                            std::vector<MonikerPtr>& monikers)
 {
+    gst::ensureInitialised();
     gst::enumerateDevices(category, monikers);
     return hr::ok;
 }
 
 HResult GstMediaPlatform::createGraphBuilder(CaptureGraphBuilderPtr& builder)
 {
+    gst::ensureInitialised();
     builder = gst::makeGraphBuilder();
     return hr::ok;
 }
 
 HResult GstMediaPlatform::createFilterGraph(FilterGraphPtr& graph)
 {
+    gst::ensureInitialised();
     graph = gst::makeFilterGraph(audioSink_);
     return hr::ok;
 }
 
 HResult GstMediaPlatform::createStockFilter(StockFilter kind, FilterPtr& filter)
 {
+    gst::ensureInitialised();
     filter = gst::makeStockFilter(kind);
     return hr::ok;
 }
@@ -49,25 +58,6 @@ std::uint32_t GstMediaPlatform::tickCount()
 GstElement* GstMediaPlatform::pipelineOf(FilterGraph* graph)
 {
     return gst::pipelineOfGraph(graph);
-}
-
-namespace {
-MediaPlatform* g_installed = nullptr;
-} // namespace
-
-MediaPlatform& mediaPlatform()
-{
-    if (g_installed)
-        return *g_installed;
-    // Audio previews play where the programs' other sounds go.
-    static GstMediaPlatform platform(
-        qEnvironmentVariable("TALVORO_AUDIO_SINK", QStringLiteral("autoaudiosink")));
-    return platform;
-}
-
-void setMediaPlatform(MediaPlatform* platform)
-{
-    g_installed = platform;
 }
 
 } // namespace capture

@@ -18,8 +18,9 @@ namespace capture {
 // pipeline as the filter graph.
 class GstMediaPlatform final : public MediaPlatform {
 public:
-    // `audioSink`: the element description audio previews play through.
-    explicit GstMediaPlatform(QString audioSink = QStringLiteral("autoaudiosink"));
+    // `audioSink`: the element description audio previews play through; empty takes
+    // TALVORO_AUDIO_SINK, else the system's audio output.
+    explicit GstMediaPlatform(QString audioSink = {});
 
     HResult enumerateDevices(DeviceCategory category, std::vector<MonikerPtr>& monikers) override;
     HResult createGraphBuilder(CaptureGraphBuilderPtr& builder) override;

@@ -245,9 +245,4 @@ public:
     virtual std::uint32_t tickCount() = 0;
 };
 
-// The platform the engine runs on: GStreamer unless a test installed another.
-MediaPlatform& mediaPlatform();
-// Installs `platform` (not owned); nullptr restores GStreamer.
-void setMediaPlatform(MediaPlatform* platform);
-
 } // namespace capture

@@ -446,7 +446,7 @@ void ReplayCore::restoreConfig(const QString& text)
 void ReplayCore::chooseFirstDevice()
 {
     // A fresh installation takes the first camera listed and shows it from New round on.
-    const QStringList devices = capture::VideoCaptureDevices(true);
+    const QStringList devices = capture::VideoCaptureDevices(engine_.platform(), true);
     if (devices.isEmpty())
         return;
     engine_.ReadConfig(&config_);

@@ -91,7 +91,7 @@ void printFigures(const jump::AccuracyReport& report)
 
 } // namespace
 
-int runAccuracy(const QStringList& args)
+int runAccuracy(const QStringList& args, capture::MediaPlatform&)
 {
     AccuracyInput input;
     try {

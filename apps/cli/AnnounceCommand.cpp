@@ -30,7 +30,7 @@ void printFile(const QString& file)
 // Speaks NUMBER from the recordings in FOLDER as the program does after a jump, printing each
 // file as it starts; fails when a word was skipped. The audio output is TALVORO_AUDIO_SINK,
 // else the system's.
-int runAnnounce(const QStringList& args)
+int runAnnounce(const QStringList& args, capture::MediaPlatform&)
 {
     QCommandLineParser parser;
     const QCommandLineOption feet("feet", "the number is whole feet");

@@ -8,7 +8,7 @@ namespace cli {
 
 const char* const kImportProjectSynopsis = "import-project FILE --out FOLDER";
 
-int runImportProject(const QStringList& args)
+int runImportProject(const QStringList& args, capture::MediaPlatform&)
 {
     QString file;
     QString folder;

@@ -1,6 +1,7 @@
 #include "apps/cli/Commands.h"
 #include "apps/cli/ConsoleMessages.h"
 #include "apps/common/DemoSiteCamera.h"
+#include "capture/GstMediaPlatform.h"
 #include "common/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     // What the logic would show in a box goes to standard error.
     cli::ConsoleMessages console;
     common::setDefaultMessageService(&console);
+    capture::GstMediaPlatform platform;
     apps::addDemoSiteCamera();
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args.front() == "--help" || args.front() == "-h") {
@@ -73,7 +75,7 @@ int main(int argc, char** argv)
     }
     const QString name = args.takeFirst();
     if (const cli::Command* command = findCommand(name))
-        return common::useProgramFolder(QStringLiteral("Talvoro")) ? command->run(args)
+        return common::useProgramFolder(QStringLiteral("Talvoro")) ? command->run(args, platform)
                                                                    : cli::Failed;
     std::fprintf(stderr, "talvoro-cli: unknown command '%s'\n\n", qPrintable(name));
     printHelp(stderr);

@@ -1,3 +1,4 @@
+#include "capture/GstMediaPlatform.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/TerminationSignals.h"
@@ -18,7 +19,8 @@ int main(int argc, char** argv)
     // Caught before the window is built: a logout during the start still ends it in order.
     common::TerminationSignals endOfSession;
 
-    replay::TFormMain form(replay::ReplayTool::ondivo());
+    capture::GstMediaPlatform platform;
+    replay::TFormMain form(replay::ReplayTool::ondivo(), platform);
     endOfSession.whenReceived([&form] {
         form.closeWithoutQuestion();
         QApplication::exit(0);

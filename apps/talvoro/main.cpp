@@ -1,4 +1,5 @@
 #include "apps/common/DemoSiteCamera.h"
+#include "capture/GstMediaPlatform.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/TerminationSignals.h"
@@ -18,10 +19,11 @@ int main(int argc, char** argv)
         return 1;
     // Caught before the window is built: a logout during the start still ends it in order.
     common::TerminationSignals endOfSession;
+    capture::GstMediaPlatform platform;
     apps::addDemoSiteCamera();
 
     settings::MessageTexts messageTexts;
-    jump::TForm1 form(messageTexts);
+    jump::TForm1 form(messageTexts, platform);
     endOfSession.whenReceived([&form] {
         form.closeWithoutQuestion();
         QApplication::exit(0);

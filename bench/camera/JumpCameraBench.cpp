@@ -50,7 +50,7 @@ struct Talvoro {
         config.PixelFormat = capture::pfDevice;
         settings::saveGraphConfig(dir.path() + '/', config.SaveToText());
         common::setMessageService(&messages);
-        form = std::make_unique<jump::TForm1>(messageTexts);
+        form = std::make_unique<jump::TForm1>(messageTexts, platform);
         form->resize(1280, 900);
         form->show();
         form->TimerTimer();
@@ -77,6 +77,7 @@ struct Talvoro {
     QTemporaryDir dir;
     bench_support::AgreeingMessages messages; // its boxes count as errors
     settings::MessageTexts messageTexts;
+    capture::GstMediaPlatform platform;
     std::unique_ptr<jump::TForm1> form;
     int delivered = 0;
 };

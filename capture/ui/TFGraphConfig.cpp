@@ -39,7 +39,8 @@ const QString kNoCameraB = QStringLiteral("(none)");
 
 } // namespace
 
-TFGraphConfig::TFGraphConfig(QWidget* parent) : QDialog(parent)
+TFGraphConfig::TFGraphConfig(MediaPlatform& platform, QWidget* parent)
+    : QDialog(parent), platform_(platform)
 {
     setObjectName(QStringLiteral("FGraphConfig"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -132,12 +133,12 @@ TFGraphConfig::TFGraphConfig(QWidget* parent) : QDialog(parent)
 
 void TFGraphConfig::FormCreate()
 {
-    const QStringList cameras = VideoCaptureDevices(false);
+    const QStringList cameras = VideoCaptureDevices(platform_, false);
     cbVSources->addItems(cameras);
     cbVSourcesB->addItems(cameras);
-    cbASources->addItems(AudioCaptureDevices(false));
-    cbVComps->addItems(VideoCompressors(false));
-    cbAComps->addItems(AudioCompressors(false));
+    cbASources->addItems(AudioCaptureDevices(platform_, false));
+    cbVComps->addItems(VideoCompressors(platform_, false));
+    cbAComps->addItems(AudioCompressors(platform_, false));
 }
 
 void TFGraphConfig::cbWantPreviewClick()
@@ -186,9 +187,9 @@ void TFGraphConfig::cbDoPreallocCaptureFileClick()
     sePreallocSize->setEnabled(cbDoPreallocCaptureFile->isChecked());
 }
 
-bool ExecuteGraphConfig(TGraphConfig& Config)
+bool ExecuteGraphConfig(MediaPlatform& platform, TGraphConfig& Config)
 {
-    TFGraphConfig form;
+    TFGraphConfig form(platform);
     form.cbWantPreview->setChecked(Config.WantPreview);
     form.cbWantCapture->setChecked(false);
     form.cbWantBitmaps->setChecked(Config.WantBitmaps);

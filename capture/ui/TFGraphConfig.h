@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/GraphConfig.h"
+#include "capture/MediaPlatform.h"
 
 #include <QDialog>
 
@@ -22,7 +23,8 @@ namespace capture {
 class TFGraphConfig : public QDialog {
     Q_OBJECT
 public:
-    explicit TFGraphConfig(QWidget* parent = nullptr);
+    // Lists the devices of `platform`.
+    explicit TFGraphConfig(MediaPlatform& platform, QWidget* parent = nullptr);
 
     void FormCreate();
     void cbWantPreviewClick();
@@ -69,10 +71,13 @@ public:
     QLabel* Label7;
     QLabel* Label8;
     QLabel* Label2;
+
+private:
+    MediaPlatform& platform_;
 };
 
-// Shows the dialog for `Config`; true when the user confirmed with OK, and only then is
-// `Config` changed.
-bool ExecuteGraphConfig(TGraphConfig& Config);
+// Shows the dialog for `Config` over the devices of `platform`; true when the user confirmed
+// with OK, and only then is `Config` changed.
+bool ExecuteGraphConfig(MediaPlatform& platform, TGraphConfig& Config);
 
 } // namespace capture

@@ -7,7 +7,8 @@
 
 namespace capture {
 
-TVideoCapture::TVideoCapture(QWidget* parent) : QWidget(parent)
+TVideoCapture::TVideoCapture(MediaPlatform& platform, QWidget* parent)
+    : QWidget(parent), CaptureEngine(platform)
 {
     resize(100, 100);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,7 +12,7 @@ namespace capture {
 class TVideoCapture : public QWidget, public CaptureEngine {
     Q_OBJECT
 public:
-    explicit TVideoCapture(QWidget* parent = nullptr);
+    explicit TVideoCapture(MediaPlatform& platform, QWidget* parent = nullptr);
 
     QColor Color() const { return color_; }
     void SetColor(const QColor& color);

@@ -26,8 +26,9 @@
 
 namespace jump {
 
-TForm1::TForm1(settings::MessageTexts& messageTexts, QWidget* parent)
-    : QMainWindow(parent), messageTexts(messageTexts)
+TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
+               QWidget* parent)
+    : QMainWindow(parent), messageTexts(messageTexts), platform_(platform)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));

@@ -43,6 +43,7 @@ class QToolButton;
 class QWindow;
 
 namespace capture {
+class MediaPlatform;
 class TCapturedBitmap;
 class TGraphConfig;
 class TVideoCapture;
@@ -73,8 +74,10 @@ class TForm1 : public QMainWindow, public JumpView {
     Q_OBJECT
 
 public:
-    // `messageTexts` are the program's, set here from the language file.
-    explicit TForm1(settings::MessageTexts& messageTexts, QWidget* parent = nullptr);
+    // `messageTexts` are the program's, set here from the language file; the camera runs on
+    // `platform`.
+    TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Shows the outer page control once a project has been created or opened; it stays
@@ -406,6 +409,8 @@ private:
         &TForm1::Edit_XCA, &TForm1::Edit_YCA, &TForm1::Edit_XCB, &TForm1::Edit_YCB,
         &TForm1::Edit_XB3, &TForm1::Edit_YB3, &TForm1::Edit_XB4, &TForm1::Edit_YB4,
         &TForm1::Edit_XB6, &TForm1::Edit_YB6};
+
+    capture::MediaPlatform& platform_;
 
     static constexpr int kNumberColumnWidth = 44;
     static constexpr int kStatusMessageTime_ms = 15000;

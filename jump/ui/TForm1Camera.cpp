@@ -51,7 +51,7 @@ QString pictureFileFilter()
 
 void TForm1::buildCapture()
 {
-    cap = new capture::TVideoCapture(PictureArea);
+    cap = new capture::TVideoCapture(platform_, PictureArea);
     cap->setObjectName(QStringLiteral("cap"));
     cap->setGeometry(0, 0, kPictureWidth, kPictureHeight);
     cap->WantPreview = true;
@@ -252,7 +252,7 @@ void TForm1::TimerTimer()
     if (GraphConfig->VCapSource.isEmpty()) {
         // As if the first device had been chosen in the capture dialog; without a real
         // camera the demo site, which gives the lines something to stand on.
-        const QStringList devices = capture::VideoCaptureDevices(true);
+        const QStringList devices = capture::VideoCaptureDevices(platform_, true);
         if (devices.isEmpty())
             return;
         cap->ReadConfig(GraphConfig.get());
@@ -266,7 +266,7 @@ void TForm1::TimerTimer()
 void TForm1::Camera1Click()
 {
     cap->ReadConfig(GraphConfig.get());
-    if (!capture::ExecuteGraphConfig(*GraphConfig))
+    if (!capture::ExecuteGraphConfig(platform_, *GraphConfig))
         return;
     common::BusyCursor busy;
     cap->ApplyConfig(GraphConfig.get());

@@ -75,7 +75,7 @@ QDoubleSpinBox* numberField(QWidget* parent, const char* name, const QString& sp
 
 } // namespace
 
-TFormMain::TFormMain(ReplayTool tool, QWidget* parent)
+TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform, QWidget* parent)
     : QMainWindow(parent), tool_(std::move(tool)), ProgramDir(common::programDir()),
       soundstart(scoreboard::SoundPlayer::defaultAudioSink()),
       soundend(scoreboard::SoundPlayer::defaultAudioSink())
@@ -86,7 +86,7 @@ TFormMain::TFormMain(ReplayTool tool, QWidget* parent)
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    cap_ = new capture::TVideoCapture(client);
+    cap_ = new capture::TVideoCapture(platform, client);
     core_ = std::make_unique<ReplayCore>(tool_, *cap_, static_cast<ReplayView&>(*this), ProgramDir);
     savedRuns_ = std::make_unique<SavedRunActions>(*core_);
     buildMenu();
@@ -524,7 +524,7 @@ void TFormMain::CameraselectClick()
         return;
     capture::TGraphConfig& config = core_->graphConfig();
     cap_->ReadConfig(&config);
-    if (!capture::ExecuteGraphConfig(config))
+    if (!capture::ExecuteGraphConfig(cap_->platform(), config))
         return;
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     cap_->ApplyConfig(&config);

@@ -26,8 +26,9 @@ class QPushButton;
 class QWindow;
 
 namespace capture {
+class MediaPlatform;
 class TVideoCapture;
-}
+} // namespace capture
 
 namespace replay {
 
@@ -42,7 +43,8 @@ class TFormMain : public QMainWindow, private ReplayView {
     Q_OBJECT
 
 public:
-    explicit TFormMain(ReplayTool tool, QWidget* parent = nullptr);
+    // The camera runs on `platform`.
+    TFormMain(ReplayTool tool, capture::MediaPlatform& platform, QWidget* parent = nullptr);
     ~TFormMain() override;
 
     ReplayCore& core() { return *core_; }

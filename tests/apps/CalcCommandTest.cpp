@@ -2,6 +2,7 @@
 #include "jump/Triangulation.h"
 #include "jump/ui/TForm1.h"
 #include "tests/apps/CliRun.h"
+#include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
@@ -100,11 +101,12 @@ TEST(CalcCommand, AgreesWithTheWindow)
     qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
     testing_support::ScriptedMessages messages;
     settings::MessageTexts messageTexts;
+    capture::GstMediaPlatform platform = testing_support::gstPlatform();
     for (const char* locale : {"en_US", "de_DE"}) {
         SCOPED_TRACE(locale);
         testing_support::ScopedLocale scoped(locale);
         const QChar separator = common::decimalSeparator();
-        jump::TForm1 form(messageTexts);
+        jump::TForm1 form(messageTexts, platform);
         const QStringList site = {"61.25", "38.5", "37.75", "41", "40", "0.5", "69.5", "-1.25"};
         const char* editNames[] = {"Edit_XCA", "Edit_YCA", "Edit_XCB", "Edit_YCB",
                                    "Edit_XB3", "Edit_YB3", "Edit_XB6", "Edit_YB6"};

@@ -5,6 +5,7 @@
 #include "capture/ui/TVideoCapture.h"
 
 #include "tests/capture/TestPatternConfig.h"
+#include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -66,7 +67,8 @@ protected:
 
     QTemporaryDir dir;
     testing_support::ScriptedMessages boxes;
-    TVideoCapture cap;
+    capture::GstMediaPlatform platform = testing_support::gstPlatform();
+    TVideoCapture cap{platform};
     std::vector<QImage> bitmaps;
 };
 

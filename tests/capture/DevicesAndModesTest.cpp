@@ -14,9 +14,10 @@ TEST_F(DeviceLists, SameNamesAreNumberedAndBlankNamesSkipped)
     platform.addVideoDevice("Broken", {}).nameResult = hr::fail;
     platform.addVideoDevice("Cam", {});
     platform.addDevice(DeviceCategory::AudioInput, "Line In");
-    EXPECT_EQ(VideoCaptureDevices(true), QStringList({"Cam", "Cam (2)", "Cam (3)", "Cam (4)"}));
-    EXPECT_EQ(AudioCaptureDevices(false), QStringList({"Line In"}));
-    EXPECT_TRUE(VideoCompressors(false).isEmpty());
+    EXPECT_EQ(VideoCaptureDevices(platform, true),
+              QStringList({"Cam", "Cam (2)", "Cam (3)", "Cam (4)"}));
+    EXPECT_EQ(AudioCaptureDevices(platform, false), QStringList({"Line In"}));
+    EXPECT_TRUE(VideoCompressors(platform, false).isEmpty());
 
     // The entry keeps the name as reported; lookups go by display name, case-sensitive.
     const DeviceList& list = deviceList(DeviceCategory::VideoInput);
@@ -27,12 +28,12 @@ TEST_F(DeviceLists, SameNamesAreNumberedAndBlankNamesSkipped)
 
 TEST_F(DeviceLists, ListIsFilledOnlyWhenEmptyOrRefreshed)
 {
-    EXPECT_EQ(VideoCaptureDevices(false), QStringList({"Cam"}));
+    EXPECT_EQ(VideoCaptureDevices(platform, false), QStringList({"Cam"}));
     platform.addVideoDevice("Second", {});
-    EXPECT_EQ(VideoCaptureDevices(false), QStringList({"Cam"}));
-    EXPECT_EQ(VideoCaptureDevices(true), QStringList({"Cam", "Second"}));
+    EXPECT_EQ(VideoCaptureDevices(platform, false), QStringList({"Cam"}));
+    EXPECT_EQ(VideoCaptureDevices(platform, true), QStringList({"Cam", "Second"}));
     platform.fail("enumerateDevices", hr::fail);
-    EXPECT_TRUE(VideoCaptureDevices(true).isEmpty());
+    EXPECT_TRUE(VideoCaptureDevices(platform, true).isEmpty());
 }
 
 TEST_F(DeviceLists, DeviceNameFollowsTheMonikerAcrossRefills)
@@ -40,7 +41,7 @@ TEST_F(DeviceLists, DeviceNameFollowsTheMonikerAcrossRefills)
     apply(camConfig());
     EXPECT_EQ(engine->VideoDeviceName(), "Cam");
     // A refill replaces the entries: the name lookup refills and looks again.
-    VideoCaptureDevices(true);
+    VideoCaptureDevices(platform, true);
     EXPECT_EQ(engine->VideoDeviceName(), "");
     EXPECT_EQ(engine->AudioDeviceName(), "");
 }

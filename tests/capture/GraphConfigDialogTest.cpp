@@ -41,7 +41,7 @@ protected:
             ran = true;
             during(*form);
         });
-        const bool result = ExecuteGraphConfig(config);
+        const bool result = ExecuteGraphConfig(platform, config);
         EXPECT_TRUE(ran);
         return result;
     }

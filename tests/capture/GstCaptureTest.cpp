@@ -7,6 +7,7 @@
 #include "capture/ui/TVideoCapture.h"
 
 #include "tests/capture/TestPatternConfig.h"
+#include "tests/support/GstPlatform.h"
 #include "tests/support/PrivatePipeWire.h"
 #include "tests/support/ScriptedMessages.h"
 
@@ -120,7 +121,8 @@ protected:
 
     QTemporaryDir dir;
     testing_support::ScriptedMessages boxes;
-    CaptureEngine engine;
+    GstMediaPlatform platform = testing_support::gstPlatform();
+    CaptureEngine engine{platform};
     QStringList log;
     int frames = 0;
     std::function<void()> onFrame;
@@ -149,7 +151,7 @@ void addDrawnTestCamera()
 TEST_F(GstCapture, TestPatternIsListedLastWithItsModes)
 {
     addDrawnTestCamera();
-    QStringList names = VideoCaptureDevices(true);
+    QStringList names = VideoCaptureDevices(platform, true);
     // The drawn cameras a program adds come after it.
     ASSERT_EQ(names.takeLast(), "Drawn");
     ASSERT_FALSE(names.isEmpty());
@@ -324,7 +326,8 @@ TEST_F(GstCapture, DeviceLostAndErrorAbortReachTheStateMachine)
 TEST(VideoCaptureControl, PaintsTheLivePictureOverItsColour)
 {
     testing_support::ScriptedMessages boxes;
-    TVideoCapture cap;
+    GstMediaPlatform platform = testing_support::gstPlatform();
+    TVideoCapture cap(platform);
     EXPECT_EQ(cap.size(), QSize(100, 100));
     EXPECT_EQ(cap.Color(), QColor(Qt::blue));
     cap.SetColor(Qt::black);
@@ -614,11 +617,11 @@ TEST_F(GstCapture, PipeWireCamerasAreListedGrabbedAndComposed)
     }
     ASSERT_TRUE(waitFor(
         [&] {
-            const QStringList devices = VideoCaptureDevices(true);
+            const QStringList devices = VideoCaptureDevices(platform, true);
             return devices.contains(red) && devices.contains(green);
         },
         10000))
-        << VideoCaptureDevices(false).join('|').toStdString();
+        << VideoCaptureDevices(platform, false).join('|').toStdString();
 
     const auto grab = [&]() -> QImage {
         bitmaps.clear();

@@ -21,12 +21,11 @@ protected:
 
     ScriptedCapture()
     {
-        capture::setMediaPlatform(&platform);
         platform.addVideoDevice(
             "Cam", {Platform::videoCapability(capture::subtype::yuy2, 640, 480, 16, 30),
                     Platform::videoCapability(capture::subtype::yuy2, 320, 240, 16, 30),
                     Platform::videoCapability(capture::subtype::rgb24, 640, 480, 24, 25)});
-        engine = std::make_unique<capture::CaptureEngine>();
+        engine = std::make_unique<capture::CaptureEngine>(platform);
         engine->OnStartPreview = [this](auto&) { log << "StartPreview"; };
         engine->OnStopPreview = [this](auto&) { log << "StopPreview"; };
         engine->OnStartCapture = [this](auto&) { log << "StartCapture"; };
@@ -42,12 +41,6 @@ protected:
             formats.push_back(bitmap.PixelFormat());
         };
     }
-    ~ScriptedCapture() override
-    {
-        engine.reset();
-        capture::setMediaPlatform(nullptr);
-    }
-
     // A configuration for "Cam" without audio; the preview starts when it is applied.
     capture::TGraphConfig camConfig(bool wantCapture = false) const
     {

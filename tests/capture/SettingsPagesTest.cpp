@@ -8,6 +8,7 @@
 #include "capture/ui/TPropertyFrame.h"
 #include "capture/ui/TVideoCapture.h"
 
+#include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -58,7 +59,8 @@ TEST(PropertyFrame, ARefusedChangeShowsTheEnginesMessageAndClosesTheFrame)
 TEST(CompressorSettings,
      AChangedSettingRoundTripsThroughTheConfigurationTextAndNothingOpensWhileRecording)
 {
-    const QStringList compressors = VideoCompressors(true);
+    GstMediaPlatform platform = testing_support::gstPlatform();
+    const QStringList compressors = VideoCompressors(platform, true);
     const auto jpeg = std::find_if(compressors.begin(), compressors.end(),
                                    [](const QString& n) { return n.contains("JPEG"); });
     if (jpeg == compressors.end())
@@ -74,7 +76,7 @@ TEST(CompressorSettings,
     config.CaptureFileName = dir.filePath("capture.avi");
     config.TempCaptureFileName = dir.filePath("captemp.avi");
 
-    TVideoCapture cap;
+    TVideoCapture cap(platform);
     cap.ApplyConfig(&config);
     ASSERT_TRUE(hasDialog(cap.AvailableDialogs, cdVideoCompressor));
     int quality = -1;
@@ -103,7 +105,7 @@ TEST(CompressorSettings,
 
     TGraphConfig loaded;
     loaded.LoadFromText(saved.SaveToText());
-    TVideoCapture other;
+    TVideoCapture other(platform);
     other.ApplyConfig(&loaded);
     for (const DeviceControl& c : other.DialogControls(cdVideoCompressor)) {
         if (c.name == "quality") {

@@ -211,7 +211,7 @@ TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
                                 std::int64_t frame, void* pixels, std::ptrdiff_t bytesPerLine) {
                                 renderer->render(frame, pixels, bytesPerLine);
                             });
-    if (capture::VideoCaptureDevices(true).first() != "Test Pattern")
+    if (capture::VideoCaptureDevices(platform, true).first() != "Test Pattern")
         GTEST_SKIP() << "a real camera is attached";
     restart(QString());
     form->TimerTimer();

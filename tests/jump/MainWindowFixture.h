@@ -3,6 +3,7 @@
 #include "jump/ProjectTable.h"
 #include "jump/ui/TForm1.h"
 #include "jump/ui/TForm_Neu.h"
+#include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
 
@@ -21,7 +22,7 @@ namespace testing_support {
 // answered by a script.
 class MainWindowFixture : public ::testing::Test {
 protected:
-    MainWindowFixture() { form = std::make_unique<jump::TForm1>(messageTexts); }
+    MainWindowFixture() { form = std::make_unique<jump::TForm1>(messageTexts, platform); }
     ~MainWindowFixture() override { form.reset(); }
 
     // A new window started with this settings.ini.
@@ -33,7 +34,7 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(settingsIni.toUtf8());
         ini.close();
-        form = std::make_unique<jump::TForm1>(messageTexts);
+        form = std::make_unique<jump::TForm1>(messageTexts, platform);
     }
 
     QString savePath(const QString& name) const { return programDir.filePath("Save/" + name); }
@@ -49,6 +50,7 @@ protected:
     TemporaryProgramDir programDir;
     ScriptedMessages messages;
     settings::MessageTexts messageTexts;
+    capture::GstMediaPlatform platform = gstPlatform();
     std::unique_ptr<jump::TForm1> form;
 };
 

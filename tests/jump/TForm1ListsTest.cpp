@@ -3,6 +3,7 @@
 #include "jump/ui/TForm1.h"
 #include "lists/StarterList.h"
 #include "settings/Language.h"
+#include "tests/support/GstPlatform.h"
 #include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
@@ -35,7 +36,7 @@ class TForm1Lists : public ::testing::Test {
 protected:
     void openProject()
     {
-        form = std::make_unique<TForm1>(messageTexts);
+        form = std::make_unique<TForm1>(messageTexts, platform);
         form->projectTable.create(programDir.filePath("Save/Cup.db"));
         form->ProjectName = "Cup";
         form->showPageControl();
@@ -52,6 +53,7 @@ protected:
     testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages messages;
     settings::MessageTexts messageTexts;
+    capture::GstMediaPlatform platform = testing_support::gstPlatform();
     std::unique_ptr<TForm1> form;
 };
 

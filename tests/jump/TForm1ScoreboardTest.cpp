@@ -1,5 +1,6 @@
 #include "jump/ui/TForm1.h"
 
+#include "tests/support/GstPlatform.h"
 #include "tests/support/ManualPauseClock.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/ScriptedMessages.h"
@@ -65,7 +66,7 @@ protected:
                       .arg(port, mechanical ? "1" : "0")
                       .toUtf8());
         ini.close();
-        form = std::make_unique<TForm1>(messageTexts);
+        form = std::make_unique<TForm1>(messageTexts, platform);
         clock.clear();
         form->scoreboard().line().setClock(clock);
     }
@@ -74,6 +75,7 @@ protected:
     PseudoTerminal board;
     testing_support::ScriptedMessages messages;
     settings::MessageTexts messageTexts;
+    capture::GstMediaPlatform platform = testing_support::gstPlatform();
     std::unique_ptr<TForm1> form;
     ManualPauseClock clock{[this] { return !form->scoreboard().line().SendInProgress(); }};
 };

@@ -3,6 +3,7 @@
 #include "scoreboard/SerialLine.h"
 #include "settings/AppSettings.h"
 #include "settings/ui/TForm_Settings.h"
+#include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
@@ -37,7 +38,7 @@ protected:
     }
 
     QString programDir() const { return folder_.path() + '/'; }
-    void start() { form = std::make_unique<TForm1>(messageTexts); }
+    void start() { form = std::make_unique<TForm1>(messageTexts, platform); }
     void closeWithYes()
     {
         messages.answerYes();
@@ -70,6 +71,7 @@ protected:
 
     testing_support::ScriptedMessages messages;
     settings::MessageTexts messageTexts;
+    capture::GstMediaPlatform platform = testing_support::gstPlatform();
     std::unique_ptr<TForm1> form;
 
 private:

@@ -3,6 +3,7 @@
 #include "common/RuntimeError.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "settings/ui/LanguageApplier.h"
+#include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
@@ -34,7 +35,7 @@ using jump::TForm1;
 // A main window in a program folder of its own, with the boxes answered by a script.
 class TForm1Test : public ::testing::Test {
 protected:
-    TForm1Test() { form = std::make_unique<TForm1>(messageTexts); }
+    TForm1Test() { form = std::make_unique<TForm1>(messageTexts, platform); }
 
     template <typename Widget = QWidget> Widget* child(const QString& name) const
     {
@@ -70,6 +71,7 @@ protected:
     testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages messages;
     settings::MessageTexts messageTexts;
+    capture::GstMediaPlatform platform = testing_support::gstPlatform();
     std::unique_ptr<TForm1> form;
 };
 
@@ -142,7 +144,7 @@ TEST_F(TForm1Test, AnAudioOutputThatDoesNotParseIsReportedAtStart)
     EXPECT_TRUE(messages.errors().isEmpty());
     form.reset();
     qputenv("TALVORO_AUDIO_SINK", "fakesnk sync=true");
-    form = std::make_unique<TForm1>(messageTexts);
+    form = std::make_unique<TForm1>(messageTexts, platform);
     qunsetenv("TALVORO_AUDIO_SINK");
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].contains("fakesnk")) << qPrintable(messages.errors()[0]);
@@ -181,7 +183,7 @@ protected:
 TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
 {
     form.reset();
-    form = std::make_unique<TForm1>(messageTexts); // started under the locale
+    form = std::make_unique<TForm1>(messageTexts, platform); // started under the locale
     const bool comma = separator == ',';
     EXPECT_EQ(form->Edit_XCA->text(), comma ? "66,6" : "66.6");
     EXPECT_EQ(form->Edit_WDA->text(), comma ? "0,001" : "0.001");

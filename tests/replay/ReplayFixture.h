@@ -56,10 +56,9 @@ protected:
 
     ReplayFixture()
     {
-        capture::setMediaPlatform(&platform);
         platform.addVideoDevice(
             "Cam", {Platform::videoCapability(capture::subtype::rgb24, 32, 24, 24, 25)});
-        engine = std::make_unique<capture::CaptureEngine>();
+        engine = std::make_unique<capture::CaptureEngine>(platform);
         core = std::make_unique<replay::ReplayCore>(replay::ReplayTool::ondivoSlalom(), *engine,
                                                     view, programDir.path() + '/');
         capture::TGraphConfig config;
@@ -69,13 +68,6 @@ protected:
         config.WantAudioPreview = false;
         engine->ApplyConfig(&config);
     }
-    ~ReplayFixture() override
-    {
-        core.reset();
-        engine.reset();
-        capture::setMediaPlatform(nullptr);
-    }
-
     // Frames through the running graph, each handled before the next, as the window's message
     // loop would. Posted events only: the run's own timers are driven by the tests.
     void render(int frames)

@@ -2,6 +2,7 @@
 
 #include "replay/ui/TFormMain.h"
 
+#include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
 
@@ -33,7 +34,7 @@ protected:
     }
     void open(replay::ReplayTool tool = replay::ReplayTool::ondivoSlalom())
     {
-        form = std::make_unique<replay::TFormMain>(std::move(tool));
+        form = std::make_unique<replay::TFormMain>(std::move(tool), platform);
         form->show();
     }
     template <typename T> T* control(const char* name)
@@ -54,5 +55,6 @@ protected:
 
     testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages boxes;
+    capture::GstMediaPlatform platform = testing_support::gstPlatform();
     std::unique_ptr<replay::TFormMain> form;
 };

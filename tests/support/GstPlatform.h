@@ -1,0 +1,14 @@
+#pragma once
+
+#include "capture/GstMediaPlatform.h"
+
+namespace testing_support {
+
+// The GStreamer platform the programs run on, built for one test; audio previews play into a
+// silent sink that keeps real time.
+inline capture::GstMediaPlatform gstPlatform()
+{
+    return capture::GstMediaPlatform(QStringLiteral("fakesink sync=true"));
+}
+
+} // namespace testing_support
