@@ -133,7 +133,7 @@ void JumpSession::openProject(const QString& path, const QString& name)
     view_.showProject(name);
     view_.showStarterList();
     rankAnew();
-    view_.showSelectedJump();
+    showSelectedJump();
 }
 
 void JumpSession::takeOldTableOver(const QString& path)
@@ -233,8 +233,42 @@ void JumpSession::showCalculatedDistance()
         view_.showDistance(feet, metres);
 }
 
+void JumpSession::selectJump(int n)
+{
+    currentJump = n;
+    showSelectedJump();
+}
+
+void JumpSession::jumperChosen()
+{
+    currentJump = 1;
+    view_.selectJump(currentJump);
+    showSelectedJump();
+}
+
+void JumpSession::stepJumper(int direction)
+{
+    if (direction > 0)
+        table.next();
+    else
+        table.previous();
+    view_.selectJumper(table.field(QStringLiteral("Nummer")).text());
+    currentJump = firstJumpWithoutDistance(table, currentJump);
+    view_.selectJump(currentJump);
+    showSelectedJump();
+}
+
+void JumpSession::showSelectedJump()
+{
+    const QString stored =
+        table.field(JumperRecord::jumpField(QStringLiteral("Weite"), currentJump)).text();
+    view_.showDistance(storedDistanceDisplay(stored, appSettings.MetresFirst), QStringLiteral("-"));
+    pictureKey = jump::pictureKey(table, QString::number(currentJump));
+}
+
 void JumpSession::calculate(int n, const QString& jumperNumber)
 {
+    currentJump = n;
     view_.takeDisplayTime();
     measure();
     if (jumpIsMade(n) &&
@@ -257,6 +291,7 @@ void JumpSession::calculate(int n, const QString& jumperNumber)
 
 void JumpSession::storeInvalid(int n, const QString& jumperNumber)
 {
+    currentJump = n;
     view_.takeDisplayTime();
     measure();
     // Only the listing and the intermediates of the calculation remain.
@@ -290,7 +325,7 @@ void JumpSession::saveJump(int n, const QString& jumperNumber)
         {JumpDistance::measured(calculation.S_SF), site, lines, calculation.XF, calculation.YF});
     postAndReopen(table, jumperNumber);
     rankAnew();
-    view_.showSelectedJump();
+    showSelectedJump();
 }
 
 void JumpSession::loadSettings()
@@ -350,6 +385,7 @@ void JumpSession::sendLastDistance()
 
 void JumpSession::timeFault(int n, const QString& jumperNumber)
 {
+    currentJump = n;
     markTimeFault(table, n);
     postAndReopen(table, jumperNumber);
     rankAnew();
@@ -471,6 +507,8 @@ void JumpSession::buildStarterList(QTextDocument& document, const QString& proje
 {
     lists::buildStarterList(document, projectName, today, jumpers(table));
     table.first();
+    currentJump = 1;
+    view_.selectJump(currentJump);
 }
 
 } // namespace jump

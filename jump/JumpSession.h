@@ -43,6 +43,8 @@ public:
     scoreboard::Scoreboard scoreboard;
     scoreboard::SoundPlayer soundPlayer;
     scoreboard::Announcement announcement;
+    int currentJump = 1; // the jump selected, 1 to 5
+    QString pictureKey;  // "Nummer-Name-jump" of the jump last shown
     // The frame counters, the ring of stored frames and the camera state.
     pictures::JumpFrames frames;
     QImage stillFrame; // the picture a jump picture is drawn on, never drawn on itself
@@ -99,12 +101,24 @@ public:
     // changes when no first jump was measured.
     void SettingsfromDB();
 
+    // The jump selector changed to jump `n`: shown.
+    void selectJump(int n);
+    // The jumper selector's list closed: jump 1 of the jumper chosen, shown.
+    void jumperChosen();
+    // Number pad + (1) and − (−1): the next or previous jumper, selected on his first jump
+    // without a distance (the jump selected before when all five are made) and shown.
+    void stepJumper(int direction);
+    // The selected jump of the current jumper shown from its row: its stored distance in the
+    // unit shown first, and its picture key. A stored text that is no number in feet throws
+    // and leaves both as they were.
+    void showSelectedJump();
+
     // Runs the triangulation on the site, the lines and the ski length, with the lens
     // correction when it is chosen; the listing is shown also when a step fails, the buoy 4
     // check after a run. Throws common::RuntimeError on a fault.
     void measure();
-    // "Berechnen": measures jump `n` of the current jumper, stores it (asking before a made
-    // one is overwritten), shows, announces and sends the distance, starts the display time
+    // "Berechnen": selects and measures jump `n` of the current jumper, stores it (asking before a
+    // made one is overwritten), shows, announces and sends the distance, starts the display time
     // and writes the jump picture.
     void calculate(int n, const QString& jumperNumber);
     // "Ungültig (0m)": stores jump `n` as invalid with 0 m and blanks the board, or zeroes
@@ -151,7 +165,8 @@ public:
     void exportJumpers(const QString& folder);
     // Adds the names of the file chosen in the open dialog, which starts in `folder`.
     void importJumpers(const QString& folder);
-    // The starter list of every jumper (`druckansicht`); the table is left on its first row.
+    // The starter list of every jumper (`druckansicht`); the table is left on its first row
+    // and jump 1 selected, not shown.
     void buildStarterList(QTextDocument& document, const QString& projectName, const QDate& today);
 
 private:

@@ -37,6 +37,8 @@ public:
     virtual void showProject(const QString& name) = 0;
     // The jumper selector shows `number`.
     virtual void selectJumper(const QString& number) = 0;
+    // The jump selector shows jump `n` (1 to 5).
+    virtual void selectJump(int n) = 0;
     // The starter list built anew for "Druckansicht".
     virtual void showStarterList() = 0;
 
@@ -57,10 +59,9 @@ public:
     virtual QString settingsTabCaption() const = 0;
     virtual QString takeOverCaption() const = 0;
 
-    // A distance just measured: in the first unit and in the other.
+    // A distance just measured: in the first unit and in the other; a stored one with "-" as
+    // the other.
     virtual void showDistance(const QString& first, const QString& second) = 0;
-    // The selected jump of the selected jumper, shown anew from its row.
-    virtual void showSelectedJump() = 0;
     // Takes the display time as typed for the next display; throws when it is no number.
     virtual void takeDisplayTime() = 0;
     // A distance on display, until the display time is over.

@@ -112,8 +112,8 @@ public:
     // The top-ten list alone; the first row with the name of the row that was current is
     // current afterwards.
     void rebuildTopTen();
-    // Rebuilds the starter list on "Druckansicht"; the table goes to its first row and the
-    // jump selector to "1" without its change action.
+    // Rebuilds the starter list on "Druckansicht"; the table goes to its first row and jump 1
+    // is selected without being shown.
     void druckansicht();
     // Prints the starter list as it stands.
     void Button2Click();
@@ -143,9 +143,6 @@ public:
     void ComboBox2Change();
     // Sets the jumper selector to `number` without moving the table.
     void selectJumper(const QString& number) override;
-    // Number pad + (1) and − (−1): the next or previous jumper, on his first jump without a
-    // distance.
-    void stepJumper(int direction);
     // "Berechnen": measures the jump, stores it (asking before a stored one is overwritten),
     // shows, announces and sends the distance and starts the display time.
     void Button1Click();
@@ -168,7 +165,7 @@ public:
     // "Bild laden" and "Bild entfernen".
     void Button11Click();
     void Button12Click();
-    // The annotated picture of the jump just stored, as <PictureKey>.jpg in the project's
+    // The annotated picture of the jump just stored, as <pictureKey>.jpg in the project's
     // picture folder. Throws common::RuntimeError when it cannot be written.
     void savepicture();
     // Applies the stored capture configuration (or, with none, the first video device).
@@ -194,8 +191,6 @@ public:
     QString& ProjectName = session.projectName;
     QString& OpenDialog1Folder = session.openFolder; // set at start-up
     TForm_Neu* Form_Neu = nullptr;
-    int CurrentJump = 1; // the jump selector's number when an action started
-    QString PictureKey;  // "Nummer-Name-jump" of the selected jumper and jump
 
     pictures::JumpFrames& frames = session.frames;
     // The capture configuration restored at start-up and saved at closing.
@@ -342,7 +337,7 @@ protected:
     QString settingsTabCaption() const override;
     QString takeOverCaption() const override;
     void showDistance(const QString& first, const QString& second) override;
-    void showSelectedJump() override;
+    void selectJump(int n) override;
     void takeDisplayTime() override;
     void stopDisplayTime() override;
     void disableCalculateUntilDisplayTimeOver() override;

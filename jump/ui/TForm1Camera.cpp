@@ -199,15 +199,15 @@ void TForm1::Button12Click()
 
 void TForm1::savepicture()
 {
-    const pictures::JumpPictureText text{PictureKey, calculation.WeiteM, calculation.XF,
+    const pictures::JumpPictureText text{session.pictureKey, calculation.WeiteM, calculation.XF,
                                          calculation.YF};
     // Drawn on the still frame anew each time, so no earlier overlay shows through; Image1
     // shows it, written or not. Letting go of the one shown keeps its memory for this one.
     shown_ = QImage();
     pictures::drawOverlay(picture_, pictures::overlayText(text), jumpPicture_);
     showImage(jumpPicture_);
-    pictures::saveJumpPicture(jumpPicture_, pictureFolder(ProgramDir, ProjectName), PictureKey,
-                              jpegWriter_);
+    pictures::saveJumpPicture(jumpPicture_, pictureFolder(ProgramDir, ProjectName),
+                              session.pictureKey, jpegWriter_);
 }
 
 void TForm1::showPicture()

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -87,7 +86,7 @@ void TForm1::TabSheet2Show()
 void TForm1::top10()
 {
     rebuildTopTen();
-    ComboBox2Change();
+    session.showSelectedJump();
 }
 
 void TForm1::rebuildTopTen()
@@ -108,8 +107,6 @@ void TForm1::showStatus(const QString& message)
 void TForm1::druckansicht()
 {
     session.buildStarterList(*RichEdit1->document(), ProjectName, QDate::currentDate());
-    const QSignalBlocker noChangeAction(ComboBox2);
-    ComboBox2->setCurrentIndex(ComboBox2->findText(QStringLiteral("1")));
 }
 
 void TForm1::Button2Click()

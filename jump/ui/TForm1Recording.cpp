@@ -5,7 +5,6 @@
 
 #include "common/ActionGuard.h"
 #include "common/LocaleNumbers.h"
-#include "jump/JumpRecording.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/JumperNumberModel.h"
 
@@ -52,7 +51,7 @@ void TForm1::connectRecordingActions()
     connect(&projectTable, &ProjectTable::rowsReset, this, &TForm1::showJumperName);
 
     connect(this, &TForm1::jumperStepRequested, this, [this](int direction) {
-        common::guarded([this, direction] { stepJumper(direction); });
+        common::guarded([this, direction] { session.stepJumper(direction); });
     });
 }
 
@@ -71,39 +70,20 @@ void TForm1::showJumperName()
                          : QString());
 }
 
-void TForm1::showSelectedJump()
+void TForm1::selectJump(int n)
 {
-    const QString stored =
-        projectTable
-            .field(JumperRecord::jumpField(QStringLiteral("Weite"), ComboBox2->currentIndex() + 1))
-            .text();
-    Label_Weite->setText(storedDistanceDisplay(stored, appSettings.MetresFirst));
-    Label14->setText(QStringLiteral("-"));
-    PictureKey = pictureKey(projectTable, ComboBox2->currentText());
+    ComboBox2->setCurrentIndex(n - 1);
 }
 
 void TForm1::DBLookupComboBox1Enter()
 {
-    ComboBox2->setCurrentIndex(0);
     takeFocusAway();
-    showSelectedJump();
+    session.jumperChosen();
 }
 
 void TForm1::ComboBox2Change()
 {
-    showSelectedJump();
-}
-
-void TForm1::stepJumper(int direction)
-{
-    if (direction > 0)
-        projectTable.next();
-    else
-        projectTable.previous();
-    selectJumper(projectTable.field(kNummer).text());
-    ComboBox2->setCurrentIndex(
-        firstJumpWithoutDistance(projectTable, ComboBox2->currentIndex() + 1) - 1);
-    ComboBox2Change();
+    session.selectJump(ComboBox2->currentIndex() + 1);
 }
 
 void TForm1::takeDisplayTime()
@@ -136,20 +116,17 @@ void TForm1::saveJumpPicture()
 
 void TForm1::Button1Click()
 {
-    CurrentJump = ComboBox2->currentText().toInt();
-    session.calculate(CurrentJump, jumperNumber_);
+    session.calculate(ComboBox2->currentIndex() + 1, jumperNumber_);
 }
 
 void TForm1::Button5Click()
 {
-    CurrentJump = ComboBox2->currentText().toInt();
-    session.storeInvalid(CurrentJump, jumperNumber_);
+    session.storeInvalid(ComboBox2->currentIndex() + 1, jumperNumber_);
 }
 
 void TForm1::Button10Click()
 {
-    CurrentJump = ComboBox2->currentText().toInt();
-    session.timeFault(CurrentJump, jumperNumber_);
+    session.timeFault(ComboBox2->currentIndex() + 1, jumperNumber_);
 }
 
 void TForm1::markShownDistanceTimeFault()

@@ -244,7 +244,7 @@ protected:
         form->BitBtn1->click();
     }
     void berechnen() { emit form->calculateButton->clicked(false); }
-    // A jumper of the list, chosen in the selector: PictureKey is his.
+    // A jumper of the list, chosen in the selector: the picture key is his.
     void pickJumper(const QString& number, const QString& name)
     {
         jump::appendJumpers(form->projectTable, {testing_support::jumper(number, name, QString())});
@@ -285,7 +285,7 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     EXPECT_FALSE(form->cap->Previewing());
 
     pickJumper("7", "AC/DC");
-    ASSERT_EQ(form->PictureKey, "7-AC/DC-1");
+    ASSERT_EQ(form->session.pictureKey, "7-AC/DC-1");
     berechnen();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(form->projectTable.textAt(0, "Weite1"), "55,3");
@@ -320,10 +320,11 @@ TEST_F(CameraJumpTest, EachJumpPictureShowsOnlyItsOwnTextOnTheStillFrame)
     form->Button11->click();
     const auto overlayNow = [&] {
         QImage picture;
-        pictures::drawOverlay(still,
-                              pictures::overlayText({form->PictureKey, form->calculation.WeiteM,
-                                                     form->calculation.XF, form->calculation.YF}),
-                              picture);
+        pictures::drawOverlay(
+            still,
+            pictures::overlayText({form->session.pictureKey, form->calculation.WeiteM,
+                                   form->calculation.XF, form->calculation.YF}),
+            picture);
         return picture;
     };
 

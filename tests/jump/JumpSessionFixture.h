@@ -25,6 +25,7 @@ public:
     QString displaySeconds() const override { return typedDisplaySeconds; }
     void showProject(const QString& name) override { events << "project " + name; }
     void selectJumper(const QString& number) override { events << "jumper " + number; }
+    void selectJump(int n) override { selectedJump = n; }
     void showStarterList() override { events << "starter list"; }
     void showLine(const QString& lineId, float value) override { shownLines[lineId] = value; }
     void showLandingLine(jump::Strip strip, const QString& value) override
@@ -47,7 +48,6 @@ public:
     {
         distance = {first, second};
     }
-    void showSelectedJump() override { events << "selected jump"; }
     void takeDisplayTime() override { events << "display time"; }
     void startDisplayTime() override { events << "start"; }
     void stopDisplayTime() override { events << "stop"; }
@@ -71,7 +71,8 @@ public:
     QStringList listing;
     QString buoy4;
     QStringList distance;
-    QStringList events; // in order
+    int selectedJump = 0; // 0 until the jump selector is set
+    QStringList events;   // in order
     QImage stillFrame;
     QString frameLabel;
     bool freezeDue = false;

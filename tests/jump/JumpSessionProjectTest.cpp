@@ -77,8 +77,9 @@ TEST_F(JumpSessionProject, OpeningChoosesTheFirstJumperRestoresTheSiteAndShowsTh
     EXPECT_EQ(session.site.XCA, 61.5f);
     EXPECT_EQ(view.coordinates[0], "61,5");
     EXPECT_EQ(view.topTen, QStringList({"#01  47,1m  Huber", "#02  45,3m  Meier"}));
-    EXPECT_EQ(view.events,
-              QStringList({"jumper 7", "project Cup", "starter list", "selected jump"}));
+    EXPECT_EQ(view.events, QStringList({"jumper 7", "project Cup", "starter list"}));
+    EXPECT_EQ(view.distance, QStringList({"47,1 m", "-"})); // the selected jump
+    EXPECT_EQ(session.pictureKey, "7-Huber-1");
     EXPECT_EQ(session.table.position(), 0);
 
     // A file that is no project table is refused and the open project stays.

@@ -168,8 +168,8 @@ TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePictu
     EXPECT_EQ(session.announcement.words(),
               (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
-    EXPECT_EQ(view.events,
-              QStringList({"display time", "selected jump", "stop", "start", "picture"}));
+    EXPECT_EQ(view.events, QStringList({"display time", "stop", "start", "picture"}));
+    EXPECT_EQ(session.pictureKey, "7-Huber-1");
 }
 
 TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
@@ -205,8 +205,9 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
     EXPECT_EQ(session.announcement.words(),
               (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
-    EXPECT_EQ(view.events, QStringList({"display time", "stop", "selected jump", "start",
-                                        "Berechnen off", "picture"}));
+    EXPECT_EQ(view.events,
+              QStringList({"display time", "stop", "start", "Berechnen off", "picture"}));
+    EXPECT_EQ(session.pictureKey, "7-Huber-2");
 
     messages.answerYes();
     session.storeInvalid(2, "7");

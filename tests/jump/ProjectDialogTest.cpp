@@ -196,7 +196,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     EXPECT_EQ(form->DBText1->text(), "Huber");
     EXPECT_EQ(form->ComboBox2->currentText(), "1");
     EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
-    EXPECT_EQ(form->PictureKey, "7-Huber-1");
+    EXPECT_EQ(form->session.pictureKey, "7-Huber-1");
     EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  47,1m  Huber\n#02  45,3m  Meier");
     EXPECT_TRUE(form->RichEdit1->toPlainText().contains("Meier"));
     // The geometry of Meier's first jump, the last measured one.

@@ -1,0 +1,98 @@
+#include "tests/jump/JumpSessionFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RuntimeErrors.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDate>
+#include <QTextDocument>
+
+namespace {
+
+// Choosing jumpers and jumps on a project in de_DE.
+class JumpSessionSelection : public JumpSessionFixture {
+protected:
+    testing_support::ScopedLocale locale{"de_DE"};
+};
+
+TEST_F(JumpSessionSelection, TheSelectedJumpShowsItsStoredDistanceAndPictureKey)
+{
+    addJumper("7", "Huber", {"45,3", "105,2", "5,0"});
+    session.appSettings.MetresFirst = false;
+    session.table.first();
+    session.jumperChosen();
+    EXPECT_EQ(view.selectedJump, 1);
+    EXPECT_EQ(view.distance, QStringList({"149 ft", "-"}));
+    EXPECT_EQ(session.pictureKey, "7-Huber-1");
+
+    struct Case {
+        int jump;
+        const char* shown;
+    };
+    for (const Case& c : {Case{2, "344 ft"}, Case{3, " 16 ft"}, Case{4, "-"}}) {
+        session.selectJump(c.jump);
+        EXPECT_EQ(view.distance, QStringList({c.shown, "-"})) << c.jump;
+        EXPECT_EQ(session.pictureKey, "7-Huber-" + QString::number(c.jump));
+    }
+
+    // A stored text that is no number in feet: the distance and the key stay as they were.
+    session.table.edit();
+    session.table.field("Weite5").setText(" T");
+    session.table.post();
+    EXPECT_EQ(testing_support::errorOf([&] { session.selectJump(5); }),
+              "' T' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(view.distance, QStringList({"-", "-"}));
+    EXPECT_EQ(session.pictureKey, "7-Huber-4");
+}
+
+TEST_F(JumpSessionSelection, StepsGoToTheNextJumpersFirstJumpWithoutADistance)
+{
+    addJumper("1", "A", {"40,0", "41,0", "42,0", "43,0", "44,0"});
+    addJumper("2", "B", {"40,0", "41,0"});
+    addJumper("3", "C");
+    session.table.first();
+    session.selectJump(4);
+    struct Step {
+        int direction;
+        const char* number;
+        int jump;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {1, "2", 3, "-"},  {1, "3", 1, "-"},       {1, "3", 1, "-"}, // the last jumper stays
+        {-1, "2", 3, "-"}, {-1, "1", 3, "42,0 m"}, // all five made: the jump stays
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.number);
+        view.events.clear();
+        session.stepJumper(step.direction);
+        EXPECT_EQ(view.events, QStringList{QString("jumper ") + step.number});
+        EXPECT_EQ(session.table.field("Nummer").text(), step.number);
+        EXPECT_EQ(view.selectedJump, step.jump);
+        EXPECT_EQ(session.currentJump, step.jump);
+        EXPECT_EQ(view.distance.value(0), step.shown);
+    }
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(JumpSessionSelection, ChoosingAJumperAndTheStarterListSelectJumpOne)
+{
+    addJumper("1", "A", {"40,0"});
+    addJumper("2", "B", {"", "41,0"});
+    session.table.moveTo(1);
+    session.selectJump(5);
+    session.jumperChosen();
+    EXPECT_EQ(view.selectedJump, 1);
+    EXPECT_EQ(view.distance, QStringList({"-", "-"}));
+    EXPECT_EQ(session.pictureKey, "2-B-1");
+
+    session.selectJump(2);
+    QTextDocument document;
+    session.buildStarterList(document, "Cup", QDate(2026, 7, 4));
+    EXPECT_EQ(session.currentJump, 1);
+    EXPECT_EQ(view.selectedJump, 1);
+    // Selected, not shown: the distance and the key stay those of jump 2.
+    EXPECT_EQ(view.distance, QStringList({"41,0 m", "-"}));
+    EXPECT_EQ(session.pictureKey, "2-B-2");
+}
+
+} // namespace
