@@ -81,6 +81,8 @@ std::optional<Run> runEngine(int seconds, bool composed)
     QTemporaryDir dir;
     const capture::FrameStore store(dir.path());
     capture::GstMediaPlatform platform;
+    platform.addDrawnCamera(QString::fromLatin1(kCameraB),
+                            [](std::int64_t, void*, std::ptrdiff_t) {});
     capture::CaptureEngine engine(platform);
     int rendered = 0;
     int stored = 0;
@@ -191,12 +193,6 @@ std::optional<Run> runPipeline(int seconds, bool composed)
 void BM_CaptureEngineBesidePipeline(benchmark::State& state)
 {
     application();
-    static const bool cameraBAdded = [] {
-        capture::addDrawnCamera(QString::fromLatin1(kCameraB),
-                                [](std::int64_t, void*, std::ptrdiff_t) {});
-        return true;
-    }();
-    Q_UNUSED(cameraBAdded);
     const bool composed = state.range(0) != 0;
     const int seconds = benchSeconds();
     for (auto _ : state) {

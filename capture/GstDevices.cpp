@@ -52,17 +52,6 @@ public:
     }
 };
 
-struct DrawnCamera {
-    QString name;
-    FramePainter paint;
-};
-
-std::vector<DrawnCamera>& drawnCameras()
-{
-    static std::vector<DrawnCamera> cameras;
-    return cameras;
-}
-
 // Paints into the test pattern's own buffers, so the camera keeps its live pace and frame
 // numbers and allocates nothing per frame.
 GstPadProbeReturn paintFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
@@ -234,7 +223,8 @@ void addEncoders(bool audio, std::vector<MonikerPtr>& monikers)
 
 } // namespace
 
-void enumerateDevices(DeviceCategory category, std::vector<MonikerPtr>& monikers)
+void enumerateDevices(DeviceCategory category, const std::vector<DrawnCamera>& drawnCameras,
+                      std::vector<MonikerPtr>& monikers)
 {
     monikers.clear();
     switch (category) {
@@ -242,7 +232,7 @@ void enumerateDevices(DeviceCategory category, std::vector<MonikerPtr>& monikers
         addDevices("Video/Source", false, monikers);
         // Always there, after the real cameras.
         monikers.push_back(std::make_shared<TestPatternMoniker>());
-        for (const DrawnCamera& camera : drawnCameras())
+        for (const DrawnCamera& camera : drawnCameras)
             monikers.push_back(std::make_shared<DrawnCameraMoniker>(camera));
         break;
     case DeviceCategory::AudioInput:
@@ -260,11 +250,6 @@ void enumerateDevices(DeviceCategory category, std::vector<MonikerPtr>& monikers
 } // namespace capture::gst
 
 namespace capture {
-
-void addDrawnCamera(QString name, FramePainter paint)
-{
-    gst::drawnCameras().push_back({std::move(name), std::move(paint)});
-}
 
 QString startDevice(const QStringList& videoDevices, const QString& builtIn)
 {

@@ -23,7 +23,7 @@ HResult GstMediaPlatform::enumerateDevices(DeviceCategory category,
                                            std::vector<MonikerPtr>& monikers)
 {
     gst::ensureInitialised();
-    gst::enumerateDevices(category, monikers);
+    gst::enumerateDevices(category, drawnCameras_, monikers);
     return hr::ok;
 }
 
@@ -53,6 +53,11 @@ std::uint32_t GstMediaPlatform::tickCount()
     using namespace std::chrono;
     return std::uint32_t(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void GstMediaPlatform::addDrawnCamera(QString name, FramePainter paint)
+{
+    drawnCameras_.push_back({std::move(name), std::move(paint)});
 }
 
 GstElement* GstMediaPlatform::pipelineOf(FilterGraph* graph)

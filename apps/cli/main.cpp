@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     cli::ConsoleMessages console;
     common::setDefaultMessageService(&console);
     capture::GstMediaPlatform platform;
-    apps::addDemoSiteCamera();
+    apps::addDemoSiteCamera(platform);
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args.front() == "--help" || args.front() == "-h") {
         printHelp(args.isEmpty() ? stderr : stdout);

@@ -9,10 +9,10 @@ namespace apps {
 
 namespace {
 
-void addCamera(const char* name, jump::DemoView view)
+void addCamera(capture::GstMediaPlatform& platform, const char* name, jump::DemoView view)
 {
     auto renderer = std::make_shared<const jump::DemoRenderer>(jump::DemoSite(), view);
-    capture::addDrawnCamera(QString::fromLatin1(name), [renderer](std::int64_t frame, void* pixels,
+    platform.addDrawnCamera(QString::fromLatin1(name), [renderer](std::int64_t frame, void* pixels,
                                                                   std::ptrdiff_t bytesPerLine) {
         renderer->render(frame, pixels, bytesPerLine);
     });
@@ -20,11 +20,11 @@ void addCamera(const char* name, jump::DemoView view)
 
 } // namespace
 
-void addDemoSiteCamera()
+void addDemoSiteCamera(capture::GstMediaPlatform& platform)
 {
-    addCamera(jump::kDemoSiteCameraName, jump::DemoView::Combined);
-    addCamera(jump::kDemoSiteCameraAName, jump::DemoView::CameraA);
-    addCamera(jump::kDemoSiteCameraBName, jump::DemoView::CameraB);
+    addCamera(platform, jump::kDemoSiteCameraName, jump::DemoView::Combined);
+    addCamera(platform, jump::kDemoSiteCameraAName, jump::DemoView::CameraA);
+    addCamera(platform, jump::kDemoSiteCameraBName, jump::DemoView::CameraB);
 }
 
 } // namespace apps

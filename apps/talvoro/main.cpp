@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     // Caught before the window is built: a logout during the start still ends it in order.
     common::TerminationSignals endOfSession;
     capture::GstMediaPlatform platform;
-    apps::addDemoSiteCamera();
+    apps::addDemoSiteCamera(platform);
 
     settings::MessageTexts messageTexts;
     jump::TForm1 form(messageTexts, platform);

@@ -88,6 +88,20 @@ protected:
 
     TGraphConfig testPattern(bool wantCapture) const { return testPatternConfig(dir, wantCapture); }
 
+    // A drawn camera as a program adds one: the left half red, the right half blue.
+    void addDrawnTestCamera()
+    {
+        platform.addDrawnCamera(
+            QStringLiteral("Drawn"), [](std::int64_t, void* pixels, std::ptrdiff_t stride) {
+                for (int y = 0; y < 576; ++y) {
+                    auto* row =
+                        reinterpret_cast<std::uint32_t*>(static_cast<char*>(pixels) + y * stride);
+                    std::fill_n(row, 360, 0xffff0000u);
+                    std::fill_n(row + 360, 360, 0xff0000ffu);
+                }
+            });
+    }
+
     // Runs the event loop until `done` holds or the time is up.
     bool waitFor(const std::function<bool()>& done, int timeout_ms)
     {
@@ -129,24 +143,6 @@ protected:
     std::vector<QImage> bitmaps;
     std::vector<TPixelFormat> formats;
 };
-
-// A drawn camera as a program adds one: the left half red, the right half blue.
-void addDrawnTestCamera()
-{
-    static const bool added = [] {
-        addDrawnCamera(
-            QStringLiteral("Drawn"), [](std::int64_t, void* pixels, std::ptrdiff_t stride) {
-                for (int y = 0; y < 576; ++y) {
-                    auto* row =
-                        reinterpret_cast<std::uint32_t*>(static_cast<char*>(pixels) + y * stride);
-                    std::fill_n(row, 360, 0xffff0000u);
-                    std::fill_n(row + 360, 360, 0xff0000ffu);
-                }
-            });
-        return true;
-    }();
-    (void)added;
-}
 
 TEST_F(GstCapture, TestPatternIsListedLastWithItsModes)
 {
@@ -229,14 +225,10 @@ TEST(StartDevice, ARealCameraFirstElseTheChosenBuiltInOne)
 // A kept bitmap holds the grabber's own buffer: the frames after it never write into it.
 TEST_F(GstCapture, AKeptBitmapStaysAsGrabbedWhileLaterFramesPass)
 {
-    static const bool added = [] {
-        addDrawnCamera(QStringLiteral("Counting"),
-                       [](std::int64_t frame, void* pixels, std::ptrdiff_t stride) {
-                           std::memset(pixels, int(20 + frame % 200), std::size_t(stride) * 576);
-                       });
-        return true;
-    }();
-    (void)added;
+    platform.addDrawnCamera(
+        QStringLiteral("Counting"), [](std::int64_t frame, void* pixels, std::ptrdiff_t stride) {
+            std::memset(pixels, int(20 + frame % 200), std::size_t(stride) * 576);
+        });
     TGraphConfig config = testPattern(false);
     config.VCapSource = QStringLiteral("Counting");
     engine.ApplyConfig(&config);

@@ -206,7 +206,7 @@ TEST_F(CameraTest, ClosingEmptiesTheStoreAndKeepsTheCaptureConfiguration)
 
 TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
 {
-    capture::addDrawnCamera(QString::fromLatin1(jump::kDemoSiteCameraName),
+    platform.addDrawnCamera(QString::fromLatin1(jump::kDemoSiteCameraName),
                             [renderer = std::make_shared<const jump::DemoRenderer>()](
                                 std::int64_t frame, void* pixels, std::ptrdiff_t bytesPerLine) {
                                 renderer->render(frame, pixels, bytesPerLine);
@@ -483,14 +483,10 @@ TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)
 // silent said in the status bar.
 TEST_F(CameraTest, CameraBFromTheMenuShowsItsOffsetOnInfo)
 {
-    static const bool added = [] {
-        capture::addDrawnCamera(QStringLiteral("Second Camera"),
-                                [](std::int64_t, void* pixels, std::ptrdiff_t stride) {
-                                    std::memset(pixels, 0x80, std::size_t(stride) * 576);
-                                });
-        return true;
-    }();
-    (void)added;
+    platform.addDrawnCamera(QStringLiteral("Second Camera"),
+                            [](std::int64_t, void* pixels, std::ptrdiff_t stride) {
+                                std::memset(pixels, 0x80, std::size_t(stride) * 576);
+                            });
     capture::ClearDeviceLists();
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<capture::TFGraphConfig*>(QApplication::activeModalWidget());
