@@ -1,11 +1,13 @@
 #include "jump/JumpSession.h"
 
+#include "capture/GstMediaPlatform.h"
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
 #include "common/ui/BusyCursor.h"
 #include "jump/Calibration.h"
+#include "jump/DemoSite.h"
 #include "jump/JumpRecording.h"
 #include "jump/OldProjectTable.h"
 #include "jump/Project.h"
@@ -448,6 +450,22 @@ void JumpSession::stepBack()
 void JumpSession::stepForward()
 {
     showStillFrame(frames.stepForward(stillFrame));
+}
+
+QString JumpSession::startDevice(const QStringList& videoDevices)
+{
+    return capture::startDevice(videoDevices, QString::fromLatin1(kDemoSiteCameraName));
+}
+
+void JumpSession::showCameraOffset(std::optional<double> offset_ms)
+{
+    view_.showCameraBOffset(offset_ms ? QStringLiteral("Kamera B: %1 ms").arg(*offset_ms, 0, 'f', 0)
+                                      : QString());
+}
+
+void JumpSession::cameraLost()
+{
+    view_.showPassingStatus(QStringLiteral("Kamera: keine Bilder mehr, sie wird neu gestartet"));
 }
 
 void JumpSession::showStillFrame(bool loaded)

@@ -14,6 +14,9 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QDate;
 class QTextDocument;
@@ -80,6 +83,17 @@ public:
     // picture then stays as it was.
     void stepBack();
     void stepForward();
+
+    // The capture control. The video device started when no capture configuration is stored,
+    // as if chosen first in the capture dialog: the first device listed, or, where only the
+    // built-in ones are listed, the demo site, which gives the lines something to stand on.
+    // Empty when none is listed.
+    static QString startDevice(const QStringList& videoDevices);
+    // Camera B's offset as "Kamera B: <ms> ms", or nothing without camera B or before both
+    // cameras have delivered.
+    void showCameraOffset(std::optional<double> offset_ms);
+    // The camera delivers no pictures any more and is restarted: said in the status bar.
+    void cameraLost();
 
     // The new-project dialog's OK: creates the project `name` in the Save folder with its
     // picture folder and opens it. An empty name does nothing; a name that is no plain file

@@ -84,6 +84,8 @@ public:
     virtual void showCameraOn() = 0;
     // Camera off: the live video stops, the still frame's panel is up and "Kamera An" enabled.
     virtual void showCameraOff() = 0;
+    // Camera B's offset on "Info"; empty without it.
+    virtual void showCameraBOffset(const QString& text) = 0;
     // Draws and writes the picture of the jump just stored; throws when it cannot be written.
     virtual void saveJumpPicture() = 0;
 };

@@ -155,10 +155,6 @@ public:
     // --- Camera and jump pictures (TForm1Camera.cpp).
     // Every rendered frame; every second one is asked for as the next stored frame.
     void capFrameRendered();
-    // A camera that delivers no more pictures: said in the status bar.
-    void capDeviceLost();
-    // With camera B: how far its picture lies behind camera A's, on "Info".
-    void showCameraOffset();
     void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
     // After Stop: the frozen frame is due.
     void TimerShowTimer();
@@ -348,6 +344,7 @@ protected:
     bool liveVideoShown() const override;
     void showCameraOn() override;
     void showCameraOff() override;
+    void showCameraBOffset(const QString& text) override;
     void saveJumpPicture() override;
 
     void closeEvent(QCloseEvent* event) override;

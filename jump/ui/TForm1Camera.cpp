@@ -6,14 +6,12 @@
 #include "capture/CapDialogs.h"
 #include "capture/DeviceLists.h"
 #include "capture/GraphConfig.h"
-#include "capture/GstMediaPlatform.h"
 #include "capture/ui/TFGraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
 #include "common/ui/BusyCursor.h"
-#include "jump/DemoSite.h"
 #include "jump/Project.h"
 #include "settings/AppSettings.h"
 
@@ -25,7 +23,6 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace jump {
@@ -36,7 +33,6 @@ namespace {
 const QColor kCameraOnColour(0x00, 0xff, 0x00);
 // The offset of camera B is shown afresh once a second.
 constexpr int kOffsetShownEvery = 25; // frames
-constexpr int kDeviceLostShown_ms = 10000;
 
 // Every picture format the reader knows, as the open-picture dialog offers them.
 QString pictureFileFilter()
@@ -89,7 +85,7 @@ void TForm1::connectCameraActions()
     cap->OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
     cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
     cap->OnChangeDevice = [this](capture::CaptureEngine&) { capChangeDevice(); };
-    cap->OnDeviceLost = [this](capture::CaptureEngine&) { capDeviceLost(); };
+    cap->OnDeviceLost = [this](capture::CaptureEngine&) { session.cameraLost(); };
     common::onSignal(Camera1, &QAction::triggered, this, [this] { Camera1Click(); });
     common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this,
                      [this] { lbDialogsDblClick(); });
@@ -139,21 +135,13 @@ void TForm1::capFrameRendered()
         cap->GrabBitmap();
     if (++framesSinceOffset_ >= kOffsetShownEvery) {
         framesSinceOffset_ = 0;
-        showCameraOffset();
+        session.showCameraOffset(cap->CameraOffset());
     }
 }
 
-void TForm1::showCameraOffset()
+void TForm1::showCameraBOffset(const QString& text)
 {
-    const std::optional<double> offset = cap->CameraOffset();
-    Label_KameraB->setText(offset ? QStringLiteral("Kamera B: %1 ms").arg(*offset, 0, 'f', 0)
-                                  : QString());
-}
-
-void TForm1::capDeviceLost()
-{
-    statusBar()->showMessage(QStringLiteral("Kamera: keine Bilder mehr, sie wird neu gestartet"),
-                             kDeviceLostShown_ms);
+    Label_KameraB->setText(text);
 }
 
 void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
@@ -250,14 +238,12 @@ void TForm1::TimerTimer()
 {
     Timer->stop();
     if (GraphConfig->VCapSource.isEmpty()) {
-        // As if the first device had been chosen in the capture dialog; without a real
-        // camera the demo site, which gives the lines something to stand on.
-        const QStringList devices = capture::VideoCaptureDevices(platform_, true);
-        if (devices.isEmpty())
+        const QString device =
+            JumpSession::startDevice(capture::VideoCaptureDevices(platform_, true));
+        if (device.isEmpty())
             return;
         cap->ReadConfig(GraphConfig.get());
-        GraphConfig->VCapSource =
-            capture::startDevice(devices, QString::fromLatin1(kDemoSiteCameraName));
+        GraphConfig->VCapSource = device;
     }
     common::BusyCursor busy;
     cap->ApplyConfig(GraphConfig.get());
@@ -274,7 +260,7 @@ void TForm1::Camera1Click()
 
 void TForm1::capChangeDevice()
 {
-    showCameraOffset();
+    session.showCameraOffset(cap->CameraOffset());
     lbDialogs->clear();
     for (int kind = 0; kind < capture::kCapDialogCount; ++kind) {
         const auto dialog = capture::TCapDialog(kind);

@@ -60,6 +60,7 @@ public:
     bool liveVideoShown() const override { return liveVideo; }
     void showCameraOn() override { events << "camera on"; }
     void showCameraOff() override { events << "camera off"; }
+    void showCameraBOffset(const QString& text) override { cameraBOffset = text; }
 
     QStringList topTen;
     QMap<QString, float> shownLines; // by line id
@@ -75,6 +76,7 @@ public:
     QStringList events;   // in order
     QImage stillFrame;
     QString frameLabel;
+    QString cameraBOffset;
     bool freezeDue = false;
     bool liveVideo = false;
     QStringList shownSettings; // display seconds, timer interval, "lens" when chosen
