@@ -19,16 +19,30 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QScopeGuard>
 
 namespace jump {
+
+namespace {
+
+// Every picture format the reader knows, as the open-picture dialog offers them.
+QString pictureFileFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(suffix));
+    return QStringLiteral("Alle Bilder (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
 
 JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts)
     : soundPlayer(scoreboard::SoundPlayer::defaultAudioSink()),
       announcement(
           soundPlayer,
           [this] { return scoreboard::Announcement::soundFolderFor(appSettings.LanguageName); }),
-      view_(view), texts_(texts)
+      view_(view), texts_(texts), jpegWriter_(texts)
 {
 }
 
@@ -288,7 +302,7 @@ void JumpSession::calculate(int n, const QString& jumperNumber)
         sendDistance(calculation.WeiteFt);
     }
     view_.startDisplayTime();
-    view_.saveJumpPicture();
+    saveJumpPicture();
 }
 
 void JumpSession::storeInvalid(int n, const QString& jumperNumber)
@@ -317,7 +331,7 @@ void JumpSession::storeInvalid(int n, const QString& jumperNumber)
         scoreboard.sendBlank();
     view_.startDisplayTime();
     view_.disableCalculateUntilDisplayTimeOver();
-    view_.saveJumpPicture();
+    saveJumpPicture();
 }
 
 void JumpSession::saveJump(int n, const QString& jumperNumber)
@@ -407,19 +421,23 @@ void JumpSession::cameraOn()
 {
     frames.CameraOn = 1;
     stillFrame = QImage();
+    frozenFrameDue = false;
+    liveVideoShown = true;
     view_.showCameraOn();
 }
 
 void JumpSession::cameraOff()
 {
-    if (view_.frozenFrameDue())
+    if (frozenFrameDue)
         showFrozenFrame();
     // Off from the live video: its last frame becomes the still picture, as after Stop.
-    if (frames.CameraOn == 1 && view_.liveVideoShown()) {
+    if (frames.CameraOn == 1 && liveVideoShown) {
         frames.freeze();
         showFrozenFrame();
     }
     frames.CameraOn = 0;
+    frozenFrameDue = false;
+    liveVideoShown = false;
     view_.showCameraOff();
 }
 
@@ -434,11 +452,14 @@ void JumpSession::stopCamera()
     frames.freeze();
     if (frames.loadNewest(stillFrame))
         view_.showStillFrame(stillFrame);
+    frozenFrameDue = true;
+    liveVideoShown = false;
     view_.startFreeze();
 }
 
 void JumpSession::showFrozenFrame()
 {
+    frozenFrameDue = false;
     showStillFrame(frames.showFrozen(stillFrame));
 }
 
@@ -473,6 +494,40 @@ void JumpSession::showStillFrame(bool loaded)
     if (loaded)
         view_.showStillFrame(stillFrame);
     view_.showFrameLabel(frames.shownFrameCaption());
+}
+
+void JumpSession::loadPicture(const QString& title)
+{
+    const auto file = common::messages().chooseOpenFile(title, QString(), pictureFileFilter());
+    if (!file || !QFileInfo::exists(*file))
+        return;
+    QImage loaded;
+    if (!loaded.load(*file))
+        throw common::RuntimeError(common::msg::cannotOpenFile(*file));
+    stillFrame = std::move(loaded);
+    view_.showStillFrame(stillFrame);
+    liveVideoShown = false;
+    view_.showStillPanel();
+    cameraOff();
+}
+
+void JumpSession::removePicture()
+{
+    stillFrame = QImage();
+    liveVideoShown = true;
+    view_.removeStillFrame();
+}
+
+void JumpSession::saveJumpPicture()
+{
+    const pictures::JumpPictureText text{pictureKey, calculation.WeiteM, calculation.XF,
+                                         calculation.YF};
+    // Drawn on the still frame anew each time, so no earlier overlay shows through.
+    view_.releaseStillFrame();
+    pictures::drawOverlay(stillFrame, pictures::overlayText(text), jumpPicture_);
+    view_.showStillFrame(jumpPicture_);
+    pictures::saveJumpPicture(jumpPicture_, pictureFolder(programDir, projectName), pictureKey,
+                              jpegWriter_);
 }
 
 void JumpSession::addJumper(const QString& number, const QString& name, const QString& country)

@@ -6,6 +6,7 @@
 #include "jump/values/LinePositions.h"
 #include "jump/values/SiteGeometry.h"
 #include "pictures/JumpFrames.h"
+#include "pictures/JumpPicture.h"
 #include "scoreboard/Announcement.h"
 #include "scoreboard/Scoreboard.h"
 #include "scoreboard/SoundPlayer.h"
@@ -51,6 +52,10 @@ public:
     // The frame counters, the ring of stored frames and the camera state.
     pictures::JumpFrames frames;
     QImage stillFrame; // the picture a jump picture is drawn on, never drawn on itself
+    // After Stop, until the frozen frame is shown or the camera goes on or off.
+    bool frozenFrameDue = false;
+    // The still frame's panel is down, so the live video shows.
+    bool liveVideoShown = true;
 
     // A line button of "Kamera": moves line `lineId` by `step` pixels of its left edge, or
     // not at all when the edge would leave the picture.
@@ -83,6 +88,16 @@ public:
     // picture then stays as it was.
     void stepBack();
     void stepForward();
+    // "Bild laden": the picture file chosen in the open dialog titled `title` becomes the
+    // still frame and the camera goes off. A file that does not load throws; a cancelled
+    // choice or a file that does not exist changes nothing.
+    void loadPicture(const QString& title);
+    // "Bild entfernen": no still frame, the live video shows.
+    void removePicture();
+    // The picture of the jump just stored: the still frame with the jump's text, shown and
+    // written as <pictureKey>.jpg in the project's picture folder. Throws common::RuntimeError
+    // when it cannot be written; it is shown all the same.
+    void saveJumpPicture();
 
     // The capture control. The video device started when no capture configuration is stored,
     // as if chosen first in the capture dialog: the first device listed, or, where only the
@@ -191,6 +206,8 @@ private:
 
     JumpView& view_;
     const settings::MessageTexts& texts_;
+    QImage jumpPicture_; // kept, so each jump picture reuses the memory of the one before
+    pictures::JpegWriter jpegWriter_;
 };
 
 } // namespace jump

@@ -69,25 +69,27 @@ public:
     virtual void stopDisplayTime() = 0;
     // "Berechnen" waits for the end of the display time.
     virtual void disableCalculateUntilDisplayTimeOver() = 0;
-    // The still frame over the live video.
+    // The still frame over the live video, or the jump picture drawn on it.
     virtual void showStillFrame(const QImage& picture) = 0;
+    // Lets go of the picture shown, so that the next jump picture can reuse its memory.
+    virtual void releaseStillFrame() = 0;
+    // A picture from a file: the still frame's panel up over the live video.
+    virtual void showStillPanel() = 0;
+    // "Bild entfernen": no still frame, its panel down.
+    virtual void removeStillFrame() = 0;
     // The still frame's label: its number and the frames missing next to it.
     virtual void showFrameLabel(const QString& text) = 0;
-    // After Stop: the still frame's panel up, the frozen frame due in a moment, the camera
-    // off a while later.
+    // After Stop: the still frame's panel up, the frozen frame due in a moment
+    // (JumpSession::showFrozenFrame), the camera off a while later (JumpSession::stopFreeze).
     virtual void startFreeze() = 0;
-    // The frozen frame is still to come; the live video shows (the still frame's panel down).
-    virtual bool frozenFrameDue() const = 0;
-    virtual bool liveVideoShown() const = 0;
     // Camera on: nothing pending from a Stop, the live video runs with no still frame over it
     // and "Kamera An" is disabled.
     virtual void showCameraOn() = 0;
-    // Camera off: the live video stops, the still frame's panel is up and "Kamera An" enabled.
+    // Camera off: nothing pending from a Stop, the live video stops, the still frame's panel
+    // is up and "Kamera An" enabled.
     virtual void showCameraOff() = 0;
     // Camera B's offset on "Info"; empty without it.
     virtual void showCameraBOffset(const QString& text) = 0;
-    // Draws and writes the picture of the jump just stored; throws when it cannot be written.
-    virtual void saveJumpPicture() = 0;
 };
 
 } // namespace jump

@@ -7,7 +7,6 @@
 #include "jump/values/LinePositions.h"
 #include "jump/values/SiteGeometry.h"
 #include "pictures/JumpFrames.h"
-#include "pictures/JumpPicture.h"
 #include "scoreboard/Announcement.h"
 #include "scoreboard/Scoreboard.h"
 #include "scoreboard/SoundPlayer.h"
@@ -68,8 +67,8 @@ class TForm_Neu;
 // (the controls), TForm1Lines.cpp (reference lines), TForm1Keys.cpp (keyboard table),
 // TForm1Measure.cpp (take-over and triangulation), TForm1Settings.cpp (settings, language),
 // TForm1Scoreboard.cpp (scoreboard and spoken distance), TForm1Project.cpp (new and open
-// project), TForm1Recording.cpp (jump recording), TForm1Camera.cpp (camera, stored frames, jump
-// pictures).
+// project), TForm1Recording.cpp (jump recording), TForm1Camera.cpp (camera, stored frames, still
+// frame, capture configuration).
 class TForm1 : public QMainWindow, public JumpView {
     Q_OBJECT
 
@@ -152,18 +151,12 @@ public:
     // "Zeitfehler (T)": marks the selected jump's stored text as a time fault.
     void Button10Click();
 
-    // --- Camera and jump pictures (TForm1Camera.cpp).
+    // --- Camera and still frame (TForm1Camera.cpp).
     // Every rendered frame; every second one is asked for as the next stored frame.
     void capFrameRendered();
     void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
     // After Stop: the frozen frame is due.
     void TimerShowTimer();
-    // "Bild laden" and "Bild entfernen".
-    void Button11Click();
-    void Button12Click();
-    // The annotated picture of the jump just stored, as <pictureKey>.jpg in the project's
-    // picture folder. Throws common::RuntimeError when it cannot be written.
-    void savepicture();
     // Applies the stored capture configuration (or, with none, the first video device).
     void TimerTimer();
     // Menu "Camera": the capture settings dialog; OK applies it under the busy cursor.
@@ -339,13 +332,13 @@ protected:
     void disableCalculateUntilDisplayTimeOver() override;
     void showStillFrame(const QImage& picture) override;
     void showFrameLabel(const QString& text) override;
+    void releaseStillFrame() override;
+    void showStillPanel() override;
+    void removeStillFrame() override;
     void startFreeze() override;
-    bool frozenFrameDue() const override;
-    bool liveVideoShown() const override;
     void showCameraOn() override;
     void showCameraOff() override;
     void showCameraBOffset(const QString& text) override;
-    void saveJumpPicture() override;
 
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -362,9 +355,6 @@ private:
     void connectCameraActions();
     void restoreCaptureConfig();
     void saveCaptureConfig();
-    // Shows the still frame in Image1; showImage shows any picture there.
-    void showPicture();
-    void showImage(const QImage& image);
     void clearPicture();
     QWidget* buildSettingsTab();
     QWidget* buildCameraTab();
@@ -417,10 +407,7 @@ private:
     // and reopened.
     QString jumperNumber_;
 
-    QImage& picture_ = session.stillFrame;
-    QImage shown_; // what Image1 shows
-    QImage jumpPicture_;
-    pictures::JpegWriter jpegWriter_{messageTexts};
+    QImage shown_;              // what Image1 shows
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
 
     scoreboard::Scoreboard& scoreboard_ = session.scoreboard;

@@ -1,5 +1,5 @@
 // The camera in the picture area: camera on and off, the stored frames with Stop and
-// stepping, pictures from files, the jump picture and the capture configuration.
+// stepping, the still frame and the capture configuration.
 
 #include "jump/ui/TForm1.h"
 
@@ -9,16 +9,11 @@
 #include "capture/ui/TFGraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
-#include "common/MessageService.h"
-#include "common/RuntimeError.h"
 #include "common/ui/BusyCursor.h"
-#include "jump/Project.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -33,15 +28,6 @@ namespace {
 const QColor kCameraOnColour(0x00, 0xff, 0x00);
 // The offset of camera B is shown afresh once a second.
 constexpr int kOffsetShownEvery = 25; // frames
-
-// Every picture format the reader knows, as the open-picture dialog offers them.
-QString pictureFileFilter()
-{
-    QStringList patterns;
-    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(suffix));
-    return QStringLiteral("Alle Bilder (%1)").arg(patterns.join(QLatin1Char(' ')));
-}
 
 } // namespace
 
@@ -74,8 +60,8 @@ void TForm1::connectCameraActions()
     onClick(bStop, [this] { session.stopCamera(); });
     onClick(bLeft, [this] { session.stepBack(); });
     onClick(bRight, [this] { session.stepForward(); });
-    onClick(Button11, [this] { Button11Click(); });
-    onClick(Button12, [this] { Button12Click(); });
+    onClick(Button11, [this] { session.loadPicture(Button11->text()); });
+    onClick(Button12, [this] { session.removePicture(); });
     auto onTimeout = [this](QTimer* timer, void (TForm1::*handler)()) {
         common::onSignal(timer, &QTimer::timeout, this, [this, handler] { (this->*handler)(); });
     };
@@ -105,16 +91,6 @@ void TForm1::showCameraOn()
     Button6->setEnabled(false);
     for (QPushButton* b : {Button8, bLeft, bRight, bStop})
         b->setEnabled(true);
-}
-
-bool TForm1::frozenFrameDue() const
-{
-    return TimerShow->isActive();
-}
-
-bool TForm1::liveVideoShown() const
-{
-    return Panel_Image->isHidden();
 }
 
 void TForm1::showCameraOff()
@@ -164,59 +140,30 @@ void TForm1::TimerShowTimer()
     session.showFrozenFrame();
 }
 
-void TForm1::Button11Click()
+void TForm1::showStillFrame(const QImage& picture)
 {
-    const auto file =
-        common::messages().chooseOpenFile(Button11->text(), QString(), pictureFileFilter());
-    if (!file || !QFileInfo::exists(*file))
-        return;
-    QImage loaded;
-    if (!loaded.load(*file))
-        throw common::RuntimeError(common::msg::cannotOpenFile(*file));
-    picture_ = std::move(loaded);
-    showPicture();
-    Panel_Image->show();
-    session.cameraOff();
+    shown_ = picture;
+    Image1->setPixmap(QPixmap::fromImage(picture));
 }
 
-void TForm1::Button12Click()
+void TForm1::releaseStillFrame()
+{
+    shown_ = QImage();
+}
+
+void TForm1::showStillPanel()
+{
+    Panel_Image->show();
+}
+
+void TForm1::removeStillFrame()
 {
     clearPicture();
     Panel_Image->hide();
 }
 
-void TForm1::savepicture()
-{
-    const pictures::JumpPictureText text{session.pictureKey, calculation.WeiteM, calculation.XF,
-                                         calculation.YF};
-    // Drawn on the still frame anew each time, so no earlier overlay shows through; Image1
-    // shows it, written or not. Letting go of the one shown keeps its memory for this one.
-    shown_ = QImage();
-    pictures::drawOverlay(picture_, pictures::overlayText(text), jumpPicture_);
-    showImage(jumpPicture_);
-    pictures::saveJumpPicture(jumpPicture_, pictureFolder(ProgramDir, ProjectName),
-                              session.pictureKey, jpegWriter_);
-}
-
-void TForm1::showPicture()
-{
-    showImage(picture_);
-}
-
-void TForm1::showStillFrame(const QImage& picture)
-{
-    showImage(picture);
-}
-
-void TForm1::showImage(const QImage& image)
-{
-    shown_ = image;
-    Image1->setPixmap(QPixmap::fromImage(image));
-}
-
 void TForm1::clearPicture()
 {
-    picture_ = QImage();
     shown_ = QImage();
     Image1->clear();
 }

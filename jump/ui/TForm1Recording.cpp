@@ -109,11 +109,6 @@ void TForm1::disableCalculateUntilDisplayTimeOver()
     calculateButton->setEnabled(false);
 }
 
-void TForm1::saveJumpPicture()
-{
-    savepicture();
-}
-
 void TForm1::Button1Click()
 {
     session.calculate(ComboBox2->currentIndex() + 1, jumperNumber_);

@@ -1,7 +1,10 @@
 #include "tests/jump/JumpSessionFixture.h"
 #include "tests/jump/NumberedFrames.h"
+#include "tests/support/RuntimeErrors.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <functional>
 
@@ -74,7 +77,6 @@ TEST_F(JumpSessionCamera, WithNothingStoredStopAndTheStepsShowNoPicture)
 TEST_F(JumpSessionCamera, OffLeavesTheLastLiveOrTheFrozenFrameAndOnNumbersOn)
 {
     render(200);
-    view.liveVideo = true;
     session.cameraOff();
     EXPECT_EQ(numberOf(view.stillFrame), 200);
     EXPECT_EQ(view.frameLabel, "Frame 200");
@@ -87,14 +89,80 @@ TEST_F(JumpSessionCamera, OffLeavesTheLastLiveOrTheFrozenFrameAndOnNumbersOn)
     EXPECT_EQ(session.frames.FrameCounter, 202);
 
     // Off right after Stop: the frozen frame is shown at once, not a newer one.
-    view.liveVideo = false;
     session.stopCamera();
     render(3);
-    view.freezeDue = true;
     session.cameraOff();
     EXPECT_EQ(numberOf(view.stillFrame), 202);
     EXPECT_EQ(view.frameLabel, "Frame 202");
     EXPECT_EQ(view.events, (QStringList{"camera off", "camera on", "freeze", "camera off"}));
+}
+
+TEST_F(JumpSessionCamera, APictureFileBecomesTheStillFrameUntilItIsRemoved)
+{
+    QImage blue(100, 80, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(dir.filePath("shot.png")));
+    testing_support::writeBytes(dir.filePath("junk.png"), "no picture");
+
+    messages.answerFile(std::nullopt);
+    session.loadPicture("Bild laden");
+    messages.answerFile(dir.filePath("none.png"));
+    session.loadPicture("Bild laden");
+    messages.answerFile(dir.filePath("junk.png"));
+    EXPECT_EQ(testing_support::errorOf([&] { session.loadPicture("Bild laden"); }),
+              common::msg::cannotOpenFile(dir.filePath("junk.png")));
+    EXPECT_TRUE(view.events.isEmpty());
+    EXPECT_EQ(session.frames.CameraOn, 1);
+
+    render(3);
+    messages.answerFile(dir.filePath("shot.png"));
+    session.loadPicture("Bild laden");
+    EXPECT_EQ(messages.shown().back().caption, "Bild laden");
+    // The camera goes off from the file's picture, not from the live video.
+    EXPECT_EQ(session.stillFrame.pixel(99, 79), qRgb(0, 0, 255));
+    EXPECT_EQ(view.stillFrame, session.stillFrame);
+    EXPECT_TRUE(view.frameLabel.isEmpty());
+    EXPECT_EQ(view.events, QStringList({"still panel", "camera off"}));
+    EXPECT_EQ(session.frames.CameraOn, 0);
+
+    session.removePicture();
+    EXPECT_TRUE(session.stillFrame.isNull());
+    EXPECT_TRUE(view.stillFrame.isNull());
+    EXPECT_TRUE(session.liveVideoShown);
+    EXPECT_EQ(view.events.back(), "still removed");
+}
+
+TEST_F(JumpSessionCamera, EachJumpPictureIsTheStillFrameWithItsOwnTextAlone)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Save/Cup"));
+    session.programDir = dir.path() + '/';
+    session.projectName = "Cup";
+    QImage still(720, 576, QImage::Format_RGB32);
+    still.fill(qRgb(40, 60, 80));
+    session.stillFrame = still;
+    const auto drawn = [&](const QString& key) {
+        QImage picture;
+        pictures::drawOverlay(still, pictures::overlayText({key, "55.9", 0, 0}), picture);
+        return picture;
+    };
+    session.calculation.WeiteM = "55.9";
+
+    session.pictureKey = "2-Maximilian Oberhuber-Schwarzenegger-1";
+    session.saveJumpPicture();
+    session.pictureKey = "1-Huber-1";
+    session.saveJumpPicture();
+    EXPECT_EQ(view.stillFrame, drawn("1-Huber-1"));
+    EXPECT_EQ(session.stillFrame, still);
+    EXPECT_EQ(QImage(dir.filePath("Save/Cup/1-Huber-1.jpg"), "JPEG").size(), QSize(720, 576));
+    EXPECT_TRUE(
+        QFile::exists(dir.filePath("Save/Cup/2-Maximilian Oberhuber-Schwarzenegger-1.jpg")));
+
+    // A picture folder that is gone: shown all the same, and the failure names the file.
+    session.projectName = "Gone";
+    session.pictureKey = "3-Kurz-1";
+    const QString error = testing_support::errorOf([&] { session.saveJumpPicture(); });
+    EXPECT_TRUE(error.contains("3-Kurz-1.jpg")) << error.toStdString();
+    EXPECT_EQ(view.stillFrame, drawn("3-Kurz-1"));
 }
 
 } // namespace

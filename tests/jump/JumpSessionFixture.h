@@ -52,12 +52,16 @@ public:
     void startDisplayTime() override { events << "start"; }
     void stopDisplayTime() override { events << "stop"; }
     void disableCalculateUntilDisplayTimeOver() override { events << "Berechnen off"; }
-    void saveJumpPicture() override { events << "picture"; }
     void showStillFrame(const QImage& picture) override { stillFrame = picture; }
+    void releaseStillFrame() override { stillFrame = QImage(); }
+    void showStillPanel() override { events << "still panel"; }
+    void removeStillFrame() override
+    {
+        stillFrame = QImage();
+        events << "still removed";
+    }
     void showFrameLabel(const QString& text) override { frameLabel = text; }
     void startFreeze() override { events << "freeze"; }
-    bool frozenFrameDue() const override { return freezeDue; }
-    bool liveVideoShown() const override { return liveVideo; }
     void showCameraOn() override { events << "camera on"; }
     void showCameraOff() override { events << "camera off"; }
     void showCameraBOffset(const QString& text) override { cameraBOffset = text; }
@@ -77,8 +81,6 @@ public:
     QImage stillFrame;
     QString frameLabel;
     QString cameraBOffset;
-    bool freezeDue = false;
-    bool liveVideo = false;
     QStringList shownSettings; // display seconds, timer interval, "lens" when chosen
     QString typedDisplaySeconds = "30";
 };

@@ -127,12 +127,15 @@ namespace {
 using testing_support::PseudoTerminal;
 
 // The session on the default site with the coordinates taken over (55,3 m with the initial
-// lines) and the LED board on a pseudo-terminal.
+// lines), the LED board on a pseudo-terminal and the project's picture folder.
 class JumpSessionMeasuring : public JumpSessionFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(board.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath("Save/Cup"));
+        session.programDir = dir.path() + '/';
+        session.projectName = "Cup";
         jump::takeOver(session.site, defaultSiteTexts());
         session.coordinatesTakenOver = true;
         session.appSettings.DisplayKind = settings::DisplayKind::Led;
@@ -168,8 +171,11 @@ TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePictu
     EXPECT_EQ(session.announcement.words(),
               (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
-    EXPECT_EQ(view.events, QStringList({"display time", "stop", "start", "picture"}));
+    EXPECT_EQ(view.events, QStringList({"display time", "stop", "start"}));
     EXPECT_EQ(session.pictureKey, "7-Huber-1");
+    // The jump picture, on an empty still frame without a camera picture.
+    EXPECT_EQ(view.stillFrame.size(), QSize(720, 576));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Save/Cup/7-Huber-1.jpg")));
 }
 
 TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
@@ -205,9 +211,9 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
     EXPECT_EQ(session.announcement.words(),
               (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
-    EXPECT_EQ(view.events,
-              QStringList({"display time", "stop", "start", "Berechnen off", "picture"}));
+    EXPECT_EQ(view.events, QStringList({"display time", "stop", "start", "Berechnen off"}));
     EXPECT_EQ(session.pictureKey, "7-Huber-2");
+    EXPECT_TRUE(QFile::exists(dir.filePath("Save/Cup/7-Huber-2.jpg")));
 
     messages.answerYes();
     session.storeInvalid(2, "7");
