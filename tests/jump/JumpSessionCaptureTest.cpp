@@ -6,22 +6,13 @@ namespace {
 
 using JumpSessionCapture = JumpSessionFixture;
 
-// Without a stored configuration: a real camera before the built-in devices, else the demo
-// site where it is listed.
+// The choice itself is capture::startDevice's; the session makes the demo site the built-in
+// camera it starts on.
 TEST(JumpSessionStartDevice, ARealCameraFirstElseTheDemoSite)
 {
-    const struct {
-        QStringList devices;
-        const char* start;
-    } cases[] = {
-        {{}, ""},
-        {{"USB Cam", "Test Pattern", "Demo Site"}, "USB Cam"},
-        {{"Test Pattern", "Demo Site", "Demo Site A", "Demo Site B"}, "Demo Site"},
-        {{"Test Pattern"}, "Test Pattern"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(jump::JumpSession::startDevice(c.devices), c.start)
-            << c.devices.join(',').toStdString();
+    EXPECT_EQ(jump::JumpSession::startDevice({"Test Pattern", "Demo Site A", "Demo Site"}),
+              "Demo Site");
+    EXPECT_EQ(jump::JumpSession::startDevice({"USB Cam", "Test Pattern", "Demo Site"}), "USB Cam");
 }
 
 TEST_F(JumpSessionCapture, CameraBsOffsetIsShownInWholeMillisecondsAndGoesWithoutIt)
