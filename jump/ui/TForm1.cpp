@@ -123,7 +123,7 @@ void TForm1::connectActions()
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] { showLinesForTab(); });
     // Closing a selector's list leaves no control focused, so number-pad keys that follow
     // act on the window and not on the selection.
-    for (DropDownComboBox* selector : {DBLookupComboBox1, ComboBox2})
+    for (DropDownComboBox* selector : {jumperSelector, jumpSelector})
         connect(selector, &DropDownComboBox::popupClosed, this, &TForm1::takeFocusAway,
                 Qt::QueuedConnection);
 }

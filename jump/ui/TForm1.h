@@ -86,8 +86,8 @@ public:
     // desktop session.
     void closeWithoutQuestion();
 
-    // The session's triangulation (`JumpSession::measure`): the listing goes to RichEdit2,
-    // the buoy 4 check to Label_Boje4.
+    // The session's triangulation (`JumpSession::measure`): the listing goes to
+    // calculationListing, the buoy 4 check to Label_Boje4.
     void rechnen();
     // "Optionen" -> "Einstellungen".
     void Einstellungen1Click();
@@ -221,13 +221,13 @@ public:
     QFrame* Panel_Image = nullptr;
     QLabel* Image1 = nullptr;
     QGroupBox* Box_Bild = nullptr;
-    QPushButton* Button6 = nullptr; // "Kamera An"
-    QPushButton* Button8 = nullptr; // "Kamera Aus"
+    QPushButton* cameraOnButton = nullptr;  // "Kamera An"
+    QPushButton* cameraOffButton = nullptr; // "Kamera Aus"
     QPushButton* bStop = nullptr;
     QPushButton* bLeft = nullptr;
     QPushButton* bRight = nullptr;
-    QPushButton* Button11 = nullptr; // "Bild laden"
-    QPushButton* Button12 = nullptr; // "Bild entfernen"
+    QPushButton* loadPictureButton = nullptr;   // "Bild laden"
+    QPushButton* removePictureButton = nullptr; // "Bild entfernen"
 
     QTabWidget* PageControl2 = nullptr;
     QWidget* TabSheet4 = nullptr; // "Einstellungen"
@@ -255,10 +255,10 @@ public:
     QPushButton* BitBtn1 = nullptr;      // "&Speichern"
 
     // "Kamera".
-    DropDownComboBox* DBLookupComboBox1 = nullptr; // jumper selector
-    QLabel* DBText1 = nullptr;                     // the jumper's name
-    DropDownComboBox* ComboBox2 = nullptr;         // jump selector "1".."5"
-    QLabel* Label_Frame = nullptr;                 // number of the still picture's frame
+    DropDownComboBox* jumperSelector = nullptr; // DBLookupComboBox1
+    QLabel* jumperName = nullptr;               // DBText1
+    DropDownComboBox* jumpSelector = nullptr;   // ComboBox2: "1".."5"
+    QLabel* Label_Frame = nullptr;              // number of the still picture's frame
     QGroupBox* Box_Linien = nullptr;
     QGroupBox* Box_Anzeige = nullptr;
     QLineEdit* AnzTime = nullptr;           // "Dauer in Sek.:"
@@ -267,37 +267,37 @@ public:
     QPushButton* timeFaultButton = nullptr; // "Zeitfehler (T)"
     QGroupBox* Box_Weite = nullptr;
     QLabel* Label_Weite = nullptr;
-    QLabel* Label14 = nullptr;           // the second unit
-    QPlainTextEdit* RichEdit3 = nullptr; // top ten
+    QLabel* otherUnitLabel = nullptr;     // Label14: the distance in the other unit
+    QPlainTextEdit* topTenList = nullptr; // RichEdit3
 
     // "Info".
     QGroupBox* Box_Linien2 = nullptr;
     std::array<QToolButton*, 12> SpeedButtons{}; // SpeedButton1 .. SpeedButton12
-    QLabel* Label31 = nullptr;                   // upper landing line
-    QLabel* Label32 = nullptr;                   // lower landing line
+    QLabel* upperLandingLabel = nullptr;         // Label31
+    QLabel* lowerLandingLabel = nullptr;         // Label32
     QGroupBox* Box_Weite2 = nullptr;
-    QLabel* Label33 = nullptr;           // distance without ski length
-    QLabel* Label36 = nullptr;           // X
-    QLabel* Label37 = nullptr;           // Y
-    QLabel* Label_Boje4 = nullptr;       // buoy 4 lines against the angle scale
-    QCheckBox* CheckBox_Linse = nullptr; // the lens correction setting
-    QPlainTextEdit* RichEdit2 = nullptr; // calculation listing
+    QLabel* landingDistanceLabel = nullptr;       // Label33: without the ski length
+    QLabel* landingXLabel = nullptr;              // Label36
+    QLabel* landingYLabel = nullptr;              // Label37
+    QLabel* Label_Boje4 = nullptr;                // buoy 4 lines against the angle scale
+    QCheckBox* CheckBox_Linse = nullptr;          // the lens correction setting
+    QPlainTextEdit* calculationListing = nullptr; // RichEdit2
     QListWidget* lbDialogs = nullptr;
     QLabel* Label_KameraB = nullptr; // camera A's time minus camera B's
 
     // "Übersicht".
     QTableView* DBGrid1 = nullptr;
-    QLineEdit* Edit2 = nullptr;     // start number
-    QLineEdit* Edit3 = nullptr;     // name
-    QComboBox* ComboBox1 = nullptr; // country
-    QPushButton* Button3 = nullptr; // "hinzufügen"
-    QPushButton* Button4 = nullptr; // "Springer löschen"
-    QPushButton* Button9 = nullptr; // import
-    QPushButton* Button7 = nullptr; // export
+    QLineEdit* numberEdit = nullptr;           // Edit2: the start number
+    QLineEdit* nameEdit = nullptr;             // Edit3
+    QComboBox* countryBox = nullptr;           // ComboBox1
+    QPushButton* addJumperButton = nullptr;    // "hinzufügen"
+    QPushButton* deleteJumperButton = nullptr; // "Springer löschen"
+    QPushButton* importButton = nullptr;       // Button9
+    QPushButton* exportButton = nullptr;       // Button7
 
     // "Druckansicht".
-    QTextEdit* RichEdit1 = nullptr; // starter list
-    QPushButton* Button2 = nullptr; // "Drucken"
+    QTextEdit* starterList = nullptr;   // RichEdit1
+    QPushButton* printButton = nullptr; // "Drucken"
 
     // What to do first, in the middle of the window until a project is open.
     QLabel* StartHint = nullptr;

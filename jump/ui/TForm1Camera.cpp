@@ -55,13 +55,13 @@ void TForm1::connectCameraActions()
 {
     for (QTimer* timer : {Timer, TimerStop, TimerShow})
         timer->setSingleShot(true);
-    onClick(Button6, [this] { session.cameraOn(); });
-    onClick(Button8, [this] { session.cameraOff(); });
+    onClick(cameraOnButton, [this] { session.cameraOn(); });
+    onClick(cameraOffButton, [this] { session.cameraOff(); });
     onClick(bStop, [this] { session.stopCamera(); });
     onClick(bLeft, [this] { session.stepBack(); });
     onClick(bRight, [this] { session.stepForward(); });
-    onClick(Button11, [this] { session.loadPicture(Button11->text()); });
-    onClick(Button12, [this] { session.removePicture(); });
+    onClick(loadPictureButton, [this] { session.loadPicture(loadPictureButton->text()); });
+    onClick(removePictureButton, [this] { session.removePicture(); });
     auto onTimeout = [this](QTimer* timer, void (TForm1::*handler)()) {
         common::onSignal(timer, &QTimer::timeout, this, [this, handler] { (this->*handler)(); });
     };
@@ -88,8 +88,8 @@ void TForm1::showCameraOn()
     QPalette palette = Box_Bild->palette();
     palette.setColor(QPalette::Window, kCameraOnColour);
     Box_Bild->setPalette(palette);
-    Button6->setEnabled(false);
-    for (QPushButton* b : {Button8, bLeft, bRight, bStop})
+    cameraOnButton->setEnabled(false);
+    for (QPushButton* b : {cameraOffButton, bLeft, bRight, bStop})
         b->setEnabled(true);
 }
 
@@ -100,8 +100,8 @@ void TForm1::showCameraOff()
     cap->StopPreview();
     Panel_Image->show();
     Box_Bild->setPalette(QPalette());
-    Button6->setEnabled(true);
-    Button8->setEnabled(false);
+    cameraOnButton->setEnabled(true);
+    cameraOffButton->setEnabled(false);
     bStop->setEnabled(false);
 }
 

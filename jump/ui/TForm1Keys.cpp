@@ -33,10 +33,10 @@ void TForm1::FormKeyDown(const QKeyEvent& event)
     if (keypad && PageControl2->currentWidget() == TabSheet5) {
         switch (event.key()) {
         case Qt::Key_Asterisk:
-            runAction(Button6);
+            runAction(cameraOnButton);
             break;
         case Qt::Key_Slash:
-            runAction(Button8);
+            runAction(cameraOffButton);
             break;
         case Qt::Key_4:
             runAction(bLeft);

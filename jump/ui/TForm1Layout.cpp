@@ -173,19 +173,20 @@ QWidget* TForm1::buildGeneralPage()
 
     Box_Bild = group(QStringLiteral("Box_Bild"), QStringLiteral("Bild"));
     Box_Bild->setAutoFillBackground(true);
-    Button6 = button(QStringLiteral("Button6"), QStringLiteral("Kamera An"));
-    Button8 = button(QStringLiteral("Button8"), QStringLiteral("Kamera Aus"));
+    cameraOnButton = button(QStringLiteral("Button6"), QStringLiteral("Kamera An"));
+    cameraOffButton = button(QStringLiteral("Button8"), QStringLiteral("Kamera Aus"));
     bStop = button(QStringLiteral("bStop"), QStringLiteral("Stop"));
     bLeft = button(QStringLiteral("bLeft"), QStringLiteral("<"));
     bLeft->setToolTip(QStringLiteral("previous Frame"));
     bRight = button(QStringLiteral("bRight"), QStringLiteral(">"));
     bRight->setToolTip(QStringLiteral("next Frame"));
-    Button11 = button(QStringLiteral("Button11"), QStringLiteral("Bild laden"));
-    Button12 = button(QStringLiteral("Button12"), QStringLiteral("Bild entfernen"));
-    Button8->setEnabled(false);
+    loadPictureButton = button(QStringLiteral("Button11"), QStringLiteral("Bild laden"));
+    removePictureButton = button(QStringLiteral("Button12"), QStringLiteral("Bild entfernen"));
+    cameraOffButton->setEnabled(false);
     bStop->setEnabled(false);
     auto* pictureButtons = new QHBoxLayout(Box_Bild);
-    for (QPushButton* b : {Button6, Button8, bStop, bLeft, bRight, Button11, Button12})
+    for (QPushButton* b : {cameraOnButton, cameraOffButton, bStop, bLeft, bRight, loadPictureButton,
+                           removePictureButton})
         pictureButtons->addWidget(b);
 
     auto* left = new QVBoxLayout;
@@ -358,17 +359,17 @@ QWidget* TForm1::buildCameraTab()
     QVBoxLayout* layout = scrollingLayout(TabSheet5);
 
     auto* selectors = new QGridLayout;
-    DBLookupComboBox1 = named(new DropDownComboBox, QStringLiteral("DBLookupComboBox1"));
-    DBText1 = label(QStringLiteral("DBText1"), QString());
-    ComboBox2 = named(new DropDownComboBox, QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                         QStringLiteral("4"), QStringLiteral("5")});
+    jumperSelector = named(new DropDownComboBox, QStringLiteral("DBLookupComboBox1"));
+    jumperName = label(QStringLiteral("DBText1"), QString());
+    jumpSelector = named(new DropDownComboBox, QStringLiteral("ComboBox2"));
+    jumpSelector->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                            QStringLiteral("4"), QStringLiteral("5")});
     selectors->addWidget(label(QStringLiteral("Label_Startnummer"), QStringLiteral("Startnummer:")),
                          0, 0);
-    selectors->addWidget(DBLookupComboBox1, 0, 1);
-    selectors->addWidget(DBText1, 1, 1);
+    selectors->addWidget(jumperSelector, 0, 1);
+    selectors->addWidget(jumperName, 1, 1);
     selectors->addWidget(label(QStringLiteral("Label_Sprung"), QStringLiteral("Sprung:")), 2, 0);
-    selectors->addWidget(ComboBox2, 2, 1);
+    selectors->addWidget(jumpSelector, 2, 1);
     Label_Frame = label(QStringLiteral("Label_Frame"), QString());
     selectors->addWidget(Label_Frame, 3, 0, 1, 2);
     selectors->setColumnStretch(1, 1);
@@ -407,12 +408,12 @@ QWidget* TForm1::buildCameraTab()
     Label_Weite = bigLabel(QStringLiteral("Label_Weite"), 36);
     (new QVBoxLayout(Box_Weite))->addWidget(Label_Weite);
     layout->addWidget(Box_Weite);
-    Label14 = bigLabel(QStringLiteral("Label14"), 16);
-    layout->addWidget(Label14);
+    otherUnitLabel = bigLabel(QStringLiteral("Label14"), 16);
+    layout->addWidget(otherUnitLabel);
 
-    RichEdit3 = textView(QStringLiteral("RichEdit3"), 11);
-    RichEdit3->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(RichEdit3, 1);
+    topTenList = textView(QStringLiteral("RichEdit3"), 11);
+    topTenList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(topTenList, 1);
     return TabSheet5;
 }
 
@@ -431,14 +432,14 @@ QWidget* TForm1::buildInfoTab()
     grid->addWidget(
         label(QStringLiteral("Label_untereLinie_Linien2"), QStringLiteral("untere Linie")), 2, 0, 1,
         -1);
-    Label31 = label(QStringLiteral("Label31"), QStringLiteral("360"));
-    Label32 = label(QStringLiteral("Label32"), QStringLiteral("360"));
-    for (QLabel* value : {Label31, Label32}) {
+    upperLandingLabel = label(QStringLiteral("Label31"), QStringLiteral("360"));
+    lowerLandingLabel = label(QStringLiteral("Label32"), QStringLiteral("360"));
+    for (QLabel* value : {upperLandingLabel, lowerLandingLabel}) {
         value->setAlignment(Qt::AlignCenter);
         value->setMinimumWidth(kLineValueWidth);
     }
-    grid->addWidget(Label31, 1, 3);
-    grid->addWidget(Label32, 3, 3);
+    grid->addWidget(upperLandingLabel, 1, 3);
+    grid->addWidget(lowerLandingLabel, 3, 3);
     // SpeedButton numbers in the order they stand, upper line then lower line.
     constexpr int kOrder[2][6] = {{9, 1, 2, 3, 4, 10}, {11, 5, 6, 7, 8, 12}};
     constexpr const char* kCaptions[6] = {"<<<", "<<", "<", ">", ">>", ">>>"};
@@ -458,14 +459,14 @@ QWidget* TForm1::buildInfoTab()
 
     Box_Weite2 = group(QStringLiteral("Box_Weite2"), QStringLiteral("Sprungweite"));
     auto* result = new QGridLayout(Box_Weite2);
-    Label33 = bigLabel(QStringLiteral("Label33"), 28);
-    Label36 = label(QStringLiteral("Label36"), QStringLiteral("-"));
-    Label37 = label(QStringLiteral("Label37"), QStringLiteral("-"));
-    result->addWidget(Label33, 0, 0, 1, 4);
+    landingDistanceLabel = bigLabel(QStringLiteral("Label33"), 28);
+    landingXLabel = label(QStringLiteral("Label36"), QStringLiteral("-"));
+    landingYLabel = label(QStringLiteral("Label37"), QStringLiteral("-"));
+    result->addWidget(landingDistanceLabel, 0, 0, 1, 4);
     result->addWidget(new QLabel(QStringLiteral("X:")), 1, 0);
-    result->addWidget(Label36, 1, 1);
+    result->addWidget(landingXLabel, 1, 1);
     result->addWidget(new QLabel(QStringLiteral("Y:")), 1, 2);
-    result->addWidget(Label37, 1, 3);
+    result->addWidget(landingYLabel, 1, 3);
     result->addWidget(label(QStringLiteral("Label_Boje4Titel"), QStringLiteral("Boje 4")), 2, 0);
     Label_Boje4 = label(QStringLiteral("Label_Boje4"), QStringLiteral("-"));
     result->addWidget(Label_Boje4, 2, 1, 1, 3);
@@ -476,8 +477,8 @@ QWidget* TForm1::buildInfoTab()
             [this](bool on) { appSettings.LensCorrection = on; });
     layout->addWidget(Box_Weite2);
 
-    RichEdit2 = textView(QStringLiteral("RichEdit2"), 0);
-    layout->addWidget(RichEdit2, 2);
+    calculationListing = textView(QStringLiteral("RichEdit2"), 0);
+    layout->addWidget(calculationListing, 2);
     lbDialogs = named(new QListWidget, QStringLiteral("lbDialogs"));
     layout->addWidget(lbDialogs, 1);
     Label_KameraB = label(QStringLiteral("Label_KameraB"), QString());
@@ -502,37 +503,37 @@ QWidget* TForm1::buildOverviewPage()
     layout->addWidget(DBGrid1, 1);
 
     auto* tools = new QGridLayout;
-    Edit2 = edit(QStringLiteral("Edit2"), QString());
-    Edit2->setMaxLength(4);
-    Edit3 = edit(QStringLiteral("Edit3"), QString());
-    ComboBox1 = named(new QComboBox, QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::InsertAlphabetically);
-    ComboBox1->addItems(lists::countries());
-    ComboBox1->setCurrentText(QStringLiteral("Deutschland"));
+    numberEdit = edit(QStringLiteral("Edit2"), QString());
+    numberEdit->setMaxLength(4);
+    nameEdit = edit(QStringLiteral("Edit3"), QString());
+    countryBox = named(new QComboBox, QStringLiteral("ComboBox1"));
+    countryBox->setEditable(true);
+    countryBox->setInsertPolicy(QComboBox::InsertAlphabetically);
+    countryBox->addItems(lists::countries());
+    countryBox->setCurrentText(QStringLiteral("Deutschland"));
     tools->addWidget(label(QStringLiteral("Label_Startnummer2"), QStringLiteral("Startnummer:")), 0,
                      0);
-    tools->addWidget(Edit2, 0, 1);
+    tools->addWidget(numberEdit, 0, 1);
     tools->addWidget(label(QStringLiteral("Label_Name"), QStringLiteral("Name:")), 1, 0);
-    tools->addWidget(Edit3, 1, 1);
+    tools->addWidget(nameEdit, 1, 1);
     tools->addWidget(label(QStringLiteral("Label_Land"), QStringLiteral("Land:")), 2, 0);
-    tools->addWidget(ComboBox1, 2, 1);
-    Button3 = button(QStringLiteral("Button3"), QStringLiteral("hinzufügen"));
-    Button4 = button(QStringLiteral("Button4"), QStringLiteral("Springer löschen"));
-    Button9 = button(QStringLiteral("Button9"), QStringLiteral("Import. from Textfile"));
-    Button7 = button(QStringLiteral("Button7"), QStringLiteral("Export. as Textfile"));
-    Button4->setFocusPolicy(Qt::ClickFocus);
-    Button7->setFocusPolicy(Qt::ClickFocus);
+    tools->addWidget(countryBox, 2, 1);
+    addJumperButton = button(QStringLiteral("Button3"), QStringLiteral("hinzufügen"));
+    deleteJumperButton = button(QStringLiteral("Button4"), QStringLiteral("Springer löschen"));
+    importButton = button(QStringLiteral("Button9"), QStringLiteral("Import. from Textfile"));
+    exportButton = button(QStringLiteral("Button7"), QStringLiteral("Export. as Textfile"));
+    deleteJumperButton->setFocusPolicy(Qt::ClickFocus);
+    exportButton->setFocusPolicy(Qt::ClickFocus);
     int row = 3;
-    for (QPushButton* b : {Button3, Button4, Button9, Button7})
+    for (QPushButton* b : {addJumperButton, deleteJumperButton, importButton, exportButton})
         tools->addWidget(b, row++, 0, 1, 2);
     tools->setRowStretch(row, 1);
     layout->addLayout(tools);
-    // The grid, Button4 and Button7 take no Tab stop.
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, ComboBox1);
-    setTabOrder(ComboBox1, Button3);
-    setTabOrder(Button3, Button9);
+    // The grid, deleteJumperButton and exportButton take no Tab stop.
+    setTabOrder(numberEdit, nameEdit);
+    setTabOrder(nameEdit, countryBox);
+    setTabOrder(countryBox, addJumperButton);
+    setTabOrder(addJumperButton, importButton);
     return TabSheet3;
 }
 
@@ -541,13 +542,13 @@ QWidget* TForm1::buildPrintPage()
     TabSheet1 = named(new QWidget, QStringLiteral("TabSheet1"));
     auto* layout = new QVBoxLayout(TabSheet1);
     // Rich text: the starter list has its bold, centred and underlined lines.
-    RichEdit1 = named(new QTextEdit, QStringLiteral("RichEdit1"));
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setFont(lists::starterListFont());
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Button2 = button(QStringLiteral("Button2"), QStringLiteral("Drucken"));
-    layout->addWidget(RichEdit1, 1);
-    layout->addWidget(Button2, 0, Qt::AlignLeft);
+    starterList = named(new QTextEdit, QStringLiteral("RichEdit1"));
+    starterList->setReadOnly(true);
+    starterList->setFont(lists::starterListFont());
+    starterList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    printButton = button(QStringLiteral("Button2"), QStringLiteral("Drucken"));
+    layout->addWidget(starterList, 1);
+    layout->addWidget(printButton, 0, Qt::AlignLeft);
     return TabSheet1;
 }
 

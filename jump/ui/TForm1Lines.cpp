@@ -60,16 +60,16 @@ void TForm1::showLine(const QString& lineId, float value)
 
 void TForm1::showLandingLine(Strip strip, const QString& value)
 {
-    (strip == Strip::Upper ? Label31 : Label32)->setText(value);
+    (strip == Strip::Upper ? upperLandingLabel : lowerLandingLabel)->setText(value);
     // Draw the moved line before the calculation; user input waits for the action's end.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TForm1::showLandingPoint(const QString& distance, const QString& x, const QString& y)
 {
-    Label33->setText(distance);
-    Label36->setText(x);
-    Label37->setText(y);
+    landingDistanceLabel->setText(distance);
+    landingXLabel->setText(x);
+    landingYLabel->setText(y);
 }
 
 void TForm1::showLinesForTab()

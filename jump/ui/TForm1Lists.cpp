@@ -26,11 +26,11 @@ namespace jump {
 
 void TForm1::connectLists()
 {
-    onClick(Button3, [this] { Button3Click(); });
-    onClick(Button4, [this] { Button4Click(); });
-    onClick(Button7, [this] { Button7Click(); });
-    onClick(Button9, [this] { Button9Click(); });
-    onClick(Button2, [this] { Button2Click(); });
+    onClick(addJumperButton, [this] { Button3Click(); });
+    onClick(deleteJumperButton, [this] { Button4Click(); });
+    onClick(exportButton, [this] { Button7Click(); });
+    onClick(importButton, [this] { Button9Click(); });
+    onClick(printButton, [this] { Button2Click(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() == TabSheet2)
             common::guarded([this] { TabSheet2Show(); });
@@ -58,9 +58,9 @@ void TForm1::connectLists()
 
 void TForm1::Button3Click()
 {
-    session.addJumper(Edit2->text(), Edit3->text(), ComboBox1->currentText());
-    Edit2->clear();
-    Edit3->clear();
+    session.addJumper(numberEdit->text(), nameEdit->text(), countryBox->currentText());
+    numberEdit->clear();
+    nameEdit->clear();
 }
 
 void TForm1::Button4Click()
@@ -96,7 +96,7 @@ void TForm1::rebuildTopTen()
 
 void TForm1::showTopTen(const QStringList& lines)
 {
-    RichEdit3->setPlainText(lines.join(QLatin1Char('\n')));
+    topTenList->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::showStatus(const QString& message)
@@ -106,7 +106,7 @@ void TForm1::showStatus(const QString& message)
 
 void TForm1::druckansicht()
 {
-    session.buildStarterList(*RichEdit1->document(), ProjectName, QDate::currentDate());
+    session.buildStarterList(*starterList->document(), ProjectName, QDate::currentDate());
 }
 
 void TForm1::Button2Click()
@@ -114,7 +114,7 @@ void TForm1::Button2Click()
     QPrinter printer;
     if (!common::messages().choosePrinter(printer))
         return;
-    if (!lists::printStarterList(*RichEdit1->document(), printer))
+    if (!lists::printStarterList(*starterList->document(), printer))
         throw common::RuntimeError(lists::printFailed());
 }
 

@@ -42,7 +42,7 @@ void TForm1::rechnen()
 
 void TForm1::showListing(const QStringList& lines)
 {
-    RichEdit2->setPlainText(lines.join(QLatin1Char('\n')));
+    calculationListing->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::showBuoy4Check(const QString& text)

@@ -27,24 +27,24 @@ const QString kNummer = QStringLiteral("Nummer");
 
 void TForm1::connectRecordingActions()
 {
-    DBLookupComboBox1->setModel(new JumperNumberModel(projectTable, DBLookupComboBox1));
+    jumperSelector->setModel(new JumperNumberModel(projectTable, jumperSelector));
     // After the combo's own handling of the reset: the chosen number stays chosen.
-    connect(DBLookupComboBox1->model(), &QAbstractItemModel::modelReset, this,
+    connect(jumperSelector->model(), &QAbstractItemModel::modelReset, this,
             [this] { selectJumper(jumperNumber_); });
-    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int index) {
+    connect(jumperSelector, &QComboBox::activated, this, [this](int index) {
         common::guarded([this, index] {
-            jumperNumber_ = DBLookupComboBox1->itemText(index);
+            jumperNumber_ = jumperSelector->itemText(index);
             projectTable.locate(kNummer, jumperNumber_);
         });
     });
     // Queued, so that the entry chosen by the click that closes the list is current.
     common::onSignal(
-        DBLookupComboBox1, &DropDownComboBox::popupClosed, this,
-        [this] { DBLookupComboBox1Enter(); }, Qt::QueuedConnection);
+        jumperSelector, &DropDownComboBox::popupClosed, this, [this] { DBLookupComboBox1Enter(); },
+        Qt::QueuedConnection);
     onClick(calculateButton, [this] { Button1Click(); });
     onClick(invalidButton, [this] { Button5Click(); });
     onClick(timeFaultButton, [this] { Button10Click(); });
-    common::onSignal(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
+    common::onSignal(jumpSelector, &QComboBox::activated, this, [this] { ComboBox2Change(); });
 
     connect(&projectTable, &ProjectTable::currentRowChanged, this, &TForm1::showJumperName);
     connect(&projectTable, &ProjectTable::rowChanged, this, &TForm1::showJumperName);
@@ -58,21 +58,21 @@ void TForm1::connectRecordingActions()
 void TForm1::selectJumper(const QString& number)
 {
     jumperNumber_ = number;
-    DBLookupComboBox1->setCurrentIndex(
-        DBLookupComboBox1->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    jumperSelector->setCurrentIndex(
+        jumperSelector->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void TForm1::showJumperName()
 {
     const QString name = QStringLiteral("Name");
-    DBText1->setText(projectTable.isOpen() && projectTable.hasField(name)
-                         ? projectTable.field(name).text()
-                         : QString());
+    jumperName->setText(projectTable.isOpen() && projectTable.hasField(name)
+                            ? projectTable.field(name).text()
+                            : QString());
 }
 
 void TForm1::selectJump(int n)
 {
-    ComboBox2->setCurrentIndex(n - 1);
+    jumpSelector->setCurrentIndex(n - 1);
 }
 
 void TForm1::DBLookupComboBox1Enter()
@@ -83,7 +83,7 @@ void TForm1::DBLookupComboBox1Enter()
 
 void TForm1::ComboBox2Change()
 {
-    session.selectJump(ComboBox2->currentIndex() + 1);
+    session.selectJump(jumpSelector->currentIndex() + 1);
 }
 
 void TForm1::takeDisplayTime()
@@ -96,7 +96,7 @@ void TForm1::takeDisplayTime()
 void TForm1::showDistance(const QString& first, const QString& second)
 {
     Label_Weite->setText(first);
-    Label14->setText(second);
+    otherUnitLabel->setText(second);
 }
 
 void TForm1::stopDisplayTime()
@@ -111,17 +111,17 @@ void TForm1::disableCalculateUntilDisplayTimeOver()
 
 void TForm1::Button1Click()
 {
-    session.calculate(ComboBox2->currentIndex() + 1, jumperNumber_);
+    session.calculate(jumpSelector->currentIndex() + 1, jumperNumber_);
 }
 
 void TForm1::Button5Click()
 {
-    session.storeInvalid(ComboBox2->currentIndex() + 1, jumperNumber_);
+    session.storeInvalid(jumpSelector->currentIndex() + 1, jumperNumber_);
 }
 
 void TForm1::Button10Click()
 {
-    session.timeFault(ComboBox2->currentIndex() + 1, jumperNumber_);
+    session.timeFault(jumpSelector->currentIndex() + 1, jumperNumber_);
 }
 
 void TForm1::markShownDistanceTimeFault()

@@ -125,7 +125,7 @@ TEST(CalcCommand, AgreesWithTheWindow)
             runCli({"calc", "--site", site.join(','), "--lines", lines, "--ski", "0.35"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.lines().mid(0, 28).join('\n'),
-                  form.RichEdit2->toPlainText().replace(separator, '.'));
+                  form.calculationListing->toPlainText().replace(separator, '.'));
         EXPECT_EQ(run.lines().mid(28), QStringList({"WeiteM: " + form.calculation.WeiteM,
                                                     "WeiteFt: " + form.calculation.WeiteFt}));
     }

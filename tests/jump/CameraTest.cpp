@@ -69,14 +69,14 @@ protected:
     {
         return form->frames.CameraOn == 1 && form->Panel_Image->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) == kLime &&
-               !form->Button6->isEnabled() && form->Button8->isEnabled() &&
+               !form->cameraOnButton->isEnabled() && form->cameraOffButton->isEnabled() &&
                form->bStop->isEnabled();
     }
     bool cameraLooksOff() const
     {
         return form->frames.CameraOn == 0 && !form->Panel_Image->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) != kLime &&
-               form->Button6->isEnabled() && !form->Button8->isEnabled() &&
+               form->cameraOnButton->isEnabled() && !form->cameraOffButton->isEnabled() &&
                !form->bStop->isEnabled();
     }
 };
@@ -150,7 +150,7 @@ TEST_F(CameraTest, CameraOnOrOffEndsAPendingFreeze)
     // Off right after Stop: the still picture is shown at once, nothing stays pending.
     render(2);
     form->bStop->click();
-    form->Button8->click();
+    form->cameraOffButton->click();
     EXPECT_FALSE(form->TimerShow->isActive() || form->TimerStop->isActive());
     EXPECT_TRUE(cameraLooksOff());
     EXPECT_EQ(numberOf(form->shownPicture()), 12);
@@ -171,20 +171,20 @@ TEST_F(CameraTest, PictureFilesAreShownAndRemoved)
     ASSERT_TRUE(blue.save(file));
 
     messages.answerFile(std::nullopt);
-    form->Button11->click();
+    form->loadPictureButton->click();
     EXPECT_TRUE(cameraLooksOn());
     messages.answerFile(programDir.filePath("none.png"));
-    form->Button11->click();
+    form->loadPictureButton->click();
     EXPECT_TRUE(cameraLooksOn());
 
     messages.answerFile(file);
-    form->Button11->click();
+    form->loadPictureButton->click();
     EXPECT_TRUE(cameraLooksOff());
     EXPECT_EQ(form->shownPicture().size(), QSize(100, 80));
     EXPECT_FALSE(form->Image1->pixmap().isNull());
     EXPECT_TRUE(messages.errors().isEmpty());
 
-    form->Button12->click();
+    form->removePictureButton->click();
     EXPECT_TRUE(form->shownPicture().isNull());
     EXPECT_TRUE(form->Image1->pixmap().isNull());
     EXPECT_TRUE(form->Panel_Image->isHidden());
@@ -317,7 +317,7 @@ TEST_F(CameraJumpTest, BerechnenAndUngueltigShowTheJumpPictureOnTheLoadedStillFr
     const QString file = programDir.filePath("still.png");
     ASSERT_TRUE(still.save(file));
     messages.answerFile(file);
-    form->Button11->click();
+    form->loadPictureButton->click();
     const auto overlayNow = [&] {
         QImage picture;
         pictures::drawOverlay(
@@ -342,7 +342,7 @@ TEST_F(CameraJumpTest, KameraAusFromLiveVideoKeepsItsLastFrameForTheJumpPicture)
 {
     startProject();
     render(200);
-    form->Button8->click();
+    form->cameraOffButton->click();
     EXPECT_TRUE(cameraLooksOff());
     EXPECT_EQ(numberOf(form->shownPicture()), 200);
     EXPECT_EQ(form->Label_Frame->text(), "Frame 200");

@@ -86,7 +86,7 @@ TEST_F(FirstStepsTest, TakeOverAndExportSayWhatTheyDid)
 
     jump::appendJumpers(form->projectTable, {testing_support::jumper("7", "Huber", "")});
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
-    form->Button7->click();
+    form->exportButton->click();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, savePath("")); // the dialog opens in the export folder
     EXPECT_EQ(status(), "Liste gespeichert: " + QDir::toNativeSeparators(savePath("list.txt")));

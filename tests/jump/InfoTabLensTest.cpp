@@ -79,7 +79,7 @@ TEST_F(InfoTabLens, ShowsTheBuoy4CheckAndCorrectsTheLensOnlyWhenChosen)
     form->rechnen();
     EXPECT_LT(std::fabs(form->calculation.S_SF - truth), 0.05);
     EXPECT_LT(std::fabs(form->calculation.S_SF - truth), methodError / 3);
-    EXPECT_EQ(form->RichEdit2->toPlainText().split('\n').size(), 38);
+    EXPECT_EQ(form->calculationListing->toPlainText().split('\n').size(), 38);
     EXPECT_EQ(shownCheck(), check) << "the check is on the method's scale either way";
 
     // The choice lasts.

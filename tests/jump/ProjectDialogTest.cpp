@@ -49,7 +49,7 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
     ASSERT_TRUE(form->projectTable.isOpen());
     EXPECT_EQ(form->projectTable.rowCount(), 0);
     EXPECT_EQ(form->projectTable.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
-    EXPECT_EQ(form->DBLookupComboBox1->count(), 0);
+    EXPECT_EQ(form->jumperSelector->count(), 0);
 
     // The same name again is refused; the open project stays as it is.
     form->Neu1->trigger();
@@ -115,9 +115,9 @@ TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
               QFileInfo(elsewhere.filePath("Cup.db")).absoluteFilePath());
 
     // The project goes on taking jumpers.
-    form->Edit2->setText("7");
-    form->Edit3->setText("Huber");
-    form->Button3->click();
+    form->numberEdit->setText("7");
+    form->nameEdit->setText("Huber");
+    form->addJumperButton->click();
     EXPECT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(form->projectTable.rowCount(), 1);
 }
@@ -191,14 +191,14 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     EXPECT_FALSE(form->PageControl1->isHidden());
     // The first row is current, with jump 1 shown.
     EXPECT_EQ(form->projectTable.position(), 0);
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), "7");
-    EXPECT_EQ(form->DBLookupComboBox1->count(), 3);
-    EXPECT_EQ(form->DBText1->text(), "Huber");
-    EXPECT_EQ(form->ComboBox2->currentText(), "1");
+    EXPECT_EQ(form->jumperSelector->currentText(), "7");
+    EXPECT_EQ(form->jumperSelector->count(), 3);
+    EXPECT_EQ(form->jumperName->text(), "Huber");
+    EXPECT_EQ(form->jumpSelector->currentText(), "1");
     EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
     EXPECT_EQ(form->session.pictureKey, "7-Huber-1");
-    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  47,1m  Huber\n#02  45,3m  Meier");
-    EXPECT_TRUE(form->RichEdit1->toPlainText().contains("Meier"));
+    EXPECT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Huber\n#02  45,3m  Meier");
+    EXPECT_TRUE(form->starterList->toPlainText().contains("Meier"));
     // The geometry of Meier's first jump, the last measured one.
     EXPECT_EQ(form->Edit_XCA->text(), "61,5");
     EXPECT_EQ(form->site.XCA, 61.5f);

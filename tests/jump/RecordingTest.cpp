@@ -72,7 +72,7 @@ protected:
     // Picks a jumper in the selector's list and closes it, as a click does.
     void chooseJumper(const QString& number)
     {
-        jump::DropDownComboBox* selector = form->DBLookupComboBox1;
+        jump::DropDownComboBox* selector = form->jumperSelector;
         const int index = selector->findText(number);
         ASSERT_GE(index, 0) << number.toStdString();
         selector->setCurrentIndex(index);
@@ -82,8 +82,8 @@ protected:
     }
     void chooseJump(int jump)
     {
-        form->ComboBox2->setCurrentIndex(jump - 1);
-        emit form->ComboBox2->activated(jump - 1);
+        form->jumpSelector->setCurrentIndex(jump - 1);
+        emit form->jumpSelector->activated(jump - 1);
     }
 
     QString stored(const QString& number, const QString& field)
@@ -127,10 +127,10 @@ TEST_F(RecordingTest, BerechnenStoresShowsAnnouncesSendsAndEndsTheDisplayTime)
     EXPECT_EQ(table.field("XF1").asFloat(), double(form->calculation.XF));
     EXPECT_NEAR(table.field("YF1").asFloat(), -5.10, 0.01);
     EXPECT_TRUE(table.field("Bild1").isNull());
-    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  55,3m  ");
+    EXPECT_EQ(form->topTenList->toPlainText(), "#01  55,3m  ");
 
     EXPECT_EQ(form->Label_Weite->text(), "55.3 m");
-    EXPECT_EQ(form->Label14->text(), "181 ft");
+    EXPECT_EQ(form->otherUnitLabel->text(), "181 ft");
     EXPECT_EQ(form->announcement().words(),
               (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
@@ -159,9 +159,9 @@ TEST_F(RecordingTest, BerechnenOnAStoredJumpAsksBeforeOverwriting)
     EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 1  existiert bereits, überschreiben?"});
     EXPECT_EQ(stored("9", "Weite1"), "47,1");
     EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
-    EXPECT_EQ(form->Label14->text(), "-");
+    EXPECT_EQ(form->otherUnitLabel->text(), "-");
     EXPECT_EQ(form->calculation.WeiteM, "55.3"); // the new calculation is there
-    EXPECT_TRUE(form->RichEdit2->toPlainText().startsWith("S_B3B6: 30"));
+    EXPECT_TRUE(form->calculationListing->toPlainText().startsWith("S_B3B6: 30"));
     EXPECT_EQ(boardBytes(0), "");
     EXPECT_NE(distanceColour(), kLime);
 
@@ -171,11 +171,11 @@ TEST_F(RecordingTest, BerechnenOnAStoredJumpAsksBeforeOverwriting)
     EXPECT_EQ(stored("9", "Weite1"), "55,3");
     EXPECT_EQ(stored("9", "WeiteMax"), "55,3");
     EXPECT_EQ(stored("7", "Weite1"), "45,3");
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), "9"); // found again after the reopen
-    EXPECT_EQ(form->DBText1->text(), "Meier");
+    EXPECT_EQ(form->jumperSelector->currentText(), "9"); // found again after the reopen
+    EXPECT_EQ(form->jumperName->text(), "Meier");
     EXPECT_EQ(form->Label_Weite->text(), "55.3 m");
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
-    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  55,3m  Meier\n#02  45,3m  Huber");
+    EXPECT_EQ(form->topTenList->toPlainText(), "#01  55,3m  Meier\n#02  45,3m  Huber");
 }
 
 TEST_F(RecordingTest, AFailureEndsTheActionBeforeAnythingIsStoredOrShown)
@@ -240,7 +240,7 @@ TEST_F(RecordingTest, UngueltigSendsBlankForANewJumpAndZeroForAnOverwrittenOne)
     EXPECT_EQ(stored("7", "XCA2"), "66,5999984741211");
     EXPECT_EQ(stored("7", "WeiteMax"), "45,3");
     EXPECT_EQ(form->Label_Weite->text(), "0 m");
-    EXPECT_EQ(form->Label14->text(), "0 ft");
+    EXPECT_EQ(form->otherUnitLabel->text(), "0 ft");
     EXPECT_EQ(form->announcement().words(),
               (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
@@ -292,7 +292,7 @@ TEST_F(RecordingTest, ZeitfehlerMarksTheStoredTextAndTheBestDistanceSkipsIt)
     chooseJump(2);
     form->timeFaultButton->click();
     EXPECT_EQ(stored("9", "WeiteMax"), shorter); // only jump 1 still counts
-    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  " + shorter + "m  Meier");
+    EXPECT_EQ(form->topTenList->toPlainText(), "#01  " + shorter + "m  Meier");
     form->timeFaultButton->click();
     form->timeFaultButton->click();
     form->timeFaultButton->click(); // cut to the field's 10 characters
@@ -300,15 +300,15 @@ TEST_F(RecordingTest, ZeitfehlerMarksTheStoredTextAndTheBestDistanceSkipsIt)
 
     EXPECT_TRUE(messages.questions().isEmpty());
     EXPECT_EQ(boardBytes(0), "");
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), "9");
-    EXPECT_EQ(form->DBText1->text(), "Meier");
+    EXPECT_EQ(form->jumperSelector->currentText(), "9");
+    EXPECT_EQ(form->jumperName->text(), "Meier");
     EXPECT_EQ(stored("7", "Weite2"), "");
 
     // With no counted jump left the ranking is empty.
     chooseJump(1);
     form->timeFaultButton->click();
-    EXPECT_EQ(form->RichEdit3->toPlainText(), "");
-    EXPECT_EQ(form->DBText1->text(), "Meier");
+    EXPECT_EQ(form->topTenList->toPlainText(), "");
+    EXPECT_EQ(form->jumperName->text(), "Meier");
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
 }
 
@@ -320,13 +320,13 @@ TEST_F(RecordingTest, FeetFirstShowsSendsAndAnnouncesFeet)
     EXPECT_EQ(form->Label_Weite->text(), "149 ft");
     chooseJump(4);
     EXPECT_EQ(form->Label_Weite->text(), "-");
-    EXPECT_EQ(form->Label14->text(), "-");
+    EXPECT_EQ(form->otherUnitLabel->text(), "-");
 
     form->calculateButton->click();
     EXPECT_EQ(stored("7", "Weite4"), "55,3"); // stored in metres all the same
     EXPECT_EQ(stored("7", "WeiteMax"), "105,2");
     EXPECT_EQ(form->Label_Weite->text(), "181 ft");
-    EXPECT_EQ(form->Label14->text(), "55.3 m");
+    EXPECT_EQ(form->otherUnitLabel->text(), "55.3 m");
     EXPECT_EQ(form->announcement().words(),
               (scoreboard::Words{"1", "8", "1", "leer", "leer", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "61 b8 c1");
@@ -353,9 +353,9 @@ TEST_F(RecordingTest, NumberPadPlusAndMinusStepThroughTheJumpers)
     const Step steps[] = {{Qt::Key_Plus, "2", "3", "-"}, {Qt::Key_Minus, "1", "3", "42,0 m"}};
     for (const Step& step : steps) {
         press(step.key);
-        EXPECT_EQ(form->DBLookupComboBox1->currentText(), step.number);
+        EXPECT_EQ(form->jumperSelector->currentText(), step.number);
         EXPECT_EQ(form->projectTable.field("Nummer").text(), step.number);
-        EXPECT_EQ(form->ComboBox2->currentText(), step.jump) << step.number;
+        EXPECT_EQ(form->jumpSelector->currentText(), step.jump) << step.number;
         EXPECT_EQ(form->Label_Weite->text(), step.shown) << step.number;
     }
     EXPECT_TRUE(messages.shown().empty());
@@ -364,8 +364,8 @@ TEST_F(RecordingTest, NumberPadPlusAndMinusStepThroughTheJumpers)
     addJumper("2", "B2", {"50,0"});
     chooseJump(5);
     chooseJumper("2");
-    EXPECT_EQ(form->ComboBox2->currentText(), "1");
-    EXPECT_EQ(form->DBText1->text(), "B");
+    EXPECT_EQ(form->jumpSelector->currentText(), "1");
+    EXPECT_EQ(form->jumperName->text(), "B");
     EXPECT_EQ(form->Label_Weite->text(), "40,0 m");
     EXPECT_EQ(form->session.pictureKey, "2-B-1");
 }

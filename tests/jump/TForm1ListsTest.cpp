@@ -62,41 +62,41 @@ protected:
 TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
 {
     openProject();
-    EXPECT_EQ(form->Edit2->maxLength(), 4);
-    EXPECT_TRUE(form->ComboBox1->isEditable());
-    EXPECT_EQ(form->ComboBox1->currentText(), "Deutschland");
-    EXPECT_EQ(form->ComboBox1->count(), 12);
+    EXPECT_EQ(form->numberEdit->maxLength(), 4);
+    EXPECT_TRUE(form->countryBox->isEditable());
+    EXPECT_EQ(form->countryBox->currentText(), "Deutschland");
+    EXPECT_EQ(form->countryBox->count(), 12);
     EXPECT_GE(form->DBGrid1->columnWidth(0), 44); // or as wide as its title needs
     EXPECT_EQ(form->DBGrid1->columnWidth(1), 135);
     EXPECT_EQ(form->DBGrid1->columnWidth(2), 103);
 
-    form->Edit2->setText("7");
-    form->Edit3->setText("Huber");
-    form->ComboBox1->setCurrentText("Italien");
-    form->Button3->click();
+    form->numberEdit->setText("7");
+    form->nameEdit->setText("Huber");
+    form->countryBox->setCurrentText("Italien");
+    form->addJumperButton->click();
     EXPECT_EQ(column("Name"), QStringList{"Huber"});
     EXPECT_EQ(column("Land"), QStringList{"Italien"});
     EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1);
-    EXPECT_EQ(form->Edit2->text(), "");
-    EXPECT_EQ(form->Edit3->text(), "");
-    EXPECT_EQ(form->ComboBox1->currentText(), "Italien");
+    EXPECT_EQ(form->numberEdit->text(), "");
+    EXPECT_EQ(form->nameEdit->text(), "");
+    EXPECT_EQ(form->countryBox->currentText(), "Italien");
 
     writeBytes(programDir.filePath("names.txt"), "Maier\nSchmidt\n");
     messages.answerFile(programDir.filePath("names.txt"));
-    form->Button9->click();
+    form->importButton->click();
     EXPECT_EQ(column("Nummer"), QStringList({"7", "08", "09"}));
 
     // The row picked in the grid is the one deleted.
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
     EXPECT_EQ(form->projectTable.position(), 1);
-    form->Button4->click();
+    form->deleteJumperButton->click();
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Schmidt"}));
 
     messages.answerFile(std::nullopt);
-    form->Button7->click();
+    form->exportButton->click();
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
     form->projectTable.first();
-    form->Button7->click();
+    form->exportButton->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(form->projectTable.position(), 1); // left on the last row
     EXPECT_EQ(QDir(saveFolder()).entryList({"*.txt"}), QStringList{"list.txt"});
@@ -120,33 +120,33 @@ TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
         form->projectTable.post();
     }
     form->top10();
-    ASSERT_EQ(form->RichEdit3->toPlainText(), "#01  47,1m  Maier");
+    ASSERT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier");
     const auto pick = [&](int row) {
         form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, 1));
     };
 
     pick(0); // no results: at once
-    form->Button4->click();
+    form->deleteJumperButton->click();
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
 
     pick(0);
     messages.answerNo();
-    form->Button4->click();
+    form->deleteJumperButton->click();
     EXPECT_EQ(messages.questions(),
               QStringList{messageTexts[settings::MessageText::DeleteJumperWithJumps].arg("Maier")});
     EXPECT_TRUE(messages.questions()[0].contains("Maier"));
     EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
 
-    pick(1);                // a time fault is a made jump too
-    form->Button4->click(); // unanswered: No
+    pick(1);                           // a time fault is a made jump too
+    form->deleteJumperButton->click(); // unanswered: No
     EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
 
     pick(0);
     messages.answerYes();
-    form->Button4->click();
+    form->deleteJumperButton->click();
     EXPECT_EQ(column("Name"), QStringList{"Kurz"});
-    EXPECT_EQ(form->RichEdit3->toPlainText(), ""); // the deleted distance ranks no more
+    EXPECT_EQ(form->topTenList->toPlainText(), ""); // the deleted distance ranks no more
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }
 
@@ -154,24 +154,24 @@ TEST_F(TForm1Lists, TabSkipsTheGridAndTheDeleteAndExportButtons)
 {
     openProject();
     QStringList stops;
-    QWidget* widget = form->Edit2;
+    QWidget* widget = form->numberEdit;
     do {
         if (widget->focusPolicy() & Qt::TabFocus && form->TabSheet3->isAncestorOf(widget) &&
             widget->isVisibleTo(form->TabSheet3) &&
             !qobject_cast<QComboBox*>(widget->parentWidget()))
             stops << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget != form->Edit2);
+    } while (widget != form->numberEdit);
     EXPECT_EQ(stops, QStringList({"Edit2", "Edit3", "ComboBox1", "Button3", "Button9"}));
 }
 
 TEST_F(TForm1Lists, FailuresOfTheListToolsAreShown)
 {
     openProject();
-    form->Button4->click();
+    form->deleteJumperButton->click();
     EXPECT_EQ(messages.errors(), QStringList{"Operation bei leerer Datenmenge nicht ausführbar"});
     messages.answerFile(programDir.filePath("missing.txt"));
-    form->Button9->click();
+    form->importButton->click();
     EXPECT_EQ(messages.errors().size(), 2);
     EXPECT_EQ(form->projectTable.rowCount(), 0);
 }
@@ -182,23 +182,23 @@ TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
     jump::appendJumpers(form->projectTable, {testing_support::jumper("1", "Huber", "Deutschland")});
     jump::appendJumpers(form->projectTable, {testing_support::jumper("2", "Maier", "Polen")});
     form->projectTable.moveTo(1);
-    form->ComboBox2->setCurrentText("3");
+    form->jumpSelector->setCurrentText("3");
 
     form->PageControl1->setCurrentWidget(form->TabSheet1);
-    const QStringList preview = form->RichEdit1->toPlainText().split('\n');
+    const QStringList preview = form->starterList->toPlainText().split('\n');
     ASSERT_GE(preview.size(), 8);
     EXPECT_EQ(preview[2], QString::fromUtf8("• Cup •"));
     EXPECT_EQ(preview[5], lists::starterListHeader());
     EXPECT_EQ(preview[7], lists::starterListLine(testing_support::jumper("2", "Maier", "Polen")));
     EXPECT_EQ(form->projectTable.position(), 0);
-    EXPECT_EQ(form->ComboBox2->currentText(), "1");
+    EXPECT_EQ(form->jumpSelector->currentText(), "1");
 
     const QString pdf = programDir.filePath("starterlist.pdf");
     messages.answerPrinter(std::nullopt);
-    form->Button2->click();
+    form->printButton->click();
     EXPECT_FALSE(QFile::exists(pdf));
     messages.answerPrinter(pdf);
-    form->Button2->click();
+    form->printButton->click();
     EXPECT_TRUE(readBytes(pdf).startsWith("%PDF"));
     EXPECT_TRUE(messages.errors().isEmpty());
 }
@@ -217,7 +217,7 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
         form->projectTable.post();
     }
     form->top10();
-    EXPECT_EQ(form->RichEdit3->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
+    EXPECT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
     EXPECT_EQ(form->projectTable.position(), 0); // the first row of the name that was current
 }
 
@@ -229,7 +229,7 @@ TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
     form->PageControl1->setCurrentWidget(form->TabSheet3);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
     form->PageControl1->setCurrentWidget(form->TabSheet2);
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), "8");
+    EXPECT_EQ(form->jumperSelector->currentText(), "8");
 }
 
 TEST_F(TForm1Lists, StartsInEnglishAndKeepsItWhenTheNewLanguageHasNoFile)
@@ -240,13 +240,13 @@ TEST_F(TForm1Lists, StartsInEnglishAndKeepsItWhenTheNewLanguageHasNoFile)
     writeBytes(programDir.filePath("settings.ini"), "[Sprache]\nSprache=English\n");
     openProject();
     EXPECT_EQ(form->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "Number");
-    EXPECT_EQ(form->Button3->text(), "Add");
+    EXPECT_EQ(form->addJumperButton->text(), "Add");
     EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->indexOf(form->TabSheet3)),
               "Overview");
 
     form->appSettings.LanguageName = "Klingonisch";
     form->BitBtn1->click();
     EXPECT_TRUE(messages.errors().isEmpty());
-    EXPECT_EQ(form->Button3->text(), "Add");
+    EXPECT_EQ(form->addJumperButton->text(), "Add");
     EXPECT_EQ(form->DBGrid1->model()->headerData(8, Qt::Horizontal).toString(), "max Dist.");
 }

@@ -232,7 +232,7 @@ TEST_P(TForm1LocaleTest, InfoTabButtonsMoveTheLandingLineAndMeasure)
     EXPECT_EQ(form->lines.AF0, 359.0f);
     EXPECT_EQ(text("Label_AF0"), "359");
     EXPECT_EQ(text("Label31"), "359");
-    ASSERT_EQ(form->RichEdit2->toPlainText().split('\n').size(), 28);
+    ASSERT_EQ(form->calculationListing->toPlainText().split('\n').size(), 28);
     EXPECT_EQ(text("Label33"), common::formatFixed(form->calculation.S_SF, 3));
     EXPECT_TRUE(text("Label33").startsWith(QString("55") + separator))
         << text("Label33").toStdString();
@@ -256,7 +256,7 @@ TEST_P(TForm1LocaleTest, InfoTabButtonsMoveTheLandingLineAndMeasure)
     EXPECT_EQ(leftEdge("AF0"), 351);
     EXPECT_EQ(text("Label31"), "369");
     EXPECT_EQ(QStringList({text("Label33"), text("Label36"), text("Label37")}), shown);
-    EXPECT_EQ(form->RichEdit2->toPlainText().split('\n').size(), 6);
+    EXPECT_EQ(form->calculationListing->toPlainText().split('\n').size(), 6);
     EXPECT_EQ(messages.errors().size(), 1);
 }
 
@@ -275,7 +275,7 @@ TEST_F(TForm1Test, LineButtonsMoveTheirLine)
     EXPECT_EQ(leftEdge("AF0"), 410);
     // The camera tab's buttons do not recalculate and leave the info tab's label alone.
     EXPECT_EQ(text("Label31"), "360");
-    EXPECT_TRUE(form->RichEdit2->toPlainText().isEmpty());
+    EXPECT_TRUE(form->calculationListing->toPlainText().isEmpty());
     EXPECT_TRUE(messages.errors().isEmpty());
     // The buoy lines have no 50-pixel steps.
     EXPECT_EQ(form->findChild<QAbstractButton*>("Button_AB3_plusplusplus"), nullptr);
@@ -304,7 +304,7 @@ TEST_F(TForm1Test, NumberPadMovesTheLandingLinesOnTheCameraTabOnly)
     EXPECT_EQ(leftEdge("AF0"), 360);
 
     QSignalSpy calculate(form->calculateButton, &QAbstractButton::clicked);
-    QSignalSpy cameraOn(form->Button6, &QAbstractButton::clicked);
+    QSignalSpy cameraOn(form->cameraOnButton, &QAbstractButton::clicked);
     QSignalSpy stop(form->bStop, &QAbstractButton::clicked);
     form->calculateButton->setEnabled(false); // keys act whether or not the button is enabled
     pressKey(Qt::Key_0, Qt::KeypadModifier);
@@ -354,15 +354,15 @@ TEST_F(TForm1Test, FocusedControlStillGetsTheKeyAndFreeClicksTakeTheFocus)
     EXPECT_EQ(form->AnzTime->text(), "307");
 
     // A click on a free area of the tab leaves no control focused.
-    QWidget* freeArea = form->Label14;
+    QWidget* freeArea = form->otherUnitLabel;
     QTest::mouseClick(freeArea, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
 
     // So does closing the jump selector's list.
-    form->ComboBox2->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ComboBox2->hasFocus(); }));
-    form->ComboBox2->showPopup();
-    form->ComboBox2->hidePopup();
+    form->jumpSelector->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->jumpSelector->hasFocus(); }));
+    form->jumpSelector->showPopup();
+    form->jumpSelector->hidePopup();
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == nullptr; }));
 }
 
