@@ -205,7 +205,7 @@ void BM_StillPictureShown(benchmark::State& state)
     for (auto _ : state) {
         form.session.stopCamera();
         form.TimerShowTimer();
-        form.Image1->repaint();
+        form.stillImage->repaint();
     }
 }
 BENCHMARK(BM_StillPictureShown)->Unit(benchmark::kMillisecond);
@@ -222,7 +222,7 @@ void BM_StepShown(benchmark::State& state)
     bool back = true;
     for (auto _ : state) {
         back ? form.session.stepBack() : form.session.stepForward();
-        form.Image1->repaint();
+        form.stillImage->repaint();
         back = !back;
     }
 }

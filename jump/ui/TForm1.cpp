@@ -75,19 +75,19 @@ void TForm1::buildMenu()
     auto item = [](QMenu* menu, QAction*& target, const char* name, const QString& text) {
         target = common::addNamedItem(menu, name, text);
     };
-    menu(Datei1, "Datei1", QStringLiteral("Datei"));
-    item(Datei1, Neu1, "Neu1", QStringLiteral("Neu"));
-    item(Datei1, ffnen1, "ffnen1", QStringLiteral("Öffnen"));
-    item(Datei1, Schlieen1, "Schlieen1", QStringLiteral("Schließen"));
-    menu(Anzeige1, "Anzeige1", QStringLiteral("Anzeige"));
-    item(Anzeige1, test1, "test1", QStringLiteral("Test Anzeige"));
-    item(Anzeige1, Anzeigeaus1, "Anzeigeaus1", QStringLiteral("Anzeige aus"));
-    item(Anzeige1, WeiteAnzeigen1, "WeiteAnzeigen1", QStringLiteral("Weite Anzeigen"));
-    menu(Optionen1, "Optionen1", QStringLiteral("Optionen"));
-    item(Optionen1, Einstellungen1, "Einstellungen1", QStringLiteral("Einstellungen"));
-    item(Optionen1, Camera1, "Camera1", QStringLiteral("Camera"));
-    menu(N1, "N1", QStringLiteral("?"));
-    item(N1, Info1, "Info1", QStringLiteral("Info"));
+    menu(fileMenu, "Datei1", QStringLiteral("Datei"));
+    item(fileMenu, newProjectItem, "Neu1", QStringLiteral("Neu"));
+    item(fileMenu, openProjectItem, "ffnen1", QStringLiteral("Öffnen"));
+    item(fileMenu, closeItem, "Schlieen1", QStringLiteral("Schließen"));
+    menu(displayMenu, "Anzeige1", QStringLiteral("Anzeige"));
+    item(displayMenu, displayTestItem, "test1", QStringLiteral("Test Anzeige"));
+    item(displayMenu, displayOffItem, "Anzeigeaus1", QStringLiteral("Anzeige aus"));
+    item(displayMenu, showDistanceItem, "WeiteAnzeigen1", QStringLiteral("Weite Anzeigen"));
+    menu(optionsMenu, "Optionen1", QStringLiteral("Optionen"));
+    item(optionsMenu, settingsItem, "Einstellungen1", QStringLiteral("Einstellungen"));
+    item(optionsMenu, Camera1, "Camera1", QStringLiteral("Camera"));
+    menu(helpMenu, "N1", QStringLiteral("?"));
+    item(helpMenu, infoItem, "Info1", QStringLiteral("Info"));
 }
 
 void TForm1::buildTimers()
@@ -110,17 +110,17 @@ void TForm1::onClick(QAbstractButton* button, std::function<void()> action)
 
 void TForm1::connectActions()
 {
-    connect(Schlieen1, &QAction::triggered, this, &QWidget::close);
-    onClick(BitBtn1, [this] { session.takeOverCoordinates(coordinateTexts()); });
-    onClick(Btn_calc_Cam, [this] { session.calibrate(coordinateTexts(), Edit_WDA->text()); });
-    common::onSignal(Einstellungen1, &QAction::triggered, this, [this] { Einstellungen1Click(); });
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
+    onClick(takeOverButton, [this] { session.takeOverCoordinates(coordinateTexts()); });
+    onClick(positionButton, [this] { session.calibrate(coordinateTexts(), Edit_WDA->text()); });
+    common::onSignal(settingsItem, &QAction::triggered, this, [this] { Einstellungen1Click(); });
     connectLineButtons();
     connectLists();
     connectScoreboard();
     connectProjectActions();
     connectRecordingActions();
     connectCameraActions();
-    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { showLinesForTab(); });
+    connect(generalTabs, &QTabWidget::currentChanged, this, [this] { showLinesForTab(); });
     // Closing a selector's list leaves no control focused, so number-pad keys that follow
     // act on the window and not on the selection.
     for (DropDownComboBox* selector : {jumperSelector, jumpSelector})
@@ -131,7 +131,7 @@ void TForm1::connectActions()
 void TForm1::showPageControl()
 {
     StartHint->hide();
-    PageControl1->show();
+    pages->show();
 }
 
 void TForm1::takeFocusAway()

@@ -164,7 +164,7 @@ public:
     // The chosen devices' settings dialogs, listed on "Info"; a double-click opens one.
     void capChangeDevice();
     void lbDialogsDblClick();
-    // The picture Image1 holds; null when it holds none.
+    // The picture stillImage holds; null when it holds none.
     const QImage& shownPicture() const { return shown_; }
 
     // --- State for the whole run. The use cases live in the session; the names below are
@@ -189,19 +189,19 @@ public:
     settings::TForm_Settings* Form_Settings = nullptr;
 
     // --- Menu.
-    QMenu* Datei1 = nullptr;
-    QAction* Neu1 = nullptr;
-    QAction* ffnen1 = nullptr;
-    QAction* Schlieen1 = nullptr;
-    QMenu* Anzeige1 = nullptr;
-    QAction* test1 = nullptr;
-    QAction* Anzeigeaus1 = nullptr;
-    QAction* WeiteAnzeigen1 = nullptr;
-    QMenu* Optionen1 = nullptr;
-    QAction* Einstellungen1 = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* newProjectItem = nullptr;
+    QAction* openProjectItem = nullptr;
+    QAction* closeItem = nullptr;
+    QMenu* displayMenu = nullptr;
+    QAction* displayTestItem = nullptr;
+    QAction* displayOffItem = nullptr;
+    QAction* showDistanceItem = nullptr;
+    QMenu* optionsMenu = nullptr;
+    QAction* settingsItem = nullptr;
     QAction* Camera1 = nullptr;
-    QMenu* N1 = nullptr; // "?"
-    QAction* Info1 = nullptr;
+    QMenu* helpMenu = nullptr; // "?"
+    QAction* infoItem = nullptr;
 
     // --- Timers, all stopped at start.
     QTimer* Timer1 = nullptr;    // display time of a shown distance
@@ -210,16 +210,16 @@ public:
     QTimer* TimerShow = nullptr; // shows the frozen frame
 
     // --- Outer page control, hidden until a project is open.
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet2 = nullptr; // "Allgemein"
-    QWidget* TabSheet3 = nullptr; // "Übersicht"
-    QWidget* TabSheet1 = nullptr; // "Druckansicht"
+    QTabWidget* pages = nullptr;
+    QWidget* generalPage = nullptr;  // "Allgemein"
+    QWidget* overviewPage = nullptr; // "Übersicht"
+    QWidget* printPage = nullptr;    // "Druckansicht"
 
     // "Allgemein": the picture area with the line panels, the group "Bild" below it.
     QWidget* PictureArea = nullptr; // 720 x 576
     capture::TVideoCapture* cap = nullptr;
-    QFrame* Panel_Image = nullptr;
-    QLabel* Image1 = nullptr;
+    QFrame* stillPanel = nullptr;
+    QLabel* stillImage = nullptr;
     QGroupBox* Box_Bild = nullptr;
     QPushButton* cameraOnButton = nullptr;  // "Kamera An"
     QPushButton* cameraOffButton = nullptr; // "Kamera Aus"
@@ -229,10 +229,10 @@ public:
     QPushButton* loadPictureButton = nullptr;   // "Bild laden"
     QPushButton* removePictureButton = nullptr; // "Bild entfernen"
 
-    QTabWidget* PageControl2 = nullptr;
-    QWidget* TabSheet4 = nullptr; // "Einstellungen"
-    QWidget* TabSheet5 = nullptr; // "Kamera"
-    QWidget* TabSheet6 = nullptr; // "Info"
+    QTabWidget* generalTabs = nullptr;
+    QWidget* settingsTab = nullptr; // "Einstellungen"
+    QWidget* cameraTab = nullptr;   // "Kamera"
+    QWidget* infoTab = nullptr;     // "Info"
 
     // "Einstellungen".
     QGroupBox* Box_Kamera = nullptr;
@@ -251,8 +251,8 @@ public:
     QLineEdit* Edit_YB6 = nullptr;
     QLabel* Label13 = nullptr; // "Winkel/Angel"
     QLineEdit* Edit_WDA = nullptr;
-    QPushButton* Btn_calc_Cam = nullptr; // "Position"
-    QPushButton* BitBtn1 = nullptr;      // "&Speichern"
+    QPushButton* positionButton = nullptr; // "Position"
+    QPushButton* takeOverButton = nullptr; // "&Speichern"
 
     // "Kamera".
     DropDownComboBox* jumperSelector = nullptr; // DBLookupComboBox1
@@ -407,7 +407,7 @@ private:
     // and reopened.
     QString jumperNumber_;
 
-    QImage shown_;              // what Image1 shows
+    QImage shown_;              // what stillImage shows
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
 
     scoreboard::Scoreboard& scoreboard_ = session.scoreboard;

@@ -84,7 +84,7 @@ void TForm1::showCameraOn()
     cap->StartPreview();
     clearPicture();
     Label_Frame->clear(); // no still frame while the live video runs
-    Panel_Image->hide();
+    stillPanel->hide();
     QPalette palette = Box_Bild->palette();
     palette.setColor(QPalette::Window, kCameraOnColour);
     Box_Bild->setPalette(palette);
@@ -98,7 +98,7 @@ void TForm1::showCameraOff()
     TimerStop->stop();
     TimerShow->stop();
     cap->StopPreview();
-    Panel_Image->show();
+    stillPanel->show();
     Box_Bild->setPalette(QPalette());
     cameraOnButton->setEnabled(true);
     cameraOffButton->setEnabled(false);
@@ -129,7 +129,7 @@ void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
 
 void TForm1::startFreeze()
 {
-    Panel_Image->show();
+    stillPanel->show();
     TimerStop->start();
     TimerShow->start();
 }
@@ -143,7 +143,7 @@ void TForm1::TimerShowTimer()
 void TForm1::showStillFrame(const QImage& picture)
 {
     shown_ = picture;
-    Image1->setPixmap(QPixmap::fromImage(picture));
+    stillImage->setPixmap(QPixmap::fromImage(picture));
 }
 
 void TForm1::releaseStillFrame()
@@ -153,19 +153,19 @@ void TForm1::releaseStillFrame()
 
 void TForm1::showStillPanel()
 {
-    Panel_Image->show();
+    stillPanel->show();
 }
 
 void TForm1::removeStillFrame()
 {
     clearPicture();
-    Panel_Image->hide();
+    stillPanel->hide();
 }
 
 void TForm1::clearPicture()
 {
     shown_ = QImage();
-    Image1->clear();
+    stillImage->clear();
 }
 
 void TForm1::showFrameLabel(const QString& text)

@@ -30,7 +30,7 @@ void TForm1::FormKeyDown(const QKeyEvent& event)
             QStringLiteral("Button_%1_%2").arg(QLatin1String(lineId), QLatin1String(word)));
     };
 
-    if (keypad && PageControl2->currentWidget() == TabSheet5) {
+    if (keypad && generalTabs->currentWidget() == cameraTab) {
         switch (event.key()) {
         case Qt::Key_Asterisk:
             runAction(cameraOnButton);

@@ -143,12 +143,12 @@ constexpr LineButton kLineButtons[] = {
 
 void TForm1::buildPages()
 {
-    PageControl1 = named(new QTabWidget, QStringLiteral("PageControl1"));
-    PageControl1->setDocumentMode(true); // flat tab buttons
-    PageControl1->addTab(buildGeneralPage(), QStringLiteral("Allgemein"));
-    PageControl1->addTab(buildOverviewPage(), QStringLiteral("Übersicht"));
-    PageControl1->addTab(buildPrintPage(), QStringLiteral("Druckansicht"));
-    PageControl1->hide();
+    pages = named(new QTabWidget, QStringLiteral("PageControl1"));
+    pages->setDocumentMode(true); // flat tab buttons
+    pages->addTab(buildGeneralPage(), QStringLiteral("Allgemein"));
+    pages->addTab(buildOverviewPage(), QStringLiteral("Übersicht"));
+    pages->addTab(buildPrintPage(), QStringLiteral("Druckansicht"));
+    pages->hide();
 
     StartHint = label(QStringLiteral("StartHint"), QString());
     StartHint->setAlignment(Qt::AlignCenter);
@@ -159,7 +159,7 @@ void TForm1::buildPages()
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl1);
+    layout->addWidget(pages);
     layout->addWidget(StartHint);
     setCentralWidget(central);
     // Made now, so that the window does not grow when the first message comes.
@@ -169,7 +169,7 @@ void TForm1::buildPages()
 
 QWidget* TForm1::buildGeneralPage()
 {
-    TabSheet2 = named(new QWidget, QStringLiteral("TabSheet2"));
+    generalPage = named(new QWidget, QStringLiteral("TabSheet2"));
 
     Box_Bild = group(QStringLiteral("Box_Bild"), QStringLiteral("Bild"));
     Box_Bild->setAutoFillBackground(true);
@@ -194,16 +194,16 @@ QWidget* TForm1::buildGeneralPage()
     left->addWidget(Box_Bild);
     left->addStretch();
 
-    PageControl2 = named(new QTabWidget, QStringLiteral("PageControl2"));
-    PageControl2->addTab(buildSettingsTab(), QStringLiteral("Einstellungen"));
-    PageControl2->addTab(buildCameraTab(), QStringLiteral("Kamera"));
-    PageControl2->addTab(buildInfoTab(), QStringLiteral("Info"));
+    generalTabs = named(new QTabWidget, QStringLiteral("PageControl2"));
+    generalTabs->addTab(buildSettingsTab(), QStringLiteral("Einstellungen"));
+    generalTabs->addTab(buildCameraTab(), QStringLiteral("Kamera"));
+    generalTabs->addTab(buildInfoTab(), QStringLiteral("Info"));
 
-    auto* layout = new QHBoxLayout(TabSheet2);
+    auto* layout = new QHBoxLayout(generalPage);
     layout->setContentsMargins(4, 4, 4, 4); // every pixel beside the picture counts
     layout->addLayout(left);
-    layout->addWidget(PageControl2, 1);
-    return TabSheet2;
+    layout->addWidget(generalTabs, 1);
+    return generalPage;
 }
 
 QWidget* TForm1::buildPicture()
@@ -217,16 +217,16 @@ QWidget* TForm1::buildPicture()
 
     buildCapture();
     // The still picture lies over the live video; the camera shows the video at start.
-    Panel_Image = named(new QFrame(PictureArea), QStringLiteral("Panel_Image"));
-    Panel_Image->setGeometry(0, 0, kPictureWidth, kPictureHeight);
-    Panel_Image->setAutoFillBackground(true);
-    Panel_Image->setPalette(black);
-    Image1 = named(new QLabel, QStringLiteral("Image1"));
-    Image1->setScaledContents(true);
-    auto* imageLayout = new QVBoxLayout(Panel_Image);
+    stillPanel = named(new QFrame(PictureArea), QStringLiteral("Panel_Image"));
+    stillPanel->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+    stillPanel->setAutoFillBackground(true);
+    stillPanel->setPalette(black);
+    stillImage = named(new QLabel, QStringLiteral("Image1"));
+    stillImage->setScaledContents(true);
+    auto* imageLayout = new QVBoxLayout(stillPanel);
     imageLayout->setContentsMargins(0, 0, 0, 0);
-    imageLayout->addWidget(Image1);
-    Panel_Image->hide();
+    imageLayout->addWidget(stillImage);
+    stillPanel->hide();
 
     buildLinePanels();
     return PictureArea;
@@ -309,8 +309,8 @@ QGroupBox* TForm1::buildBuoyBox(const char* name, const char* title, const char*
 
 QWidget* TForm1::buildSettingsTab()
 {
-    TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
-    QVBoxLayout* layout = scrollingLayout(TabSheet4);
+    settingsTab = named(new QWidget, QStringLiteral("TabSheet4"));
+    QVBoxLayout* layout = scrollingLayout(settingsTab);
 
     Box_Kamera = group(QStringLiteral("Box_Kamera"), QStringLiteral("Kamerakoordinaten"));
     auto* cameras = new QGridLayout(Box_Kamera);
@@ -332,8 +332,8 @@ QWidget* TForm1::buildSettingsTab()
 
     for (std::size_t i = 0; i < kSiteFields.size(); ++i) {
         QLineEdit*& member = this->*kCoordinateEdits[i];
-        member = TabSheet4->findChild<QLineEdit*>(QStringLiteral("Edit_") +
-                                                  QLatin1String(kSiteFields[i].name));
+        member = settingsTab->findChild<QLineEdit*>(QStringLiteral("Edit_") +
+                                                    QLatin1String(kSiteFields[i].name));
         member->setText(common::withLocaleSeparator(QString::fromUtf8(kSiteFields[i].defaultText)));
     }
 
@@ -341,22 +341,22 @@ QWidget* TForm1::buildSettingsTab()
     Label13 = label(QStringLiteral("Label13"), QStringLiteral("Winkel/Angel"));
     Edit_WDA =
         edit(QStringLiteral("Edit_WDA"), common::withLocaleSeparator(QStringLiteral("0,001")));
-    Btn_calc_Cam = button(QStringLiteral("Btn_calc_Cam"), QStringLiteral("Position"));
+    positionButton = button(QStringLiteral("Btn_calc_Cam"), QStringLiteral("Position"));
     angle->addWidget(Label13);
     angle->addWidget(Edit_WDA);
-    angle->addWidget(Btn_calc_Cam);
+    angle->addWidget(positionButton);
     layout->addLayout(angle);
     layout->addStretch();
 
-    BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("&Speichern"));
-    layout->addWidget(BitBtn1);
-    return TabSheet4;
+    takeOverButton = button(QStringLiteral("BitBtn1"), QStringLiteral("&Speichern"));
+    layout->addWidget(takeOverButton);
+    return settingsTab;
 }
 
 QWidget* TForm1::buildCameraTab()
 {
-    TabSheet5 = named(new QWidget, QStringLiteral("TabSheet5"));
-    QVBoxLayout* layout = scrollingLayout(TabSheet5);
+    cameraTab = named(new QWidget, QStringLiteral("TabSheet5"));
+    QVBoxLayout* layout = scrollingLayout(cameraTab);
 
     auto* selectors = new QGridLayout;
     jumperSelector = named(new DropDownComboBox, QStringLiteral("DBLookupComboBox1"));
@@ -414,13 +414,13 @@ QWidget* TForm1::buildCameraTab()
     topTenList = textView(QStringLiteral("RichEdit3"), 11);
     topTenList->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(topTenList, 1);
-    return TabSheet5;
+    return cameraTab;
 }
 
 QWidget* TForm1::buildInfoTab()
 {
-    TabSheet6 = named(new QWidget, QStringLiteral("TabSheet6"));
-    QVBoxLayout* layout = scrollingLayout(TabSheet6);
+    infoTab = named(new QWidget, QStringLiteral("TabSheet6"));
+    QVBoxLayout* layout = scrollingLayout(infoTab);
 
     Box_Linien2 = group(QStringLiteral("Box_Linien2"), QStringLiteral("Linien"));
     auto* grid = new QGridLayout(Box_Linien2);
@@ -483,13 +483,13 @@ QWidget* TForm1::buildInfoTab()
     layout->addWidget(lbDialogs, 1);
     Label_KameraB = label(QStringLiteral("Label_KameraB"), QString());
     layout->addWidget(Label_KameraB);
-    return TabSheet6;
+    return infoTab;
 }
 
 QWidget* TForm1::buildOverviewPage()
 {
-    TabSheet3 = named(new QWidget, QStringLiteral("TabSheet3"));
-    auto* layout = new QHBoxLayout(TabSheet3);
+    overviewPage = named(new QWidget, QStringLiteral("TabSheet3"));
+    auto* layout = new QHBoxLayout(overviewPage);
 
     DBGrid1 = named(new QTableView, QStringLiteral("DBGrid1"));
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
@@ -534,13 +534,13 @@ QWidget* TForm1::buildOverviewPage()
     setTabOrder(nameEdit, countryBox);
     setTabOrder(countryBox, addJumperButton);
     setTabOrder(addJumperButton, importButton);
-    return TabSheet3;
+    return overviewPage;
 }
 
 QWidget* TForm1::buildPrintPage()
 {
-    TabSheet1 = named(new QWidget, QStringLiteral("TabSheet1"));
-    auto* layout = new QVBoxLayout(TabSheet1);
+    printPage = named(new QWidget, QStringLiteral("TabSheet1"));
+    auto* layout = new QVBoxLayout(printPage);
     // Rich text: the starter list has its bold, centred and underlined lines.
     starterList = named(new QTextEdit, QStringLiteral("RichEdit1"));
     starterList->setReadOnly(true);
@@ -549,7 +549,7 @@ QWidget* TForm1::buildPrintPage()
     printButton = button(QStringLiteral("Button2"), QStringLiteral("Drucken"));
     layout->addWidget(starterList, 1);
     layout->addWidget(printButton, 0, Qt::AlignLeft);
-    return TabSheet1;
+    return printPage;
 }
 
 std::array<QLineEdit*, kSiteFields.size()> TForm1::coordinateEdits() const

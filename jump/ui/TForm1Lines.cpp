@@ -74,10 +74,10 @@ void TForm1::showLandingPoint(const QString& distance, const QString& x, const Q
 
 void TForm1::showLinesForTab()
 {
-    const bool settingsTab = PageControl2->currentWidget() == TabSheet4;
+    const bool onSettings = generalTabs->currentWidget() == settingsTab;
     for (const LineField& line : kLineFields)
-        linePanel(QLatin1String(line.id))->setVisible(isLandingLine(line) != settingsTab);
-    Box_Bild->setVisible(!settingsTab);
+        linePanel(QLatin1String(line.id))->setVisible(isLandingLine(line) != onSettings);
+    Box_Bild->setVisible(!onSettings);
 }
 
 void TForm1::connectLineButtons()

@@ -31,10 +31,10 @@ void TForm1::connectLists()
     onClick(exportButton, [this] { Button7Click(); });
     onClick(importButton, [this] { Button9Click(); });
     onClick(printButton, [this] { Button2Click(); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl1->currentWidget() == TabSheet2)
+    connect(pages, &QTabWidget::currentChanged, this, [this] {
+        if (pages->currentWidget() == generalPage)
             common::guarded([this] { TabSheet2Show(); });
-        else if (PageControl1->currentWidget() == TabSheet1)
+        else if (pages->currentWidget() == printPage)
             common::guarded([this] { druckansicht(); });
     });
 

@@ -52,12 +52,12 @@ void TForm1::showBuoy4Check(const QString& text)
 
 QString TForm1::settingsTabCaption() const
 {
-    return PageControl2->tabText(PageControl2->indexOf(TabSheet4));
+    return generalTabs->tabText(generalTabs->indexOf(settingsTab));
 }
 
 QString TForm1::takeOverCaption() const
 {
-    return BitBtn1->text();
+    return takeOverButton->text();
 }
 
 } // namespace jump

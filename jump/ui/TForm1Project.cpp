@@ -12,8 +12,9 @@ namespace jump {
 
 void TForm1::connectProjectActions()
 {
-    common::onSignal(Neu1, &QAction::triggered, this, [this] { Neu1Click(); });
-    common::onSignal(ffnen1, &QAction::triggered, this, [this] { session.openChosenProject(); });
+    common::onSignal(newProjectItem, &QAction::triggered, this, [this] { Neu1Click(); });
+    common::onSignal(openProjectItem, &QAction::triggered, this,
+                     [this] { session.openChosenProject(); });
 }
 
 void TForm1::Neu1Click()

@@ -22,9 +22,9 @@ void TForm1::connectScoreboard()
     auto menuItem = [this](QAction* item, void (JumpSession::*action)()) {
         common::onSignal(item, &QAction::triggered, this, [this, action] { (session.*action)(); });
     };
-    menuItem(test1, &JumpSession::testScoreboard);
-    menuItem(Anzeigeaus1, &JumpSession::scoreboardOff);
-    menuItem(WeiteAnzeigen1, &JumpSession::sendLastDistance);
+    menuItem(displayTestItem, &JumpSession::testScoreboard);
+    menuItem(displayOffItem, &JumpSession::scoreboardOff);
+    menuItem(showDistanceItem, &JumpSession::sendLastDistance);
 }
 
 void TForm1::startDisplayTime()

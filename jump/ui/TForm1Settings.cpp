@@ -73,11 +73,11 @@ void TForm1::fitNumberColumn()
 void TForm1::showStartHint()
 {
     const auto caption = [](QString text) { return text.remove(QLatin1Char('&')); };
-    const QString file = caption(Datei1->title());
+    const QString file = caption(fileMenu->title());
     StartHint->setText(
-        messageTexts[settings::MessageText::StartNew].arg(file, caption(Neu1->text())) +
+        messageTexts[settings::MessageText::StartNew].arg(file, caption(newProjectItem->text())) +
         QLatin1Char('\n') +
-        messageTexts[settings::MessageText::StartOpen].arg(file, caption(ffnen1->text())));
+        messageTexts[settings::MessageText::StartOpen].arg(file, caption(openProjectItem->text())));
 }
 
 } // namespace jump

@@ -113,7 +113,7 @@ TEST(CalcCommand, AgreesWithTheWindow)
         for (int i = 0; i < site.size(); ++i)
             form.findChild<QLineEdit*>(editNames[i])
                 ->setText(QString(site[i]).replace('.', separator));
-        form.BitBtn1->click();
+        form.takeOverButton->click();
         for (const char* button : {"Button_AB3_plusplus", "Button_BB6_minus",
                                    "Button_AF0_plusplusplus", "Button_BF0_minusminus"})
             form.findChild<QAbstractButton*>(button)->click();

@@ -61,20 +61,20 @@ protected:
 
     void pressPad(Qt::Key key)
     {
-        form->PageControl2->setCurrentWidget(form->TabSheet5);
+        form->generalTabs->setCurrentWidget(form->cameraTab);
         form->FormKeyDown(QKeyEvent(QEvent::KeyPress, key, Qt::KeypadModifier));
     }
 
     bool cameraLooksOn() const
     {
-        return form->frames.CameraOn == 1 && form->Panel_Image->isHidden() &&
+        return form->frames.CameraOn == 1 && form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) == kLime &&
                !form->cameraOnButton->isEnabled() && form->cameraOffButton->isEnabled() &&
                form->bStop->isEnabled();
     }
     bool cameraLooksOff() const
     {
-        return form->frames.CameraOn == 0 && !form->Panel_Image->isHidden() &&
+        return form->frames.CameraOn == 0 && !form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) != kLime &&
                form->cameraOnButton->isEnabled() && !form->cameraOffButton->isEnabled() &&
                !form->bStop->isEnabled();
@@ -101,17 +101,17 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
 {
     render(120, [](int n) { return n == 120; }); // the newest is still on its way
     form->bStop->click();
-    EXPECT_FALSE(form->Panel_Image->isHidden());
+    EXPECT_FALSE(form->stillPanel->isHidden());
     // Until the still frame is due, the last live one stands in for the video.
     EXPECT_EQ(numberOf(form->shownPicture()), 119);
-    EXPECT_FALSE(form->Image1->pixmap().isNull());
+    EXPECT_FALSE(form->stillImage->pixmap().isNull());
     EXPECT_EQ(form->TimerShow->interval(), 500);
     EXPECT_EQ(form->TimerStop->interval(), 4000);
     ASSERT_TRUE(form->TimerShow->isActive() && form->TimerStop->isActive());
     render(5); // still storing until TimerStop
     form->TimerShowTimer();
     EXPECT_EQ(numberOf(form->shownPicture()), 119);
-    EXPECT_FALSE(form->Image1->pixmap().isNull());
+    EXPECT_FALSE(form->stillImage->pixmap().isNull());
     EXPECT_EQ(form->Label_Frame->text(), "Frame 119 (missing 120)");
 
     form->bRight->click();
@@ -181,13 +181,13 @@ TEST_F(CameraTest, PictureFilesAreShownAndRemoved)
     form->loadPictureButton->click();
     EXPECT_TRUE(cameraLooksOff());
     EXPECT_EQ(form->shownPicture().size(), QSize(100, 80));
-    EXPECT_FALSE(form->Image1->pixmap().isNull());
+    EXPECT_FALSE(form->stillImage->pixmap().isNull());
     EXPECT_TRUE(messages.errors().isEmpty());
 
     form->removePictureButton->click();
     EXPECT_TRUE(form->shownPicture().isNull());
-    EXPECT_TRUE(form->Image1->pixmap().isNull());
-    EXPECT_TRUE(form->Panel_Image->isHidden());
+    EXPECT_TRUE(form->stillImage->pixmap().isNull());
+    EXPECT_TRUE(form->stillPanel->isHidden());
 }
 
 TEST_F(CameraTest, ClosingEmptiesTheStoreAndKeepsTheCaptureConfiguration)
@@ -241,7 +241,7 @@ protected:
         restart(settingsIni);
         createProject("Cup");
         ASSERT_TRUE(form->projectTable.isOpen());
-        form->BitBtn1->click();
+        form->takeOverButton->click();
     }
     void berechnen() { emit form->calculateButton->clicked(false); }
     // A jumper of the list, chosen in the selector: the picture key is his.

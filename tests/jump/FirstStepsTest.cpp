@@ -81,7 +81,7 @@ TEST_F(FirstStepsTest, TakeOverAndExportSayWhatTheyDid)
 {
     createProject("Cup");
     EXPECT_EQ(status(), "");
-    form->BitBtn1->click();
+    form->takeOverButton->click();
     EXPECT_EQ(status(), "Koordinaten übernommen");
 
     jump::appendJumpers(form->projectTable, {testing_support::jumper("7", "Huber", "")});
@@ -106,7 +106,7 @@ TEST_F(FirstStepsTest, MeasuringBeforeTheTakeOverSaysToTakeTheCoordinatesOver)
     // After a take-over the runtime's message stands alone.
     for (QLineEdit* edit : form->coordinateEdits())
         edit->setText("0");
-    form->BitBtn1->click();
+    form->takeOverButton->click();
     messages.clear();
     form->calculateButton->click();
     EXPECT_EQ(messages.errors(), QStringList{common::msg::invalidFloatOperation()});

@@ -35,7 +35,7 @@ protected:
     {
         form->findChild<QLineEdit*>("Edit_XCA")
             ->setText(QString("66") + common::decimalSeparator() + "6");
-        form->BitBtn1->click();
+        form->takeOverButton->click();
     }
     QString shownCheck() const { return form->findChild<QLabel*>("Label_Boje4")->text(); }
 

@@ -42,7 +42,7 @@ protected:
     // Creates a project through the dialog, as the menu does.
     void createProject(const QString& name)
     {
-        form->Neu1->trigger();
+        form->newProjectItem->trigger();
         form->Form_Neu->Edit1->setText(name);
         form->Form_Neu->BitBtn1->click();
     }

@@ -26,7 +26,7 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
 {
     form->show();
     form->Form_Neu->Edit1->setText("left over");
-    form->Neu1->trigger();
+    form->newProjectItem->trigger();
     jump::TForm_Neu* dialog = form->Form_Neu;
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // the main window stays usable
@@ -45,14 +45,14 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
     EXPECT_TRUE(QFileInfo(savePath("Test")).isDir());
     EXPECT_EQ(form->windowTitle(), "Talvoro - Test");
     EXPECT_EQ(form->ProjectName, "Test");
-    EXPECT_TRUE(form->PageControl1->isVisible());
+    EXPECT_TRUE(form->pages->isVisible());
     ASSERT_TRUE(form->projectTable.isOpen());
     EXPECT_EQ(form->projectTable.rowCount(), 0);
     EXPECT_EQ(form->projectTable.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
     EXPECT_EQ(form->jumperSelector->count(), 0);
 
     // The same name again is refused; the open project stays as it is.
-    form->Neu1->trigger();
+    form->newProjectItem->trigger();
     dialog->Edit1->setText("Test");
     dialog->BitBtn1->click();
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::alreadyExists()});
@@ -87,7 +87,7 @@ TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderOrTakeAnEngineFileAreR
     ProjectTable::createFile(dots);
     messages.clear();
     messages.answerFile(dots);
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::invalidName("..")});
     EXPECT_FALSE(form->projectTable.isOpen());
 }
@@ -99,7 +99,7 @@ TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
     cup.create(elsewhere.filePath("Cup.db"));
     cup.close();
     messages.answerFile(elsewhere.filePath("Cup.db"));
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     ASSERT_TRUE(form->projectTable.isOpen());
 
     QDir(savePath("")).removeRecursively(); // the Save folder is gone
@@ -175,20 +175,20 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     const QString cup = writeCup(elsewhere.path());
 
     messages.answerFile(std::nullopt); // Cancel
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     messages.answerFile(elsewhere.filePath("Gone.db"));
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     EXPECT_FALSE(form->projectTable.isOpen());
-    EXPECT_TRUE(form->PageControl1->isHidden());
+    EXPECT_TRUE(form->pages->isHidden());
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[0].text, savePath("")); // the open dialog starts in Save/
 
     messages.answerFile(cup);
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(form->ProjectName, "Cup");
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
-    EXPECT_FALSE(form->PageControl1->isHidden());
+    EXPECT_FALSE(form->pages->isHidden());
     // The first row is current, with jump 1 shown.
     EXPECT_EQ(form->projectTable.position(), 0);
     EXPECT_EQ(form->jumperSelector->currentText(), "7");
@@ -217,7 +217,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     messages.answerFile(junk.fileName());
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(form->ProjectName, "Cup");
 
@@ -242,15 +242,15 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     }
     messages.clear();
     messages.answerFile(noNumber);
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors(), QStringList{jump::tableMsg::missingField(noNumber, "Nummer")});
     EXPECT_EQ(form->projectTable.filePath(), QFileInfo(cup).absoluteFilePath());
     EXPECT_EQ(form->projectTable.position(), 0);
-    for (int i = 0; i < form->PageControl1->count(); ++i) {
-        if (form->PageControl1->tabText(i) == QString::fromUtf8("Übersicht"))
-            form->PageControl1->setCurrentIndex(i);
+    for (int i = 0; i < form->pages->count(); ++i) {
+        if (form->pages->tabText(i) == QString::fromUtf8("Übersicht"))
+            form->pages->setCurrentIndex(i);
     }
-    ASSERT_TRUE(form->PageControl1->currentWidget()->isAncestorOf(form->DBGrid1));
+    ASSERT_TRUE(form->pages->currentWidget()->isAncestorOf(form->DBGrid1));
     form->DBGrid1->grab();
     EXPECT_EQ(form->DBGrid1->model()->data(form->DBGrid1->model()->index(0, 8)), "47,1");
 
@@ -260,7 +260,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     other.open(cup);
     messages.clear();
     messages.answerFile(cup);
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors(),
               QStringList{jump::tableMsg::inUse(QFileInfo(cup).absoluteFilePath())});
 }

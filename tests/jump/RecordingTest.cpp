@@ -50,7 +50,7 @@ protected:
                     .arg(board.slavePath(), mechanical ? "1" : "0", metresFirst ? "1" : "0"));
         createProject("Cup");
         ASSERT_TRUE(form->projectTable.isOpen());
-        form->BitBtn1->click(); // the default coordinates: 55,3 m with the initial lines
+        form->takeOverButton->click(); // the default coordinates: 55,3 m with the initial lines
         ASSERT_EQ(form->site.XCA, 66.6f);
     }
 
@@ -380,7 +380,7 @@ TEST_F(RecordingTest, OpeningAProjectWithoutMeasuredFirstJumpsRestoresNothing)
     const QString path = form->projectTable.filePath();
     restart(QString());
     messages.answerFile(path);
-    form->ffnen1->trigger();
+    form->openProjectItem->trigger();
     EXPECT_TRUE(messages.errors().isEmpty());
     EXPECT_EQ(form->ProjectName, "Cup");
     EXPECT_EQ(form->Edit_XCA->text(), "66,6");
@@ -391,10 +391,10 @@ TEST_F(RecordingTest, OpeningAProjectWithoutMeasuredFirstJumpsRestoresNothing)
 TEST_F(RecordingTest, KeysBeforeAProjectIsOpenFailAtTheTable)
 {
     restart(QString());
-    form->BitBtn1->click(); // the default site, so the calculation itself succeeds
+    form->takeOverButton->click(); // the default site, so the calculation itself succeeds
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->PageControl2->setCurrentWidget(form->TabSheet5);
+    form->generalTabs->setCurrentWidget(form->cameraTab);
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_Plus, Qt::KeypadModifier}, {Qt::Key_Minus, Qt::KeypadModifier},
         {Qt::Key_T, Qt::ControlModifier},   {Qt::Key_F, Qt::ControlModifier},

@@ -91,13 +91,13 @@ TEST_F(SmallScreenTest, EveryControlCanBeReachedOnA1024By768Screen)
     ASSERT_EQ(form->size(), kSmallScreen);
     EXPECT_EQ(form->PictureArea->size(), QSize(720, 576));
 
-    for (QWidget* page : {form->TabSheet3, form->TabSheet1}) {
-        form->PageControl1->setCurrentWidget(page);
+    for (QWidget* page : {form->overviewPage, form->printPage}) {
+        form->pages->setCurrentWidget(page);
         EXPECT_EQ(unreachableControls(), QStringList()) << page->objectName().toStdString();
     }
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
-    for (QWidget* tab : {form->TabSheet4, form->TabSheet5, form->TabSheet6}) {
-        form->PageControl2->setCurrentWidget(tab);
+    form->pages->setCurrentWidget(form->generalPage);
+    for (QWidget* tab : {form->settingsTab, form->cameraTab, form->infoTab}) {
+        form->generalTabs->setCurrentWidget(tab);
         EXPECT_EQ(unreachableControls(), QStringList()) << tab->objectName().toStdString();
     }
     EXPECT_EQ(form->PictureArea->size(), QSize(720, 576));

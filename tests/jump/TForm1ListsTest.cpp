@@ -156,8 +156,8 @@ TEST_F(TForm1Lists, TabSkipsTheGridAndTheDeleteAndExportButtons)
     QStringList stops;
     QWidget* widget = form->numberEdit;
     do {
-        if (widget->focusPolicy() & Qt::TabFocus && form->TabSheet3->isAncestorOf(widget) &&
-            widget->isVisibleTo(form->TabSheet3) &&
+        if (widget->focusPolicy() & Qt::TabFocus && form->overviewPage->isAncestorOf(widget) &&
+            widget->isVisibleTo(form->overviewPage) &&
             !qobject_cast<QComboBox*>(widget->parentWidget()))
             stops << widget->objectName();
         widget = widget->nextInFocusChain();
@@ -184,7 +184,7 @@ TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
     form->projectTable.moveTo(1);
     form->jumpSelector->setCurrentText("3");
 
-    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    form->pages->setCurrentWidget(form->printPage);
     const QStringList preview = form->starterList->toPlainText().split('\n');
     ASSERT_GE(preview.size(), 8);
     EXPECT_EQ(preview[2], QString::fromUtf8("• Cup •"));
@@ -226,9 +226,9 @@ TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
     openProject();
     for (const char* number : {"7", "8"})
         jump::appendJumpers(form->projectTable, {testing_support::jumper(number, "", "")});
-    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    form->pages->setCurrentWidget(form->overviewPage);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    form->pages->setCurrentWidget(form->generalPage);
     EXPECT_EQ(form->jumperSelector->currentText(), "8");
 }
 
@@ -241,11 +241,10 @@ TEST_F(TForm1Lists, StartsInEnglishAndKeepsItWhenTheNewLanguageHasNoFile)
     openProject();
     EXPECT_EQ(form->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "Number");
     EXPECT_EQ(form->addJumperButton->text(), "Add");
-    EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->indexOf(form->TabSheet3)),
-              "Overview");
+    EXPECT_EQ(form->pages->tabText(form->pages->indexOf(form->overviewPage)), "Overview");
 
     form->appSettings.LanguageName = "Klingonisch";
-    form->BitBtn1->click();
+    form->takeOverButton->click();
     EXPECT_TRUE(messages.errors().isEmpty());
     EXPECT_EQ(form->addJumperButton->text(), "Add");
     EXPECT_EQ(form->DBGrid1->model()->headerData(8, Qt::Horizontal).toString(), "max Dist.");

@@ -94,9 +94,9 @@ TEST_F(TForm1Scoreboard, EachMenuItemReachesTheBoard)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {&TForm1::Anzeigeaus1, "?Zj"},
-        {&TForm1::WeiteAnzeigen1, hex("64A5C3")},
-        {&TForm1::test1, "9Yi8Xh7Wg6Vf5Ue4Td3Sc2Rb1Qa0P`?Zj"},
+        {&TForm1::displayOffItem, "?Zj"},
+        {&TForm1::showDistanceItem, hex("64A5C3")},
+        {&TForm1::displayTestItem, "9Yi8Xh7Wg6Vf5Ue4Td3Sc2Rb1Qa0P`?Zj"},
     };
     start(board.slavePath(), false);
     form->calculation.WeiteM = QStringLiteral("45.3");
@@ -138,7 +138,7 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
     QTimer::singleShot(600, form.get(), [&] { timerRan = true; });
     QElapsedTimer sending;
     sending.start();
-    form->test1->trigger();
+    form->displayTestItem->trigger();
     // The rest of the sequence is lost; it never takes longer than its own pauses.
     EXPECT_LT(sending.elapsed(), 10000);
     PseudoTerminal::runEvents(700);
@@ -150,7 +150,7 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
     const double before = cpuSeconds();
     PseudoTerminal::runEvents(1000);
     EXPECT_LT(cpuSeconds() - before, 0.5);
-    form->Anzeigeaus1->trigger();
+    form->displayOffItem->trigger();
     EXPECT_TRUE(messages.shown().empty());
 }
 

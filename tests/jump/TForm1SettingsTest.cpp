@@ -48,7 +48,7 @@ protected:
     void openSettings(const std::function<void(settings::TForm_Settings&)>& during)
     {
         QTimer::singleShot(0, form.get(), [&] { during(*form->Form_Settings); });
-        form->Einstellungen1->trigger();
+        form->settingsItem->trigger();
     }
     template <typename Widget> static Widget* control(QObject* parent, const char* name)
     {
@@ -89,7 +89,7 @@ TEST_F(MainWindowSettings, StartUpReadsTheFileAndClosingWritesIt)
     start();
     EXPECT_EQ(form->AnzTime->text(), "45");
     EXPECT_EQ(form->Timer1->interval(), 45000);
-    EXPECT_EQ(form->Optionen1->title(), "Options");
+    EXPECT_EQ(form->optionsMenu->title(), "Options");
 
     form->setGeometry(120, 90, 800, 600);
     form->show();
@@ -126,18 +126,18 @@ TEST_F(MainWindowSettings, CancelAfterALanguageChangeKeepsTheWindowsLanguageUnti
         control<QPushButton>(&dialog, "BitBtn2")->click();
     });
     EXPECT_EQ(form->appSettings.LanguageName, "English");
-    EXPECT_EQ(form->Optionen1->title(), "Optionen");
+    EXPECT_EQ(form->optionsMenu->title(), "Optionen");
     closeWithYes();
     form.reset();
     start();
-    EXPECT_EQ(form->Optionen1->title(), "Options");
+    EXPECT_EQ(form->optionsMenu->title(), "Options");
 }
 
 TEST_F(MainWindowSettings, OkSetsTheSerialLineAndTheSkiLengthEntersTheNextCalculation)
 {
     testing_support::ScopedLocale german("de_DE");
     start();
-    form->BitBtn1->click(); // the default coordinates
+    form->takeOverButton->click(); // the default coordinates
     form->rechnen();
     const float bare = form->calculation.S_SF;
     openSettings([&](settings::TForm_Settings& dialog) {
@@ -172,7 +172,7 @@ TEST_P(CameraPosition, SurveyExampleOverwritesTheCameraCoordinates)
     form->lines.AB4 = 380;
     form->lines.AB6 = 480;
     messages.answerYes();
-    form->Btn_calc_Cam->click();
+    form->positionButton->click();
     EXPECT_EQ(messages.questions(),
               QStringList{"Dies berechnet ihnen die Kamerakoordinaten und überschreibt diese!"});
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(' ').toStdString();
@@ -191,7 +191,7 @@ TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
     start();
     const QStringList before = cameraTexts();
     messages.answerNo();
-    form->Btn_calc_Cam->click();
+    form->positionButton->click();
     EXPECT_EQ(cameraTexts(), before);
     EXPECT_EQ(form->site.XCA, 0.0f);
     EXPECT_EQ(form->site.XB6, 0.0f);
@@ -200,7 +200,7 @@ TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
     form->Edit_XCA->setText(number("66.6"));
     form->Edit_WDA->setText(number("0.001"));
     messages.answerYes();
-    form->Btn_calc_Cam->click();
+    form->positionButton->click();
     EXPECT_EQ(messages.errors(), QStringList{"Ungültige Gleitkommaoperation"});
     EXPECT_EQ(cameraTexts(), QStringList({number("66.6"), "40", "40", "40"}));
     EXPECT_FLOAT_EQ(form->site.XCA, 66.6f);
@@ -209,7 +209,7 @@ TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
     form->Edit_WDA->setText("x");
     setBuoys({"40", "0", "55", "0", "70", "0"});
     messages.answerYes();
-    form->Btn_calc_Cam->click();
+    form->positionButton->click();
     EXPECT_EQ(messages.errors().last(), "'x' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(form->site.XB4, 55.0f);
 }

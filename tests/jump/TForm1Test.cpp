@@ -54,14 +54,14 @@ protected:
     void takeOverDefaultSite() const
     {
         setEdit("Edit_XCA", QString("66") + common::decimalSeparator() + "6");
-        form->BitBtn1->click();
+        form->takeOverButton->click();
     }
     void showWindowOnTab(QWidget* tab) const
     {
         form->showPageControl();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->PageControl2->setCurrentWidget(tab);
+        form->generalTabs->setCurrentWidget(tab);
     }
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) const
     {
@@ -78,7 +78,7 @@ protected:
 TEST_F(TForm1Test, StartsWithoutProjectPagesAndWithTheDesignedControls)
 {
     EXPECT_EQ(form->windowTitle(), "Talvoro 1");
-    EXPECT_TRUE(form->PageControl1->isHidden());
+    EXPECT_TRUE(form->pages->isHidden());
     EXPECT_EQ(form->ProgramDir, programDir.path() + "/");
 
     // Every control the language texts go to is there, under its designed name.
@@ -98,9 +98,9 @@ TEST_F(TForm1Test, StartsWithoutProjectPagesAndWithTheDesignedControls)
         ASSERT_NE(action, nullptr) << item[0];
         EXPECT_EQ(action->text(), QString::fromUtf8(item[1]));
     }
-    EXPECT_EQ(form->PageControl2->tabText(0), "Einstellungen");
-    EXPECT_EQ(form->PageControl2->tabText(1), "Kamera");
-    EXPECT_EQ(form->PageControl2->tabText(2), "Info");
+    EXPECT_EQ(form->generalTabs->tabText(0), "Einstellungen");
+    EXPECT_EQ(form->generalTabs->tabText(1), "Kamera");
+    EXPECT_EQ(form->generalTabs->tabText(2), "Info");
     EXPECT_EQ(buttonNamed("BitBtn1")->text(), "&Speichern");
 
     // Coordinates stay 0 until taken over; the edits hold the default texts.
@@ -162,15 +162,15 @@ TEST_F(TForm1Test, InnerTabsShowTheirLines)
 {
     form->showPageControl();
     form->show();
-    EXPECT_TRUE(form->PageControl1->isVisible());
-    for (QWidget* tab : {form->TabSheet5, form->TabSheet6, form->TabSheet4}) {
-        form->PageControl2->setCurrentWidget(tab);
-        const bool settingsTab = tab == form->TabSheet4;
+    EXPECT_TRUE(form->pages->isVisible());
+    for (QWidget* tab : {form->cameraTab, form->infoTab, form->settingsTab}) {
+        form->generalTabs->setCurrentWidget(tab);
+        const bool onSettings = tab == form->settingsTab;
         for (const char* id : {"AB3", "BB3", "AB4", "BB4", "AB6", "BB6"})
-            EXPECT_EQ(child<QFrame>(QString("Panel_") + id)->isVisible(), settingsTab) << id;
+            EXPECT_EQ(child<QFrame>(QString("Panel_") + id)->isVisible(), onSettings) << id;
         for (const char* id : {"AF0", "BF0"})
-            EXPECT_EQ(child<QFrame>(QString("Panel_") + id)->isVisible(), !settingsTab) << id;
-        EXPECT_EQ(form->Box_Bild->isVisible(), !settingsTab);
+            EXPECT_EQ(child<QFrame>(QString("Panel_") + id)->isVisible(), !onSettings) << id;
+        EXPECT_EQ(form->Box_Bild->isVisible(), !onSettings);
     }
 }
 
@@ -189,7 +189,7 @@ TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
     EXPECT_EQ(form->Edit_WDA->text(), comma ? "0,001" : "0.001");
     EXPECT_FLOAT_EQ(float(common::parseFloat(form->Edit_WDA->text())), 0.001f);
 
-    form->BitBtn1->click();
+    form->takeOverButton->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(form->site.XCA, 66.6f);
     EXPECT_EQ(form->site.XB6, 70.0f);
@@ -208,20 +208,20 @@ TEST_P(TForm1LocaleTest, TakeOverStopsAtTheTextThatDoesNotParse)
     const QString wrongSeparator = separator == '.' ? "40,5" : "40.5";
     setEdit("Edit_XCA", QString("66") + separator + "6");
     setEdit("Edit_XB3", wrongSeparator);
-    form->BitBtn1->click();
+    form->takeOverButton->click();
     EXPECT_EQ(messages.errors(), QStringList{common::msg::invalidFloat(wrongSeparator)});
     EXPECT_EQ(form->site.XCA, 66.6f);
     EXPECT_EQ(form->site.YCB, 40.0f);
     EXPECT_EQ(form->site.XB3, 0.0f);
     EXPECT_EQ(form->site.XB6, 0.0f);
-    EXPECT_EQ(form->BitBtn1->text(), "&Speichern");
+    EXPECT_EQ(form->takeOverButton->text(), "&Speichern");
 
     setEdit("Edit_XB3", "40");
-    form->BitBtn1->click();
+    form->takeOverButton->click();
     EXPECT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(form->site.XB3, 40.0f);
     EXPECT_EQ(form->site.XB6, 70.0f);
-    EXPECT_EQ(form->BitBtn1->text(), "Sichern");
+    EXPECT_EQ(form->takeOverButton->text(), "Sichern");
 }
 
 TEST_P(TForm1LocaleTest, InfoTabButtonsMoveTheLandingLineAndMeasure)
@@ -283,7 +283,7 @@ TEST_F(TForm1Test, LineButtonsMoveTheirLine)
 
 TEST_F(TForm1Test, NumberPadMovesTheLandingLinesOnTheCameraTabOnly)
 {
-    showWindowOnTab(form->TabSheet5);
+    showWindowOnTab(form->cameraTab);
     struct Case {
         Qt::Key key;
         bool ctrl;
@@ -315,7 +315,7 @@ TEST_F(TForm1Test, NumberPadMovesTheLandingLinesOnTheCameraTabOnly)
     EXPECT_EQ(stop.count(), 1);
 
     // Nothing on the settings tab.
-    form->PageControl2->setCurrentWidget(form->TabSheet4);
+    form->generalTabs->setCurrentWidget(form->settingsTab);
     pressKey(Qt::Key_7, Qt::KeypadModifier | Qt::ControlModifier);
     pressKey(Qt::Key_0, Qt::KeypadModifier);
     EXPECT_EQ(leftEdge("AF0"), 360);
@@ -324,7 +324,7 @@ TEST_F(TForm1Test, NumberPadMovesTheLandingLinesOnTheCameraTabOnly)
 
 TEST_F(TForm1Test, JumperAndJumpKeysActOnEveryTab)
 {
-    showWindowOnTab(form->TabSheet4);
+    showWindowOnTab(form->settingsTab);
     QSignalSpy jumper(form.get(), &TForm1::jumperStepRequested);
     QSignalSpy timeFault(form->timeFaultButton, &QAbstractButton::clicked);
     QSignalSpy invalid(form->invalidButton, &QAbstractButton::clicked);
@@ -344,7 +344,7 @@ TEST_F(TForm1Test, JumperAndJumpKeysActOnEveryTab)
 
 TEST_F(TForm1Test, FocusedControlStillGetsTheKeyAndFreeClicksTakeTheFocus)
 {
-    showWindowOnTab(form->TabSheet5);
+    showWindowOnTab(form->cameraTab);
     form->activateWindow();
     form->AnzTime->setFocus();
     form->AnzTime->setCursorPosition(2);
@@ -377,7 +377,7 @@ TEST_F(TForm1Test, QuitQuestionDecidesAndClosingEmptiesTheFrameStore)
     form->AnzTime->setText("45");
 
     messages.answerNo();
-    form->Schlieen1->trigger();
+    form->closeItem->trigger();
     EXPECT_EQ(messages.questions(), QStringList{"Wollen Sie Talvoro wirklich Beenden?"});
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(QFile::exists(temp + "picture1.bmp"));
@@ -398,7 +398,7 @@ TEST_F(TForm1Test, EndOfSessionWhileTheQuitQuestionIsOpenClosesAllTheSame)
     form->show();
     form->AnzTime->setText("45");
     messages.whileNextQuestionIsOpen([this] { form->closeWithoutQuestion(); });
-    form->Schlieen1->trigger();
+    form->closeItem->trigger();
     EXPECT_EQ(messages.questions().size(), 1);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(settings::loadini(form->ProgramDir).DisplaySeconds, "45");
