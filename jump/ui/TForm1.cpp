@@ -112,7 +112,8 @@ void TForm1::connectActions()
 {
     connect(closeItem, &QAction::triggered, this, &QWidget::close);
     onClick(takeOverButton, [this] { session.takeOverCoordinates(coordinateTexts()); });
-    onClick(positionButton, [this] { session.calibrate(coordinateTexts(), Edit_WDA->text()); });
+    onClick(positionButton,
+            [this] { session.calibrate(coordinateTexts(), radiansPerPixelEdit->text()); });
     common::onSignal(settingsItem, &QAction::triggered, this, [this] { Einstellungen1Click(); });
     connectLineButtons();
     connectLists();

@@ -249,10 +249,10 @@ public:
     QLineEdit* Edit_YB4 = nullptr;
     QLineEdit* Edit_XB6 = nullptr;
     QLineEdit* Edit_YB6 = nullptr;
-    QLabel* Label13 = nullptr; // "Winkel/Angel"
-    QLineEdit* Edit_WDA = nullptr;
-    QPushButton* positionButton = nullptr; // "Position"
-    QPushButton* takeOverButton = nullptr; // "&Speichern"
+    QLabel* angleLabel = nullptr;             // "Winkel/Angel"
+    QLineEdit* radiansPerPixelEdit = nullptr; // Edit_WDA: the angle per pixel
+    QPushButton* positionButton = nullptr;    // "Position"
+    QPushButton* takeOverButton = nullptr;    // "&Speichern"
 
     // "Kamera".
     DropDownComboBox* jumperSelector = nullptr; // DBLookupComboBox1

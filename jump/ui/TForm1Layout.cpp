@@ -338,12 +338,12 @@ QWidget* TForm1::buildSettingsTab()
     }
 
     auto* angle = new QHBoxLayout;
-    Label13 = label(QStringLiteral("Label13"), QStringLiteral("Winkel/Angel"));
-    Edit_WDA =
+    angleLabel = label(QStringLiteral("Label13"), QStringLiteral("Winkel/Angel"));
+    radiansPerPixelEdit =
         edit(QStringLiteral("Edit_WDA"), common::withLocaleSeparator(QStringLiteral("0,001")));
     positionButton = button(QStringLiteral("Btn_calc_Cam"), QStringLiteral("Position"));
-    angle->addWidget(Label13);
-    angle->addWidget(Edit_WDA);
+    angle->addWidget(angleLabel);
+    angle->addWidget(radiansPerPixelEdit);
     angle->addWidget(positionButton);
     layout->addLayout(angle);
     layout->addStretch();

@@ -168,7 +168,7 @@ TEST_P(CameraPosition, SurveyExampleOverwritesTheCameraCoordinates)
     start();
     form->Edit_XCA->setText(number("66.6"));
     setBuoys({"40", "0", "55", "0", "70", "0"});
-    form->Edit_WDA->setText(number("0.001"));
+    form->radiansPerPixelEdit->setText(number("0.001"));
     form->lines.AB4 = 380;
     form->lines.AB6 = 480;
     messages.answerYes();
@@ -198,7 +198,7 @@ TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
 
     // The default texts put buoy 4 on buoy 3.
     form->Edit_XCA->setText(number("66.6"));
-    form->Edit_WDA->setText(number("0.001"));
+    form->radiansPerPixelEdit->setText(number("0.001"));
     messages.answerYes();
     form->positionButton->click();
     EXPECT_EQ(messages.errors(), QStringList{"Ungültige Gleitkommaoperation"});
@@ -206,7 +206,7 @@ TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
     EXPECT_FLOAT_EQ(form->site.XCA, 66.6f);
     EXPECT_EQ(form->site.XB6, 70.0f);
 
-    form->Edit_WDA->setText("x");
+    form->radiansPerPixelEdit->setText("x");
     setBuoys({"40", "0", "55", "0", "70", "0"});
     messages.answerYes();
     form->positionButton->click();

@@ -186,8 +186,8 @@ TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
     form = std::make_unique<TForm1>(messageTexts, platform); // started under the locale
     const bool comma = separator == ',';
     EXPECT_EQ(form->Edit_XCA->text(), comma ? "66,6" : "66.6");
-    EXPECT_EQ(form->Edit_WDA->text(), comma ? "0,001" : "0.001");
-    EXPECT_FLOAT_EQ(float(common::parseFloat(form->Edit_WDA->text())), 0.001f);
+    EXPECT_EQ(form->radiansPerPixelEdit->text(), comma ? "0,001" : "0.001");
+    EXPECT_FLOAT_EQ(float(common::parseFloat(form->radiansPerPixelEdit->text())), 0.001f);
 
     form->takeOverButton->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
