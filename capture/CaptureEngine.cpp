@@ -137,7 +137,7 @@ CaptureEngine::~CaptureEngine()
     // The streaming threads have ended with the graph; nothing posts any more.
     dispatcher_.reset();
     grabberCallback_.reset();
-    ClearDeviceLists();
+    ClearDeviceLists(platform_);
 }
 
 void CaptureEngine::fire(const TNotifyEvent& event)
@@ -613,7 +613,7 @@ void CaptureEngine::selectCameraB(const QString& nameA, const QString& nameB)
                           hr::invalidArg);
         return;
     }
-    videoDeviceB_ = FindDeviceByName(deviceList(DeviceCategory::VideoInput), nameB);
+    videoDeviceB_ = FindDeviceByName(platform_.deviceList(DeviceCategory::VideoInput), nameB);
     if (!videoDeviceB_)
         fallBackToCameraA(kNoVideoDevice, 0);
 }

@@ -1,16 +1,12 @@
 #include "capture/DeviceLists.h"
 
-#include <array>
-
 namespace capture {
 
 namespace {
 
-std::array<DeviceList, 4>& lists()
-{
-    static std::array<DeviceList, 4> all;
-    return all;
-}
+constexpr DeviceCategory kCategories[] = {DeviceCategory::VideoInput, DeviceCategory::AudioInput,
+                                          DeviceCategory::VideoCompressor,
+                                          DeviceCategory::AudioCompressor};
 
 bool isTrimmed(QChar c)
 {
@@ -30,7 +26,7 @@ QString trimmed(const QString& name)
 
 void enumerate(MediaPlatform& platform, DeviceCategory category)
 {
-    DeviceList& list = deviceList(category);
+    DeviceList& list = platform.deviceList(category);
     list.clear();
     std::vector<MonikerPtr> monikers;
     if (failed(platform.enumerateDevices(category, monikers)))
@@ -57,17 +53,18 @@ void enumerate(MediaPlatform& platform, DeviceCategory category)
 
 QStringList namesOf(MediaPlatform& platform, DeviceCategory category, bool refresh)
 {
-    if (refresh || deviceList(category).empty())
+    if (refresh || platform.deviceList(category).empty())
         enumerate(platform, category);
     QStringList names;
-    for (const TCapDeviceInfo& entry : deviceList(category))
+    for (const TCapDeviceInfo& entry : platform.deviceList(category))
         names << entry.DisplayName;
     return names;
 }
 
-const TCapDeviceInfo* entryOf(DeviceCategory category, const MonikerPtr& moniker)
+const TCapDeviceInfo* entryOf(MediaPlatform& platform, DeviceCategory category,
+                              const MonikerPtr& moniker)
 {
-    for (const TCapDeviceInfo& entry : deviceList(category)) {
+    for (const TCapDeviceInfo& entry : platform.deviceList(category)) {
         if (entry.Moniker == moniker)
             return &entry;
     }
@@ -76,22 +73,16 @@ const TCapDeviceInfo* entryOf(DeviceCategory category, const MonikerPtr& moniker
 
 } // namespace
 
-DeviceList& deviceList(DeviceCategory category)
-{
-    return lists()[std::size_t(category)];
-}
-
 void EnumerateAllDevices(MediaPlatform& platform)
 {
-    for (auto category : {DeviceCategory::VideoInput, DeviceCategory::AudioInput,
-                          DeviceCategory::VideoCompressor, DeviceCategory::AudioCompressor})
+    for (DeviceCategory category : kCategories)
         enumerate(platform, category);
 }
 
-void ClearDeviceLists()
+void ClearDeviceLists(MediaPlatform& platform)
 {
-    for (DeviceList& list : lists())
-        list.clear();
+    for (DeviceCategory category : kCategories)
+        platform.deviceList(category).clear();
 }
 
 QStringList VideoCaptureDevices(MediaPlatform& platform, bool refresh)
@@ -122,10 +113,10 @@ MonikerPtr FindDeviceByName(const DeviceList& list, const QString& name)
 
 QString deviceNameOf(MediaPlatform& platform, DeviceCategory category, const MonikerPtr& moniker)
 {
-    if (const TCapDeviceInfo* entry = entryOf(category, moniker))
+    if (const TCapDeviceInfo* entry = entryOf(platform, category, moniker))
         return entry->DisplayName;
     enumerate(platform, category);
-    if (const TCapDeviceInfo* entry = entryOf(category, moniker))
+    if (const TCapDeviceInfo* entry = entryOf(platform, category, moniker))
         return entry->DisplayName;
     return {};
 }

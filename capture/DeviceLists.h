@@ -9,19 +9,9 @@
 
 namespace capture {
 
-struct TCapDeviceInfo {
-    QString FriendlyName; // as the platform reports it
-    QString DisplayName;  // shown and stored: unique within its list
-    MonikerPtr Moniker;
-};
-
-using DeviceList = std::vector<TCapDeviceInfo>;
-
-// The four engine-wide lists, filled from the media platform.
-DeviceList& deviceList(DeviceCategory category);
-
+// Refill or empty all four of the platform's lists (MediaPlatform::deviceList).
 void EnumerateAllDevices(MediaPlatform& platform);
-void ClearDeviceLists();
+void ClearDeviceLists(MediaPlatform& platform);
 // Refills the list from `platform` when `refresh` is set or it is empty; returns its display
 // names.
 QStringList VideoCaptureDevices(MediaPlatform& platform, bool refresh);

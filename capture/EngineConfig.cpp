@@ -29,13 +29,15 @@ void CaptureEngine::ApplyConfig(const TGraphConfig* config)
         CaptureFileName = ownCaptureFileName(config->CaptureFileName);
 
     EnumerateAllDevices(platform_);
-    videoDevice_ = FindDeviceByName(deviceList(DeviceCategory::VideoInput), config->VCapSource);
+    videoDevice_ =
+        FindDeviceByName(platform_.deviceList(DeviceCategory::VideoInput), config->VCapSource);
     selectCameraB(config->VCapSource, config->VCapSourceB);
-    audioDevice_ = FindDeviceByName(deviceList(DeviceCategory::AudioInput), config->ACapSource);
+    audioDevice_ =
+        FindDeviceByName(platform_.deviceList(DeviceCategory::AudioInput), config->ACapSource);
     audioCompressorDevice_ =
-        FindDeviceByName(deviceList(DeviceCategory::AudioCompressor), config->AComp);
+        FindDeviceByName(platform_.deviceList(DeviceCategory::AudioCompressor), config->AComp);
     videoCompressorDevice_ =
-        FindDeviceByName(deviceList(DeviceCategory::VideoCompressor), config->VComp);
+        FindDeviceByName(platform_.deviceList(DeviceCategory::VideoCompressor), config->VComp);
 
     InitCaptureFilters();
     if (videoCompressor_) {

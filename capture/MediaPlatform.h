@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -233,6 +234,15 @@ public:
 };
 using MonikerPtr = std::shared_ptr<Moniker>;
 
+// An entry of a device list.
+struct TCapDeviceInfo {
+    QString FriendlyName; // as the platform reports it
+    QString DisplayName;  // shown and stored: unique within its list
+    MonikerPtr Moniker;
+};
+
+using DeviceList = std::vector<TCapDeviceInfo>;
+
 class MediaPlatform {
 public:
     virtual ~MediaPlatform() = default;
@@ -243,6 +253,13 @@ public:
     virtual HResult createStockFilter(StockFilter kind, FilterPtr& filter) = 0;
     // A millisecond clock.
     virtual std::uint32_t tickCount() = 0;
+
+    // The devices of a category as last listed from this platform (DeviceLists.h fills
+    // them), kept with it so that they never outlive it.
+    DeviceList& deviceList(DeviceCategory category) { return deviceLists_[std::size_t(category)]; }
+
+private:
+    std::array<DeviceList, 4> deviceLists_;
 };
 
 } // namespace capture

@@ -20,7 +20,7 @@ TEST_F(DeviceLists, SameNamesAreNumberedAndBlankNamesSkipped)
     EXPECT_TRUE(VideoCompressors(platform, false).isEmpty());
 
     // The entry keeps the name as reported; lookups go by display name, case-sensitive.
-    const DeviceList& list = deviceList(DeviceCategory::VideoInput);
+    const DeviceList& list = platform.deviceList(DeviceCategory::VideoInput);
     EXPECT_EQ(list[2].FriendlyName, " Cam\t");
     EXPECT_EQ(FindDeviceByName(list, "Cam (3)"), list[2].Moniker);
     EXPECT_EQ(FindDeviceByName(list, "cam"), nullptr);

@@ -28,7 +28,7 @@ protected:
         platform.addDevice(DeviceCategory::VideoCompressor, "MJPEG Compressor");
         platform.addDevice(DeviceCategory::VideoCompressor, "Cinepak");
         platform.addDevice(DeviceCategory::AudioCompressor, "PCM");
-        ClearDeviceLists();
+        ClearDeviceLists(platform);
     }
 
     // Runs the dialog on `config`; `during` sees the shown form and closes it.

@@ -476,7 +476,7 @@ TEST_F(CameraTest, CameraBFromTheMenuShowsItsOffsetOnInfo)
                             [](std::int64_t, void* pixels, std::ptrdiff_t stride) {
                                 std::memset(pixels, 0x80, std::size_t(stride) * 576);
                             });
-    capture::ClearDeviceLists();
+    capture::ClearDeviceLists(platform);
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<capture::TFGraphConfig*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
