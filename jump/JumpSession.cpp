@@ -143,7 +143,7 @@ void JumpSession::openChosenProject()
 void JumpSession::openProject(const QString& path, const QString& name)
 {
     table.open(path);
-    view_.selectJumper(table.field(QStringLiteral("Nummer")).text());
+    chooseCurrentJumper();
     SettingsfromDB();
     projectName = name;
     view_.showProject(name);
@@ -249,6 +249,18 @@ void JumpSession::showCalculatedDistance()
         view_.showDistance(feet, metres);
 }
 
+void JumpSession::chooseJumper(const QString& number)
+{
+    jumperNumber = number;
+    table.locate(QStringLiteral("Nummer"), number);
+}
+
+void JumpSession::chooseCurrentJumper()
+{
+    jumperNumber = table.field(QStringLiteral("Nummer")).text();
+    view_.selectJumper(jumperNumber);
+}
+
 void JumpSession::selectJump(int n)
 {
     currentJump = n;
@@ -268,7 +280,7 @@ void JumpSession::stepJumper(int direction)
         table.next();
     else
         table.previous();
-    view_.selectJumper(table.field(QStringLiteral("Nummer")).text());
+    chooseCurrentJumper();
     currentJump = firstJumpWithoutDistance(table, currentJump);
     view_.selectJump(currentJump);
     showSelectedJump();
@@ -282,7 +294,7 @@ void JumpSession::showSelectedJump()
     pictureKey = jump::pictureKey(table, QString::number(currentJump));
 }
 
-void JumpSession::calculate(int n, const QString& jumperNumber)
+void JumpSession::calculate(int n)
 {
     currentJump = n;
     view_.takeDisplayTime();
@@ -290,7 +302,7 @@ void JumpSession::calculate(int n, const QString& jumperNumber)
     if (jumpIsMade(n) &&
         !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, true)))
         return;
-    saveJump(n, jumperNumber);
+    saveJump(n);
     view_.stopDisplayTime();
     showCalculatedDistance();
     if (appSettings.MetresFirst) {
@@ -305,7 +317,7 @@ void JumpSession::calculate(int n, const QString& jumperNumber)
     saveJumpPicture();
 }
 
-void JumpSession::storeInvalid(int n, const QString& jumperNumber)
+void JumpSession::storeInvalid(int n)
 {
     currentJump = n;
     view_.takeDisplayTime();
@@ -321,7 +333,7 @@ void JumpSession::storeInvalid(int n, const QString& jumperNumber)
         !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, false)))
         return;
     view_.stopDisplayTime();
-    saveJump(n, jumperNumber);
+    saveJump(n);
     showCalculatedDistance();
     playsound(0);
     // Whatever the display kind: a zero over a distance that was shown, else a blank board.
@@ -334,7 +346,7 @@ void JumpSession::storeInvalid(int n, const QString& jumperNumber)
     saveJumpPicture();
 }
 
-void JumpSession::saveJump(int n, const QString& jumperNumber)
+void JumpSession::saveJump(int n)
 {
     writeJump(
         table, n,
@@ -399,7 +411,7 @@ void JumpSession::sendLastDistance()
     sendDistance(appSettings.MetresFirst ? calculation.WeiteM : calculation.WeiteFt);
 }
 
-void JumpSession::timeFault(int n, const QString& jumperNumber)
+void JumpSession::timeFault(int n)
 {
     currentJump = n;
     markTimeFault(table, n);

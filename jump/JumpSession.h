@@ -47,6 +47,8 @@ public:
     scoreboard::Scoreboard scoreboard;
     scoreboard::SoundPlayer soundPlayer;
     scoreboard::Announcement announcement;
+    // The start number chosen in the jumper selector, found again after each reopening.
+    QString jumperNumber;
     int currentJump = 1; // the jump selected, 1 to 5
     QString pictureKey;  // "Nummer-Name-jump" of the jump last shown
     // The frame counters, the ring of stored frames and the camera state.
@@ -130,6 +132,10 @@ public:
     // changes when no first jump was measured.
     void SettingsfromDB();
 
+    // A start number picked in the jumper selector: chosen, the first row with it current.
+    void chooseJumper(const QString& number);
+    // The jumper of the current row chosen and shown in the jumper selector.
+    void chooseCurrentJumper();
     // The jump selector changed to jump `n`: shown.
     void selectJump(int n);
     // The jumper selector's list closed: jump 1 of the jumper chosen, shown.
@@ -149,13 +155,13 @@ public:
     // "Berechnen": selects and measures jump `n` of the current jumper, stores it (asking before a
     // made one is overwritten), shows, announces and sends the distance, starts the display time
     // and writes the jump picture.
-    void calculate(int n, const QString& jumperNumber);
+    void calculate(int n);
     // "Ungültig (0m)": stores jump `n` as invalid with 0 m and blanks the board, or zeroes
     // it over a distance that was shown.
-    void storeInvalid(int n, const QString& jumperNumber);
+    void storeInvalid(int n);
     // Stores the last calculation as jump `n` of the current row, finds the jumper
     // `jumperNumber` again and ranks anew.
-    void saveJump(int n, const QString& jumperNumber);
+    void saveJump(int n);
 
     // Start-up: reads the settings file of `programDir`, the serial values defaulting to the
     // board's line as it stands, and shows the display time and the lens correction.
@@ -178,7 +184,7 @@ public:
 
     // "Zeitfehler (T)": marks jump `n` of the current jumper as a time fault, finds the
     // jumper `jumperNumber` again and ranks anew, since the faulted distance no longer counts.
-    void timeFault(int n, const QString& jumperNumber);
+    void timeFault(int n);
     // Shows the top ten anew; afterwards the first row with the name of the row that was
     // current is current.
     void rankAnew();

@@ -403,9 +403,6 @@ private:
     // The window whose keys the keyboard table sees first.
     QPointer<QWindow> keyWindow_;
     bool askOnClose_ = true;
-    // The jumper selector's value: the start number chosen, kept while the table is closed
-    // and reopened.
-    QString jumperNumber_;
 
     QImage shown_;              // what stillImage shows
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown

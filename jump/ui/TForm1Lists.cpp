@@ -80,7 +80,7 @@ void TForm1::Button9Click()
 
 void TForm1::TabSheet2Show()
 {
-    selectJumper(projectTable.field(QStringLiteral("Nummer")).text());
+    session.chooseCurrentJumper();
 }
 
 void TForm1::top10()

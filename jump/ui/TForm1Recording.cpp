@@ -19,23 +19,14 @@
 
 namespace jump {
 
-namespace {
-
-const QString kNummer = QStringLiteral("Nummer");
-
-} // namespace
-
 void TForm1::connectRecordingActions()
 {
     jumperSelector->setModel(new JumperNumberModel(projectTable, jumperSelector));
     // After the combo's own handling of the reset: the chosen number stays chosen.
     connect(jumperSelector->model(), &QAbstractItemModel::modelReset, this,
-            [this] { selectJumper(jumperNumber_); });
+            [this] { selectJumper(session.jumperNumber); });
     connect(jumperSelector, &QComboBox::activated, this, [this](int index) {
-        common::guarded([this, index] {
-            jumperNumber_ = jumperSelector->itemText(index);
-            projectTable.locate(kNummer, jumperNumber_);
-        });
+        common::guarded([this, index] { session.chooseJumper(jumperSelector->itemText(index)); });
     });
     // Queued, so that the entry chosen by the click that closes the list is current.
     common::onSignal(
@@ -57,7 +48,6 @@ void TForm1::connectRecordingActions()
 
 void TForm1::selectJumper(const QString& number)
 {
-    jumperNumber_ = number;
     jumperSelector->setCurrentIndex(
         jumperSelector->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
@@ -111,17 +101,17 @@ void TForm1::disableCalculateUntilDisplayTimeOver()
 
 void TForm1::Button1Click()
 {
-    session.calculate(jumpSelector->currentIndex() + 1, jumperNumber_);
+    session.calculate(jumpSelector->currentIndex() + 1);
 }
 
 void TForm1::Button5Click()
 {
-    session.storeInvalid(jumpSelector->currentIndex() + 1, jumperNumber_);
+    session.storeInvalid(jumpSelector->currentIndex() + 1);
 }
 
 void TForm1::Button10Click()
 {
-    session.timeFault(jumpSelector->currentIndex() + 1, jumperNumber_);
+    session.timeFault(jumpSelector->currentIndex() + 1);
 }
 
 void TForm1::markShownDistanceTimeFault()

@@ -248,8 +248,8 @@ protected:
     void pickJumper(const QString& number, const QString& name)
     {
         jump::appendJumpers(form->projectTable, {testing_support::jumper(number, name, QString())});
+        form->session.chooseJumper(number);
         form->selectJumper(number);
-        form->projectTable.locate("Nummer", number);
         form->DBLookupComboBox1Enter();
     }
 

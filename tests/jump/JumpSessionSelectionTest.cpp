@@ -95,4 +95,21 @@ TEST_F(JumpSessionSelection, ChoosingAJumperAndTheStarterListSelectJumpOne)
     EXPECT_EQ(session.pictureKey, "2-B-2");
 }
 
+TEST_F(JumpSessionSelection, TheChosenJumperIsFoundAgainAfterAJumpIsStored)
+{
+    addJumper("7", "A", {"40,0"});
+    addJumper("8", "B", {"41,0"});
+    session.chooseJumper("8");
+    EXPECT_EQ(session.table.position(), 1);
+    session.timeFault(1);
+    EXPECT_EQ(column("Weite1"), QStringList({"40,0", "41,0 T"}));
+    EXPECT_EQ(session.table.position(), 1);
+
+    // The grid's row becomes the chosen jumper, in the selector too.
+    session.table.moveTo(0);
+    session.chooseCurrentJumper();
+    EXPECT_EQ(session.jumperNumber, "7");
+    EXPECT_EQ(view.events.back(), "jumper 7");
+}
+
 } // namespace

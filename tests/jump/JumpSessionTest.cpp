@@ -21,9 +21,9 @@ TEST_F(JumpSessionTest, TimeFaultMarksTheJumpAndRanksAnew)
     const ScopedLocale locale("de_DE");
     addJumper("7", "Huber", {"45,3", "47,1"});
     addJumper("8", "Maier", {"46,0"});
-    session.table.moveTo(0);
+    session.chooseJumper("7");
 
-    session.timeFault(2, "7");
+    session.timeFault(2);
 
     EXPECT_EQ(column("Weite2"), QStringList({"47,1 T", ""}));
     EXPECT_EQ(column("WeiteMax"), QStringList({"45,3", "46,0"}));
@@ -154,7 +154,8 @@ protected:
 TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePicture)
 {
     addJumper("7", "Huber");
-    session.calculate(1, "7");
+    session.chooseJumper("7");
+    session.calculate(1);
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
 
     const jump::Jumper huber = jump::jumperAt(session.table, 0);
@@ -181,9 +182,9 @@ TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePictu
 TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
 {
     addJumper("7", "Huber", {"45,3"});
-    session.table.first();
+    session.chooseJumper("7");
     messages.answerNo(); // No: nothing stored, shown or sent
-    session.calculate(1, "7");
+    session.calculate(1);
     EXPECT_EQ(messages.questions().size(), 1);
     EXPECT_EQ(column("Weite1"), QStringList{"45,3"});
     EXPECT_TRUE(view.distance.isEmpty());
@@ -191,7 +192,7 @@ TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
     EXPECT_EQ(boardBytes(0), "");
 
     messages.answerYes();
-    session.calculate(1, "7");
+    session.calculate(1);
     EXPECT_EQ(column("Weite1"), QStringList{"55,3"});
 }
 
@@ -199,9 +200,9 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
 {
     session.appSettings.DisplayKind = settings::DisplayKind::Mechanical; // sent whatever the board
     addJumper("7", "Huber", {"45,3"});
-    session.table.first();
+    session.chooseJumper("7");
 
-    session.storeInvalid(2, "7");
+    session.storeInvalid(2);
     const jump::Jumper huber = jump::jumperAt(session.table, 0);
     EXPECT_TRUE(huber.jump(2).distance.isInvalid());
     EXPECT_EQ(huber.jump(2).XF, 0.0);
@@ -216,7 +217,7 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
     EXPECT_TRUE(QFile::exists(dir.filePath("Save/Cup/7-Huber-2.jpg")));
 
     messages.answerYes();
-    session.storeInvalid(2, "7");
+    session.storeInvalid(2);
     EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 2 existiert bereits, überschreiben?"});
     EXPECT_EQ(boardBytes(3).toHex(' '), "30 50 60");
 }
@@ -225,7 +226,7 @@ TEST_F(JumpSessionMeasuring, BeforeATakeOverAFailedRunSaysWhereToTakeTheCoordina
 {
     session.site = {};
     session.coordinatesTakenOver = false;
-    const QString error = testing_support::errorOf([&] { session.calculate(1, ""); });
+    const QString error = testing_support::errorOf([&] { session.calculate(1); });
     EXPECT_TRUE(error.contains("Einstellungen")) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromUtf8("Übernehmen"))) << error.toStdString();
     EXPECT_FALSE(view.listing.isEmpty()); // how far the run got
