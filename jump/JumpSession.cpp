@@ -26,6 +26,9 @@ namespace jump {
 
 namespace {
 
+constexpr int kCoordinatesTakenOverShown_ms = 15000;
+constexpr int kCameraLostShown_ms = 10000;
+
 // Every picture format the reader knows, as the open-picture dialog offers them.
 QString pictureFileFilter()
 {
@@ -77,7 +80,8 @@ void JumpSession::takeOverCoordinates(const SiteTexts& texts)
     takeOver(site, texts);
     coordinatesTakenOver = true;
     view_.applyLanguageTexts();
-    view_.showPassingStatus(texts_[settings::MessageText::CoordinatesTakenOver]);
+    view_.showPassingStatus(texts_[settings::MessageText::CoordinatesTakenOver],
+                            kCoordinatesTakenOverShown_ms);
 }
 
 void JumpSession::calibrate(SiteTexts texts, const QString& radiansPerPixel)
@@ -498,7 +502,8 @@ void JumpSession::showCameraOffset(std::optional<double> offset_ms)
 
 void JumpSession::cameraLost()
 {
-    view_.showPassingStatus(QStringLiteral("Kamera: keine Bilder mehr, sie wird neu gestartet"));
+    view_.showPassingStatus(QStringLiteral("Kamera: keine Bilder mehr, sie wird neu gestartet"),
+                            kCameraLostShown_ms);
 }
 
 void JumpSession::showStillFrame(bool loaded)

@@ -22,8 +22,8 @@ public:
     virtual void markShownDistanceTimeFault() = 0;
     // A message in the status bar, until the next one.
     virtual void showStatus(const QString& message) = 0;
-    // A message in the status bar for a while.
-    virtual void showPassingStatus(const QString& message) = 0;
+    // A message in the status bar for `shown_ms`.
+    virtual void showPassingStatus(const QString& message, int shown_ms) = 0;
     // The language file's texts applied anew.
     virtual void applyLanguageTexts() = 0;
     // The settings read at start-up: the display time as typed, the display timer's interval

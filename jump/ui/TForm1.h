@@ -312,7 +312,7 @@ protected:
     void showTopTen(const QStringList& lines) override;
     void markShownDistanceTimeFault() override;
     void showStatus(const QString& message) override;
-    void showPassingStatus(const QString& message) override;
+    void showPassingStatus(const QString& message, int shown_ms) override;
     void applyLanguageTexts() override;
     void showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
                       bool lensCorrection) override;
@@ -395,7 +395,6 @@ private:
     capture::MediaPlatform& platform_;
 
     static constexpr int kNumberColumnWidth = 44;
-    static constexpr int kStatusMessageTime_ms = 15000;
 
     // Qt's own texts have been put into a language.
     bool qtLanguageSet_ = false;

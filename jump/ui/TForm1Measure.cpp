@@ -30,9 +30,9 @@ void TForm1::applyLanguageTexts()
     setlanguage();
 }
 
-void TForm1::showPassingStatus(const QString& message)
+void TForm1::showPassingStatus(const QString& message, int shown_ms)
 {
-    statusBar()->showMessage(message, kStatusMessageTime_ms);
+    statusBar()->showMessage(message, shown_ms);
 }
 
 void TForm1::rechnen()

@@ -31,10 +31,11 @@ TEST_F(JumpSessionCapture, CameraBsOffsetIsShownInWholeMillisecondsAndGoesWithou
     }
 }
 
-TEST_F(JumpSessionCapture, ALostCameraIsSaidInTheStatusBar)
+TEST_F(JumpSessionCapture, ALostCameraIsSaidInTheStatusBarForTenSeconds)
 {
     session.cameraLost();
     EXPECT_EQ(view.status, "Kamera: keine Bilder mehr, sie wird neu gestartet");
+    EXPECT_EQ(view.statusShown_ms, 10000);
 }
 
 } // namespace

@@ -16,7 +16,11 @@ public:
     void showTopTen(const QStringList& lines) override { topTen = lines; }
     void markShownDistanceTimeFault() override { ++timeFaultMarks; }
     void showStatus(const QString& message) override { status = message; }
-    void showPassingStatus(const QString& message) override { status = message; }
+    void showPassingStatus(const QString& message, int shown_ms) override
+    {
+        status = message;
+        statusShown_ms = shown_ms;
+    }
     void applyLanguageTexts() override { events << "language"; }
     void showSettings(const QString& seconds, int interval_ms, bool lensCorrection) override
     {
@@ -73,6 +77,7 @@ public:
     jump::SiteTexts coordinates; // as shown, by field
     int timeFaultMarks = 0;
     QString status;
+    int statusShown_ms = 0;
     QStringList listing;
     QString buoy4;
     QStringList distance;

@@ -89,6 +89,7 @@ TEST_F(JumpSessionSite, TakeOverAppliesTheLanguageAndSaysSoOnlyWhenEveryTextPars
     EXPECT_TRUE(session.coordinatesTakenOver);
     EXPECT_EQ(view.events, QStringList{"language"});
     EXPECT_EQ(view.status, messageTexts[settings::MessageText::CoordinatesTakenOver]);
+    EXPECT_EQ(view.statusShown_ms, 15000);
 }
 
 TEST_F(JumpSessionSite, CalibrationAfterAYesShowsAndTakesOverBothCameras)
