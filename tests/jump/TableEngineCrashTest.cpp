@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,9 @@ TEST(TableEngineCrash, EveryStoredJumpSurvivesAKillAtAnyMoment)
     const QString path = dir.filePath("Crash.db");
     ProjectTable::createFile(path);
 
+    // Every child goes on after the rows already there, so a row whose update an earlier
+    // kill cut off stays without it: only rows a child reported must have it.
+    QSet<int> reportedRows;
     int reported = 0;
     for (int killAfter : {3, 12, 25}) {
         QProcess child;
@@ -90,8 +94,10 @@ TEST(TableEngineCrash, EveryStoredJumpSurvivesAKillAtAnyMoment)
                        << child.readAllStandardError().constData();
             while (child.canReadLine()) {
                 const QByteArray line = child.readLine().trimmed();
-                if (line.startsWith("stored "))
+                if (line.startsWith("stored ")) {
                     reported = line.mid(7).toInt();
+                    reportedRows.insert(reported);
+                }
             }
         }
         // Killed in the middle of its next posts, most likely inside a transaction.
@@ -107,8 +113,8 @@ TEST(TableEngineCrash, EveryStoredJumpSurvivesAKillAtAnyMoment)
             SCOPED_TRACE(n);
             EXPECT_EQ(table.field("ID").asInteger(), n); // no gap, no half row
             expectJump(table, n);
-            // The update of the last row may or may not have made it; a reported one has.
-            if (n <= reported || !table.field("WeiteMax").isEmpty()) {
+            // An update cut off by a kill may be missing; a reported one is there.
+            if (reportedRows.contains(n) || !table.field("WeiteMax").isEmpty()) {
                 EXPECT_EQ(table.field("WeiteMax").text(), QString::number(n));
             }
         }
