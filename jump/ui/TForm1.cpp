@@ -43,26 +43,26 @@ TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& pla
         session.applySerialSettings();
     };
     settingsHooks.applyLanguage = [this] { setlanguage(); };
-    Form_Settings =
-        new settings::TForm_Settings(appSettings, messageTexts, ProgramDir, settingsHooks, this);
+    Form_Settings = new settings::TForm_Settings(session.appSettings, messageTexts,
+                                                 session.programDir, settingsHooks, this);
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::startUp()
 {
-    ProgramDir = common::programDir();
+    session.programDir = common::programDir();
     session.loadSettings();
-    OpenDialog1Folder = appSettings.DatabaseFolder;
-    lines = LinePositions{};
+    session.openFolder = session.appSettings.DatabaseFolder;
+    session.lines = LinePositions{};
     showLinePositions();
     session.applySerialSettings();
     setlanguage();
     // Told once at start, not found out silently at the first jump.
-    if (!Sound_Play.sinkError().isEmpty())
-        common::messages().showError(Sound_Play.sinkError());
+    if (!session.soundPlayer.sinkError().isEmpty())
+        common::messages().showError(session.soundPlayer.sinkError());
     // Frames left by a run that ended abnormally must never pass for this run's landing.
-    frames.clearStore();
+    session.frames.clearStore();
     restoreCaptureConfig();
     session.cameraOn();
 }
@@ -184,9 +184,9 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     session.saveSettings();
-    settings::saveWindowPlacement(ProgramDir, saveGeometry());
+    settings::saveWindowPlacement(session.programDir, saveGeometry());
     saveCaptureConfig();
-    frames.clearStore();
+    session.frames.clearStore();
     event->accept();
 }
 

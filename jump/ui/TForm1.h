@@ -118,8 +118,6 @@ public:
     void Button2Click();
 
     // --- Scoreboard and spoken distance, the session's.
-    scoreboard::Scoreboard& scoreboard() { return scoreboard_; }
-    scoreboard::Announcement& announcement() { return announcement_; }
     // A stored distance is on display: Box_Weite bright green and Timer1 started. When the
     // display time is over the board goes off and displayTimeOver runs.
     void startDisplayTime() override;
@@ -167,21 +165,11 @@ public:
     // The picture stillImage holds; null when it holds none.
     const QImage& shownPicture() const { return shown_; }
 
-    // --- State for the whole run. The use cases live in the session; the names below are
-    // the window's for its state.
+    // --- State for the whole run: the session holds it and runs the use cases.
     settings::MessageTexts& messageTexts;
     JumpSession session{*this, messageTexts};
-    QString& ProgramDir = session.programDir;
-    settings::AppSettings& appSettings = session.appSettings;
-    SiteGeometry& site = session.site;
-    LinePositions& lines = session.lines;
-    Triangulation& calculation = session.calculation;
-    ProjectTable& projectTable = session.table;
-    QString& ProjectName = session.projectName;
-    QString& OpenDialog1Folder = session.openFolder; // set at start-up
     TForm_Neu* Form_Neu = nullptr;
 
-    pictures::JumpFrames& frames = session.frames;
     // The capture configuration restored at start-up and saved at closing.
     std::unique_ptr<capture::TGraphConfig> GraphConfig;
 
@@ -405,10 +393,6 @@ private:
 
     QImage shown_;              // what stillImage shows
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
-
-    scoreboard::Scoreboard& scoreboard_ = session.scoreboard;
-    scoreboard::SoundPlayer& Sound_Play = session.soundPlayer;
-    scoreboard::Announcement& announcement_ = session.announcement;
 };
 
 } // namespace jump

@@ -1,4 +1,4 @@
-// The camera in the picture area: camera on and off, the stored frames with Stop and
+// The camera in the picture area: camera on and off, the stored session.frames with Stop and
 // stepping, the still frame and the capture configuration.
 
 #include "jump/ui/TForm1.h"
@@ -27,7 +27,7 @@ namespace {
 // clLime.
 const QColor kCameraOnColour(0x00, 0xff, 0x00);
 // The offset of camera B is shown afresh once a second.
-constexpr int kOffsetShownEvery = 25; // frames
+constexpr int kOffsetShownEvery = 25; // session.frames
 
 } // namespace
 
@@ -107,7 +107,7 @@ void TForm1::showCameraOff()
 
 void TForm1::capFrameRendered()
 {
-    if (frames.frameRendered())
+    if (session.frames.frameRendered())
         cap->GrabBitmap();
     if (++framesSinceOffset_ >= kOffsetShownEvery) {
         framesSinceOffset_ = 0;
@@ -124,7 +124,7 @@ void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
 {
     // A frame that cannot be written is missing from the store; the still picture's caption
     // tells of it.
-    frames.bitmapGrabbed(bitmap);
+    session.frames.bitmapGrabbed(bitmap);
 }
 
 void TForm1::startFreeze()
@@ -176,7 +176,7 @@ void TForm1::showFrameLabel(const QString& text)
 void TForm1::restoreCaptureConfig()
 {
     GraphConfig = std::make_unique<capture::TGraphConfig>();
-    GraphConfig->LoadFromText(settings::loadGraphConfig(ProgramDir));
+    GraphConfig->LoadFromText(settings::loadGraphConfig(session.programDir));
     // Without a stored configuration the timer picks the first video device.
     Timer->start();
 }
@@ -229,7 +229,7 @@ void TForm1::lbDialogsDblClick()
 void TForm1::saveCaptureConfig()
 {
     cap->ReadConfig(GraphConfig.get());
-    settings::saveGraphConfig(ProgramDir, GraphConfig->SaveToText());
+    settings::saveGraphConfig(session.programDir, GraphConfig->SaveToText());
 }
 
 } // namespace jump

@@ -42,17 +42,17 @@ void TForm1::connectLists()
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
-                    common::guarded([&] { projectTable.moveTo(current.row()); });
+                    common::guarded([&] { session.table.moveTo(current.row()); });
             });
     const auto showCurrentRow = [this] {
-        if (!projectTable.isOpen())
+        if (!session.table.isOpen())
             return;
-        const int row = projectTable.position();
+        const int row = session.table.position();
         const int column = std::max(DBGrid1->currentIndex().column(), 0);
         if (row >= 0 && row < DBGrid1->model()->rowCount())
             DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, column));
     };
-    connect(&projectTable, &ProjectTable::currentRowChanged, this, showCurrentRow);
+    connect(&session.table, &ProjectTable::currentRowChanged, this, showCurrentRow);
     connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, showCurrentRow);
 }
 
@@ -70,12 +70,12 @@ void TForm1::Button4Click()
 
 void TForm1::Button7Click()
 {
-    session.exportJumpers(appSettings.DatabaseFolder);
+    session.exportJumpers(session.appSettings.DatabaseFolder);
 }
 
 void TForm1::Button9Click()
 {
-    session.importJumpers(appSettings.DatabaseFolder);
+    session.importJumpers(session.appSettings.DatabaseFolder);
 }
 
 void TForm1::TabSheet2Show()
@@ -106,7 +106,7 @@ void TForm1::showStatus(const QString& message)
 
 void TForm1::druckansicht()
 {
-    session.buildStarterList(*starterList->document(), ProjectName, QDate::currentDate());
+    session.buildStarterList(*starterList->document(), session.projectName, QDate::currentDate());
 }
 
 void TForm1::Button2Click()

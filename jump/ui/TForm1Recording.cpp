@@ -21,7 +21,7 @@ namespace jump {
 
 void TForm1::connectRecordingActions()
 {
-    jumperSelector->setModel(new JumperNumberModel(projectTable, jumperSelector));
+    jumperSelector->setModel(new JumperNumberModel(session.table, jumperSelector));
     // After the combo's own handling of the reset: the chosen number stays chosen.
     connect(jumperSelector->model(), &QAbstractItemModel::modelReset, this,
             [this] { selectJumper(session.jumperNumber); });
@@ -37,9 +37,9 @@ void TForm1::connectRecordingActions()
     onClick(timeFaultButton, [this] { Button10Click(); });
     common::onSignal(jumpSelector, &QComboBox::activated, this, [this] { ComboBox2Change(); });
 
-    connect(&projectTable, &ProjectTable::currentRowChanged, this, &TForm1::showJumperName);
-    connect(&projectTable, &ProjectTable::rowChanged, this, &TForm1::showJumperName);
-    connect(&projectTable, &ProjectTable::rowsReset, this, &TForm1::showJumperName);
+    connect(&session.table, &ProjectTable::currentRowChanged, this, &TForm1::showJumperName);
+    connect(&session.table, &ProjectTable::rowChanged, this, &TForm1::showJumperName);
+    connect(&session.table, &ProjectTable::rowsReset, this, &TForm1::showJumperName);
 
     connect(this, &TForm1::jumperStepRequested, this, [this](int direction) {
         common::guarded([this, direction] { session.stepJumper(direction); });
@@ -55,8 +55,8 @@ void TForm1::selectJumper(const QString& number)
 void TForm1::showJumperName()
 {
     const QString name = QStringLiteral("Name");
-    jumperName->setText(projectTable.isOpen() && projectTable.hasField(name)
-                            ? projectTable.field(name).text()
+    jumperName->setText(session.table.isOpen() && session.table.hasField(name)
+                            ? session.table.field(name).text()
                             : QString());
 }
 

@@ -42,7 +42,7 @@ void TForm1::Einstellungen1Click()
 
 void TForm1::showAtStart()
 {
-    if (!restoreGeometry(settings::loadWindowPlacement(ProgramDir))) {
+    if (!restoreGeometry(settings::loadWindowPlacement(session.programDir))) {
         // Fills the screen also where no window manager maximises it.
         setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         setWindowState(Qt::WindowMaximized);
@@ -52,12 +52,14 @@ void TForm1::showAtStart()
 
 void TForm1::setlanguage()
 {
-    const bool applied = settings::setLanguage(this, settings::LanguageWindow::Main, ProgramDir,
-                                               appSettings.LanguageName, messageTexts);
+    const bool applied =
+        settings::setLanguage(this, settings::LanguageWindow::Main, session.programDir,
+                              session.appSettings.LanguageName, messageTexts);
     // Qt's own texts follow the texts on screen: a name without a file changes neither, and
     // the designed texts are German.
     if (applied || !qtLanguageSet_) {
-        settings::applyQtLanguage(applied ? appSettings.LanguageName : QStringLiteral("Deutsch"));
+        settings::applyQtLanguage(applied ? session.appSettings.LanguageName
+                                          : QStringLiteral("Deutsch"));
         qtLanguageSet_ = true;
     }
     fitNumberColumn();

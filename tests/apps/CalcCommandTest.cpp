@@ -117,7 +117,7 @@ TEST(CalcCommand, AgreesWithTheWindow)
         for (const char* button : {"Button_AB3_plusplus", "Button_BB6_minus",
                                    "Button_AF0_plusplusplus", "Button_BF0_minusminus"})
             form.findChild<QAbstractButton*>(button)->click();
-        form.appSettings.SkiLength = 0.35f;
+        form.session.appSettings.SkiLength = 0.35f;
         form.rechnen();
         ASSERT_TRUE(messages.errors().isEmpty());
         const QString lines = QStringList({"170", "540", "310", "180", "541", "370"}).join(',');
@@ -126,8 +126,9 @@ TEST(CalcCommand, AgreesWithTheWindow)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.lines().mid(0, 28).join('\n'),
                   form.calculationListing->toPlainText().replace(separator, '.'));
-        EXPECT_EQ(run.lines().mid(28), QStringList({"WeiteM: " + form.calculation.WeiteM,
-                                                    "WeiteFt: " + form.calculation.WeiteFt}));
+        EXPECT_EQ(run.lines().mid(28),
+                  QStringList({"WeiteM: " + form.session.calculation.WeiteM,
+                               "WeiteFt: " + form.session.calculation.WeiteFt}));
     }
     qunsetenv("TALVORO_PROGRAM_DIR");
 }

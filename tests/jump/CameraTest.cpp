@@ -48,9 +48,9 @@ protected:
     void render(int requested, const std::function<bool(int)>& lost = {})
     {
         for (int i = 0; i < 2 * requested; ++i) {
-            const int before = form->frames.FrameCounter;
+            const int before = form->session.frames.FrameCounter;
             form->capFrameRendered();
-            const int n = form->frames.FrameCounter;
+            const int n = form->session.frames.FrameCounter;
             if (n != before && !(lost && lost(n))) {
                 capture::TCapturedBitmap bitmap(testing_support::frameNumbered(n),
                                                 capture::pf32bit);
@@ -67,14 +67,14 @@ protected:
 
     bool cameraLooksOn() const
     {
-        return form->frames.CameraOn == 1 && form->stillPanel->isHidden() &&
+        return form->session.frames.CameraOn == 1 && form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) == kLime &&
                !form->cameraOnButton->isEnabled() && form->cameraOffButton->isEnabled() &&
                form->bStop->isEnabled();
     }
     bool cameraLooksOff() const
     {
-        return form->frames.CameraOn == 0 && !form->stillPanel->isHidden() &&
+        return form->session.frames.CameraOn == 0 && !form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) != kLime &&
                form->cameraOnButton->isEnabled() && !form->cameraOffButton->isEnabled() &&
                !form->bStop->isEnabled();
@@ -115,7 +115,7 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
     EXPECT_EQ(form->Label_Frame->text(), "Frame 119 (missing 120)");
 
     form->bRight->click();
-    EXPECT_EQ(form->frames.ShownFrame, 120);
+    EXPECT_EQ(form->session.frames.ShownFrame, 120);
     pressPad(Qt::Key_6);
     EXPECT_EQ(numberOf(form->shownPicture()), 121);
     pressPad(Qt::Key_4);
@@ -124,9 +124,9 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
 
     form->session.stopFreeze();
     EXPECT_TRUE(cameraLooksOff());
-    const int counter = form->frames.FrameCounter;
+    const int counter = form->session.frames.FrameCounter;
     render(3);
-    EXPECT_EQ(form->frames.FrameCounter, counter);
+    EXPECT_EQ(form->session.frames.FrameCounter, counter);
     EXPECT_EQ(numberOf(form->shownPicture()), 119);
 
     // On again: numbering goes on, the still picture is gone.
@@ -135,7 +135,7 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
     EXPECT_TRUE(form->shownPicture().isNull());
     EXPECT_EQ(form->Label_Frame->text(), "") << "no frame number over live video";
     render(2);
-    EXPECT_EQ(form->frames.FrameCounter, counter + 2);
+    EXPECT_EQ(form->session.frames.FrameCounter, counter + 2);
 }
 
 TEST_F(CameraTest, CameraOnOrOffEndsAPendingFreeze)
@@ -198,7 +198,7 @@ TEST_F(CameraTest, ClosingEmptiesTheStoreAndKeepsTheCaptureConfiguration)
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(QDir(programDir.filePath("temp")).isEmpty());
     capture::TGraphConfig stored;
-    stored.LoadFromText(settings::loadGraphConfig(form->ProgramDir));
+    stored.LoadFromText(settings::loadGraphConfig(form->session.programDir));
     EXPECT_TRUE(stored.WantPreview && stored.WantBitmaps);
     EXPECT_FALSE(stored.WantCapture);
     EXPECT_EQ(stored.PixelFormat, capture::pfDevice);
@@ -240,14 +240,15 @@ protected:
     {
         restart(settingsIni);
         createProject("Cup");
-        ASSERT_TRUE(form->projectTable.isOpen());
+        ASSERT_TRUE(form->session.table.isOpen());
         form->takeOverButton->click();
     }
     void berechnen() { emit form->calculateButton->clicked(false); }
     // A jumper of the list, chosen in the selector: the picture key is his.
     void pickJumper(const QString& number, const QString& name)
     {
-        jump::appendJumpers(form->projectTable, {testing_support::jumper(number, name, QString())});
+        jump::appendJumpers(form->session.table,
+                            {testing_support::jumper(number, name, QString())});
         form->session.chooseJumper(number);
         form->selectJumper(number);
         form->DBLookupComboBox1Enter();
@@ -269,16 +270,16 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     startProject("[Graph]\nConfig=" + config.SaveToText() + "\n");
     form->TimerTimer();
     ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frames.store().exists(4); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->session.frames.store().exists(4); }, 30000));
 
     form->bStop->click();
     form->TimerShowTimer();
-    const int frozen = form->frames.ShownFrame;
+    const int frozen = form->session.frames.ShownFrame;
     ASSERT_GE(frozen, 4);
     form->bLeft->click();
-    ASSERT_EQ(form->frames.ShownFrame, frozen - 1);
+    ASSERT_EQ(form->session.frames.ShownFrame, frozen - 1);
     QImage frame;
-    ASSERT_TRUE(form->frames.store().read(frozen - 1, frame));
+    ASSERT_TRUE(form->session.frames.store().read(frozen - 1, frame));
     EXPECT_EQ(frame.size(), QSize(720, 576));
     EXPECT_EQ(form->shownPicture(), frame);
     form->session.stopFreeze();
@@ -288,16 +289,16 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     ASSERT_EQ(form->session.pictureKey, "7-AC/DC-1");
     berechnen();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(form->projectTable.textAt(0, "Weite1"), "55,3");
+    EXPECT_EQ(form->session.table.textAt(0, "Weite1"), "55,3");
 
     // The window drew the overlay with the landing point in the locale into the still frame.
-    const QString x = QString::number(form->calculation.XF, 'f', 2).replace('.', ',');
-    const QString y = QString::number(form->calculation.YF, 'f', 2).replace('.', ',');
+    const QString x = QString::number(form->session.calculation.XF, 'f', 2).replace('.', ',');
+    const QString y = QString::number(form->session.calculation.YF, 'f', 2).replace('.', ',');
     QImage expected;
     pictures::drawOverlay(frame, " 7-AC/DC-1  Distance: 55.3 m   X: " + x + "  Y: " + y, expected);
     EXPECT_EQ(form->shownPicture(), expected.convertToFormat(form->shownPicture().format()));
 
-    const QString jpeg = form->ProgramDir + "Save/Cup/7-AC_DC-1.jpg";
+    const QString jpeg = form->session.programDir + "Save/Cup/7-AC_DC-1.jpg";
     QImage written(jpeg, "JPEG");
     ASSERT_EQ(written.size(), QSize(720, 576));
     // The overlay box as the window drew it, within the JPEG's loss.
@@ -306,7 +307,8 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
         for (int px = 0; px < 300; ++px)
             difference += std::abs(qGray(written.pixel(px, py)) - qGray(expected.pixel(px, py)));
     EXPECT_LT(difference / (14 * 300), 12);
-    EXPECT_EQ(QDir(form->ProgramDir + "Save/Cup").entryList({"*.bmp"}, QDir::Files).size(), 0);
+    EXPECT_EQ(QDir(form->session.programDir + "Save/Cup").entryList({"*.bmp"}, QDir::Files).size(),
+              0);
 }
 
 TEST_F(CameraJumpTest, BerechnenAndUngueltigShowTheJumpPictureOnTheLoadedStillFrame)
@@ -322,8 +324,8 @@ TEST_F(CameraJumpTest, BerechnenAndUngueltigShowTheJumpPictureOnTheLoadedStillFr
         QImage picture;
         pictures::drawOverlay(
             still,
-            pictures::overlayText({form->session.pictureKey, form->calculation.WeiteM,
-                                   form->calculation.XF, form->calculation.YF}),
+            pictures::overlayText({form->session.pictureKey, form->session.calculation.WeiteM,
+                                   form->session.calculation.XF, form->session.calculation.YF}),
             picture);
         return picture;
     };
@@ -349,7 +351,7 @@ TEST_F(CameraJumpTest, KameraAusFromLiveVideoKeepsItsLastFrameForTheJumpPicture)
 
     pickJumper("3", "Lee");
     berechnen();
-    const QImage written(form->ProgramDir + "Save/Cup/3-Lee-1.jpg", "JPEG");
+    const QImage written(form->session.programDir + "Save/Cup/3-Lee-1.jpg", "JPEG");
     ASSERT_EQ(written.size(), QSize(64, 48));
     EXPECT_GT(qRed(written.pixel(32, 44)), 150) << "the landing area, not black";
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
@@ -358,11 +360,11 @@ TEST_F(CameraJumpTest, KameraAusFromLiveVideoKeepsItsLastFrameForTheJumpPicture)
 TEST_F(CameraJumpTest, AJumpPictureIsWrittenOnlyForAStoredJumpAndItsFailureKeepsTheJump)
 {
     startProject();
-    const QString folder = form->ProgramDir + "Save/Cup";
+    const QString folder = form->session.programDir + "Save/Cup";
     pickJumper("3", "Lee");
     ASSERT_TRUE(QDir(folder).removeRecursively());
     berechnen();
-    EXPECT_EQ(form->projectTable.textAt(0, "Weite1"), "55,3");
+    EXPECT_EQ(form->session.table.textAt(0, "Weite1"), "55,3");
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].startsWith("Datei " + folder +
                                                 "/3-Lee-1.jpg kann nicht "
@@ -414,7 +416,7 @@ TEST_F(CameraJumpTest, APictureWriteErrorGivesItsReasonInTheProgramsLanguage)
     ASSERT_TRUE(QFile::copy(testing_support::binaryDir() + "/Talvoro/Language/English.lf",
                             programDir.filePath("Language/English.lf")));
     startProject("[Sprache]\nSprache=English\n");
-    const QString folder = form->ProgramDir + "Save/Cup";
+    const QString folder = form->session.programDir + "Save/Cup";
     const SmallFileSystem disk(folder);
     if (!disk.mounted())
         GTEST_SKIP() << "no file system can be mounted here";
@@ -424,7 +426,7 @@ TEST_F(CameraJumpTest, APictureWriteErrorGivesItsReasonInTheProgramsLanguage)
     pickJumper("4", "Kim");
     berechnen();
     EXPECT_EQ(messages.errors(), QStringList{failure.arg("4-Kim", "the disk is read-only")});
-    EXPECT_EQ(form->projectTable.textAt(0, "Weite1"), "55,3");
+    EXPECT_EQ(form->session.table.textAt(0, "Weite1"), "55,3");
 }
 
 TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)

@@ -35,7 +35,7 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
 
     dialog->BitBtn1->click(); // no name: nothing happens
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(form->projectTable.isOpen());
+    EXPECT_FALSE(form->session.table.isOpen());
 
     dialog->Edit1->setText("Test");
     dialog->BitBtn1->click();
@@ -44,11 +44,11 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
     EXPECT_TRUE(QFileInfo(savePath("Test.db")).isFile());
     EXPECT_TRUE(QFileInfo(savePath("Test")).isDir());
     EXPECT_EQ(form->windowTitle(), "Talvoro - Test");
-    EXPECT_EQ(form->ProjectName, "Test");
+    EXPECT_EQ(form->session.projectName, "Test");
     EXPECT_TRUE(form->pages->isVisible());
-    ASSERT_TRUE(form->projectTable.isOpen());
-    EXPECT_EQ(form->projectTable.rowCount(), 0);
-    EXPECT_EQ(form->projectTable.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
+    ASSERT_TRUE(form->session.table.isOpen());
+    EXPECT_EQ(form->session.table.rowCount(), 0);
+    EXPECT_EQ(form->session.table.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
     EXPECT_EQ(form->jumperSelector->count(), 0);
 
     // The same name again is refused; the open project stays as it is.
@@ -57,7 +57,7 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
     dialog->BitBtn1->click();
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::alreadyExists()});
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(form->projectTable.isOpen());
+    EXPECT_TRUE(form->session.table.isOpen());
 
     dialog->BitBtn2->click(); // Cancel
     EXPECT_FALSE(dialog->isVisible());
@@ -73,7 +73,7 @@ TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderOrTakeAnEngineFileAreR
         createProject(QString::fromUtf8(name));
         EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::invalidName(name)}) << name;
         EXPECT_TRUE(form->Form_Neu->isVisible());
-        EXPECT_FALSE(form->projectTable.isOpen());
+        EXPECT_FALSE(form->session.table.isOpen());
         EXPECT_EQ(form->windowTitle(), "Talvoro 1");
     }
     EXPECT_FALSE(QFile::exists(programDir.filePath("Cup.db")));
@@ -89,7 +89,7 @@ TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderOrTakeAnEngineFileAreR
     messages.answerFile(dots);
     form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::invalidName("..")});
-    EXPECT_FALSE(form->projectTable.isOpen());
+    EXPECT_FALSE(form->session.table.isOpen());
 }
 
 TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
@@ -100,7 +100,7 @@ TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
     cup.close();
     messages.answerFile(elsewhere.filePath("Cup.db"));
     form->openProjectItem->trigger();
-    ASSERT_TRUE(form->projectTable.isOpen());
+    ASSERT_TRUE(form->session.table.isOpen());
 
     QDir(savePath("")).removeRecursively(); // the Save folder is gone
     messages.clear();
@@ -109,9 +109,9 @@ TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
     EXPECT_TRUE(messages.errors()[0].contains("Open.db")) << messages.errors()[0].toStdString();
     EXPECT_TRUE(form->Form_Neu->isVisible());
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
-    EXPECT_EQ(form->ProjectName, "Cup");
-    ASSERT_TRUE(form->projectTable.isOpen());
-    EXPECT_EQ(form->projectTable.filePath(),
+    EXPECT_EQ(form->session.projectName, "Cup");
+    ASSERT_TRUE(form->session.table.isOpen());
+    EXPECT_EQ(form->session.table.filePath(),
               QFileInfo(elsewhere.filePath("Cup.db")).absoluteFilePath());
 
     // The project goes on taking jumpers.
@@ -119,7 +119,7 @@ TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
     form->nameEdit->setText("Huber");
     form->addJumperButton->click();
     EXPECT_EQ(messages.errors().size(), 1);
-    EXPECT_EQ(form->projectTable.rowCount(), 1);
+    EXPECT_EQ(form->session.table.rowCount(), 1);
 }
 
 TEST_F(ProjectDialogTest, ANameTooLongForAFileIsRefusedBeforeAnythingChanges)
@@ -129,7 +129,7 @@ TEST_F(ProjectDialogTest, ANameTooLongForAFileIsRefusedBeforeAnythingChanges)
     createProject(QString(300, 'x'));
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::nameTooLong()});
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
-    EXPECT_TRUE(form->projectTable.isOpen());
+    EXPECT_TRUE(form->session.table.isOpen());
 
     // The files the engine keeps beside the table need 19 bytes more: 236 are left, an umlaut
     // takes two.
@@ -139,7 +139,7 @@ TEST_F(ProjectDialogTest, ANameTooLongForAFileIsRefusedBeforeAnythingChanges)
     createProject(QString(234, 'x') + "ü");
     EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo(savePath(QString(234, 'x') + "ü.db")).isFile());
-    EXPECT_EQ(form->ProjectName, QString(234, 'x') + "ü");
+    EXPECT_EQ(form->session.projectName, QString(234, 'x') + "ü");
 }
 
 // Cup.db outside the Save folder: three jumpers, only the second with a measured first jump.
@@ -178,7 +178,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     form->openProjectItem->trigger();
     messages.answerFile(elsewhere.filePath("Gone.db"));
     form->openProjectItem->trigger();
-    EXPECT_FALSE(form->projectTable.isOpen());
+    EXPECT_FALSE(form->session.table.isOpen());
     EXPECT_TRUE(form->pages->isHidden());
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[0].text, savePath("")); // the open dialog starts in Save/
@@ -186,11 +186,11 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     messages.answerFile(cup);
     form->openProjectItem->trigger();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(form->ProjectName, "Cup");
+    EXPECT_EQ(form->session.projectName, "Cup");
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
     EXPECT_FALSE(form->pages->isHidden());
     // The first row is current, with jump 1 shown.
-    EXPECT_EQ(form->projectTable.position(), 0);
+    EXPECT_EQ(form->session.table.position(), 0);
     EXPECT_EQ(form->jumperSelector->currentText(), "7");
     EXPECT_EQ(form->jumperSelector->count(), 3);
     EXPECT_EQ(form->jumperName->text(), "Huber");
@@ -201,15 +201,15 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     EXPECT_TRUE(form->starterList->toPlainText().contains("Meier"));
     // The geometry of Meier's first jump, the last measured one.
     EXPECT_EQ(form->Edit_XCA->text(), "61,5");
-    EXPECT_EQ(form->site.XCA, 61.5f);
+    EXPECT_EQ(form->session.site.XCA, 61.5f);
     EXPECT_EQ(form->Edit_YB6->text(), "-2,5");
     EXPECT_EQ(form->Edit_YCA->text(), "0");
-    EXPECT_EQ(form->lines.AB3, 171.0f);
+    EXPECT_EQ(form->session.lines.AB3, 171.0f);
     EXPECT_EQ(form->linePanel("AB3")->x(), 720 - 171);
     EXPECT_EQ(form->lineLabel("AB3")->text(), "171");
-    EXPECT_EQ(form->lines.BB6, 533.0f);
-    EXPECT_EQ(form->lines.AF0, 360.0f); // landing lines and buoy 4 untouched
-    EXPECT_EQ(form->lines.AB4, 360.0f);
+    EXPECT_EQ(form->session.lines.BB6, 533.0f);
+    EXPECT_EQ(form->session.lines.AF0, 360.0f); // landing lines and buoy 4 untouched
+    EXPECT_EQ(form->session.lines.AB4, 360.0f);
 
     // A file that is no project table: the engine's message, nothing else changes.
     QFile junk(elsewhere.filePath("Junk.db"));
@@ -219,7 +219,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     messages.answerFile(junk.fileName());
     form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors().size(), 1);
-    EXPECT_EQ(form->ProjectName, "Cup");
+    EXPECT_EQ(form->session.projectName, "Cup");
 
     // A table lacking a field the program writes is refused the same way; the open project
     // keeps its current row, so the next store lands where it belongs.
@@ -244,8 +244,8 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     messages.answerFile(noNumber);
     form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors(), QStringList{jump::tableMsg::missingField(noNumber, "Nummer")});
-    EXPECT_EQ(form->projectTable.filePath(), QFileInfo(cup).absoluteFilePath());
-    EXPECT_EQ(form->projectTable.position(), 0);
+    EXPECT_EQ(form->session.table.filePath(), QFileInfo(cup).absoluteFilePath());
+    EXPECT_EQ(form->session.table.position(), 0);
     for (int i = 0; i < form->pages->count(); ++i) {
         if (form->pages->tabText(i) == QString::fromUtf8("Übersicht"))
             form->pages->setCurrentIndex(i);
@@ -255,7 +255,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     EXPECT_EQ(form->DBGrid1->model()->data(form->DBGrid1->model()->index(0, 8)), "47,1");
 
     // Another program holding the project: refused with its name.
-    form->projectTable.close();
+    form->session.table.close();
     ProjectTable other;
     other.open(cup);
     messages.clear();

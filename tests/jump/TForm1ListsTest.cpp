@@ -37,16 +37,16 @@ protected:
     void openProject()
     {
         form = std::make_unique<TForm1>(messageTexts, platform);
-        form->projectTable.create(programDir.filePath("Save/Cup.db"));
-        form->ProjectName = "Cup";
+        form->session.table.create(programDir.filePath("Save/Cup.db"));
+        form->session.projectName = "Cup";
         form->showPageControl();
     }
     QString saveFolder() const { return programDir.filePath("Save") + '/'; }
     QStringList column(const char* field) const
     {
         QStringList texts;
-        for (int i = 0; i < form->projectTable.rowCount(); ++i)
-            texts << form->projectTable.textAt(i, field);
+        for (int i = 0; i < form->session.table.rowCount(); ++i)
+            texts << form->session.table.textAt(i, field);
         return texts;
     }
 
@@ -88,17 +88,17 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
 
     // The row picked in the grid is the one deleted.
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
-    EXPECT_EQ(form->projectTable.position(), 1);
+    EXPECT_EQ(form->session.table.position(), 1);
     form->deleteJumperButton->click();
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Schmidt"}));
 
     messages.answerFile(std::nullopt);
     form->exportButton->click();
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
-    form->projectTable.first();
+    form->session.table.first();
     form->exportButton->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(form->projectTable.position(), 1); // left on the last row
+    EXPECT_EQ(form->session.table.position(), 1); // left on the last row
     EXPECT_EQ(QDir(saveFolder()).entryList({"*.txt"}), QStringList{"list.txt"});
     const QList<QByteArray> lines = readBytes(saveFolder() + "list.txt").split('\n');
     ASSERT_EQ(lines.size(), 10);
@@ -112,12 +112,12 @@ TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     openProject();
     const char* rows[][3] = {{"7", "Huber", ""}, {"8", "Maier", "47,1"}, {"9", "Kurz", " T"}};
     for (const auto& row : rows) {
-        jump::appendJumpers(form->projectTable, {testing_support::jumper(row[0], row[1], "")});
-        form->projectTable.last();
-        form->projectTable.edit();
-        form->projectTable.field("Weite2").setText(row[2]);
-        form->projectTable.field("WeiteMax").setText(row[2]);
-        form->projectTable.post();
+        jump::appendJumpers(form->session.table, {testing_support::jumper(row[0], row[1], "")});
+        form->session.table.last();
+        form->session.table.edit();
+        form->session.table.field("Weite2").setText(row[2]);
+        form->session.table.field("WeiteMax").setText(row[2]);
+        form->session.table.post();
     }
     form->top10();
     ASSERT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier");
@@ -173,15 +173,16 @@ TEST_F(TForm1Lists, FailuresOfTheListToolsAreShown)
     messages.answerFile(programDir.filePath("missing.txt"));
     form->importButton->click();
     EXPECT_EQ(messages.errors().size(), 2);
-    EXPECT_EQ(form->projectTable.rowCount(), 0);
+    EXPECT_EQ(form->session.table.rowCount(), 0);
 }
 
 TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
 {
     openProject();
-    jump::appendJumpers(form->projectTable, {testing_support::jumper("1", "Huber", "Deutschland")});
-    jump::appendJumpers(form->projectTable, {testing_support::jumper("2", "Maier", "Polen")});
-    form->projectTable.moveTo(1);
+    jump::appendJumpers(form->session.table,
+                        {testing_support::jumper("1", "Huber", "Deutschland")});
+    jump::appendJumpers(form->session.table, {testing_support::jumper("2", "Maier", "Polen")});
+    form->session.table.moveTo(1);
     form->jumpSelector->setCurrentText("3");
 
     form->pages->setCurrentWidget(form->printPage);
@@ -190,7 +191,7 @@ TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
     EXPECT_EQ(preview[2], QString::fromUtf8("• Cup •"));
     EXPECT_EQ(preview[5], lists::starterListHeader());
     EXPECT_EQ(preview[7], lists::starterListLine(testing_support::jumper("2", "Maier", "Polen")));
-    EXPECT_EQ(form->projectTable.position(), 0);
+    EXPECT_EQ(form->session.table.position(), 0);
     EXPECT_EQ(form->jumpSelector->currentText(), "1");
 
     const QString pdf = programDir.filePath("starterlist.pdf");
@@ -208,24 +209,24 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
     testing_support::ScopedLocale locale("de_DE");
     openProject();
     for (const char* name : {"Huber", "Maier", "Huber"})
-        jump::appendJumpers(form->projectTable, {testing_support::jumper("", name, "")});
+        jump::appendJumpers(form->session.table, {testing_support::jumper("", name, "")});
     const char* best[] = {"9,5", "47,1", "3,0"};
     for (int i = 0; i < 3; ++i) {
-        form->projectTable.moveTo(i);
-        form->projectTable.edit();
-        form->projectTable.field("WeiteMax").setText(best[i]);
-        form->projectTable.post();
+        form->session.table.moveTo(i);
+        form->session.table.edit();
+        form->session.table.field("WeiteMax").setText(best[i]);
+        form->session.table.post();
     }
     form->top10();
     EXPECT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
-    EXPECT_EQ(form->projectTable.position(), 0); // the first row of the name that was current
+    EXPECT_EQ(form->session.table.position(), 0); // the first row of the name that was current
 }
 
 TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
 {
     openProject();
     for (const char* number : {"7", "8"})
-        jump::appendJumpers(form->projectTable, {testing_support::jumper(number, "", "")});
+        jump::appendJumpers(form->session.table, {testing_support::jumper(number, "", "")});
     form->pages->setCurrentWidget(form->overviewPage);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
     form->pages->setCurrentWidget(form->generalPage);
@@ -243,7 +244,7 @@ TEST_F(TForm1Lists, StartsInEnglishAndKeepsItWhenTheNewLanguageHasNoFile)
     EXPECT_EQ(form->addJumperButton->text(), "Add");
     EXPECT_EQ(form->pages->tabText(form->pages->indexOf(form->overviewPage)), "Overview");
 
-    form->appSettings.LanguageName = "Klingonisch";
+    form->session.appSettings.LanguageName = "Klingonisch";
     form->takeOverButton->click();
     EXPECT_TRUE(messages.errors().isEmpty());
     EXPECT_EQ(form->addJumperButton->text(), "Add");

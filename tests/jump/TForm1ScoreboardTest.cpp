@@ -68,7 +68,7 @@ protected:
         ini.close();
         form = std::make_unique<TForm1>(messageTexts, platform);
         clock.clear();
-        form->scoreboard().line().setClock(clock);
+        form->session.scoreboard.line().setClock(clock);
     }
 
     testing_support::TemporaryProgramDir programDir;
@@ -77,14 +77,14 @@ protected:
     settings::MessageTexts messageTexts;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
     std::unique_ptr<TForm1> form;
-    ManualPauseClock clock{[this] { return !form->scoreboard().line().SendInProgress(); }};
+    ManualPauseClock clock{[this] { return !form->session.scoreboard.line().SendInProgress(); }};
 };
 
 TEST_F(TForm1Scoreboard, StartUpOpensThePortOfTheSettingsFile)
 {
     start(board.slavePath(), false);
-    EXPECT_TRUE(form->scoreboard().line().isOpen());
-    EXPECT_EQ(form->scoreboard().line().settings().CommPort, board.slavePath());
+    EXPECT_TRUE(form->session.scoreboard.line().isOpen());
+    EXPECT_EQ(form->session.scoreboard.line().settings().CommPort, board.slavePath());
 }
 
 TEST_F(TForm1Scoreboard, EachMenuItemReachesTheBoard)
@@ -99,7 +99,7 @@ TEST_F(TForm1Scoreboard, EachMenuItemReachesTheBoard)
         {&TForm1::displayTestItem, "9Yi8Xh7Wg6Vf5Ue4Td3Sc2Rb1Qa0P`?Zj"},
     };
     start(board.slavePath(), false);
-    form->calculation.WeiteM = QStringLiteral("45.3");
+    form->session.calculation.WeiteM = QStringLiteral("45.3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
         board.clear();
@@ -132,7 +132,7 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
 {
     start(board.slavePath(), true);
     // The cable is pulled in the middle of real pauses.
-    form->scoreboard().line().setClock(scoreboard::PauseClock::eventLoop());
+    form->session.scoreboard.line().setClock(scoreboard::PauseClock::eventLoop());
     QTimer::singleShot(300, form.get(), [this] { board.hangUp(); });
     bool timerRan = false;
     QTimer::singleShot(600, form.get(), [&] { timerRan = true; });
@@ -143,7 +143,7 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
     EXPECT_LT(sending.elapsed(), 10000);
     PseudoTerminal::runEvents(700);
     EXPECT_TRUE(timerRan);
-    EXPECT_FALSE(form->scoreboard().line().isOpen());
+    EXPECT_FALSE(form->session.scoreboard.line().isOpen());
 
     // Idle means no live picture either: the camera's own cost is not the board's.
     form->session.cameraOff();
