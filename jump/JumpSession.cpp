@@ -489,9 +489,35 @@ void JumpSession::stepForward()
     showStillFrame(frames.stepForward(stillFrame));
 }
 
-QString JumpSession::startDevice(const QStringList& videoDevices)
+void JumpSession::loadCaptureConfig()
 {
-    return capture::startDevice(videoDevices, QString::fromLatin1(kDemoSiteCameraName));
+    captureConfig.LoadFromText(settings::loadGraphConfig(programDir));
+}
+
+void JumpSession::startCapture()
+{
+    if (captureConfig.VCapSource.isEmpty()) {
+        const QString device =
+            capture::startDevice(view_.videoDevices(), QString::fromLatin1(kDemoSiteCameraName));
+        if (device.isEmpty())
+            return;
+        view_.readCaptureConfig(captureConfig);
+        captureConfig.VCapSource = device;
+    }
+    view_.applyCaptureConfig(captureConfig);
+}
+
+void JumpSession::configureCapture()
+{
+    view_.readCaptureConfig(captureConfig);
+    if (view_.chooseCaptureConfig(captureConfig))
+        view_.applyCaptureConfig(captureConfig);
+}
+
+void JumpSession::saveCaptureConfig()
+{
+    view_.readCaptureConfig(captureConfig);
+    settings::saveGraphConfig(programDir, captureConfig.SaveToText());
 }
 
 void JumpSession::showCameraOffset(std::optional<double> offset_ms)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/GraphConfig.h"
 #include "jump/JumpView.h"
 #include "jump/ProjectTable.h"
 #include "jump/Triangulation.h"
@@ -58,6 +59,9 @@ public:
     bool frozenFrameDue = false;
     // The still frame's panel is down, so the live video shows.
     bool liveVideoShown = true;
+    // The capture control's configuration: read from the settings file at start-up, applied
+    // a moment later, chosen anew in the capture dialog and written back at closing.
+    capture::TGraphConfig captureConfig;
 
     // A line button of "Kamera": moves line `lineId` by `step` pixels of its left edge, or
     // not at all when the edge would leave the picture.
@@ -101,11 +105,20 @@ public:
     // when it cannot be written; it is shown all the same.
     void saveJumpPicture();
 
-    // The capture control. The video device started when no capture configuration is stored,
-    // as if chosen first in the capture dialog: the first device listed, or, where only the
-    // built-in ones are listed, the demo site, which gives the lines something to stand on.
-    // Empty when none is listed.
-    static QString startDevice(const QStringList& videoDevices);
+    // The capture control. Start-up: the capture configuration stored in the settings file,
+    // the defaults without one.
+    void loadCaptureConfig();
+    // A moment after start-up: the control runs on the configuration loaded. Without a stored
+    // video device it runs on its own settings with the device as if chosen first in the
+    // capture dialog: the first device listed, or, where only the built-in ones are listed,
+    // the demo site, which gives the lines something to stand on. Nothing runs when no device
+    // is listed.
+    void startCapture();
+    // Menu "Camera": the capture dialog on the control's configuration; OK applies the one
+    // chosen.
+    void configureCapture();
+    // Closing: the control's configuration as it stands, stored in the settings file.
+    void saveCaptureConfig();
     // Camera B's offset as "Kamera B: <ms> ms", or nothing without camera B or before both
     // cameras have delivered.
     void showCameraOffset(std::optional<double> offset_ms);

@@ -1,6 +1,5 @@
 #include "jump/ui/TForm1.h"
 
-#include "capture/GraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/Files.h"
@@ -63,7 +62,8 @@ void TForm1::startUp()
         common::messages().showError(session.soundPlayer.sinkError());
     // Frames left by a run that ended abnormally must never pass for this run's landing.
     session.frames.clearStore();
-    restoreCaptureConfig();
+    session.loadCaptureConfig();
+    Timer->start();
     session.cameraOn();
 }
 
@@ -185,7 +185,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     session.saveSettings();
     settings::saveWindowPlacement(session.programDir, saveGeometry());
-    saveCaptureConfig();
+    session.saveCaptureConfig();
     session.frames.clearStore();
     event->accept();
 }

@@ -44,7 +44,6 @@ class QWindow;
 namespace capture {
 class MediaPlatform;
 class TCapturedBitmap;
-class TGraphConfig;
 class TVideoCapture;
 } // namespace capture
 
@@ -155,10 +154,8 @@ public:
     void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
     // After Stop: the frozen frame is due.
     void TimerShowTimer();
-    // Applies the stored capture configuration (or, with none, the first video device).
+    // The capture control starts a moment after start-up.
     void TimerTimer();
-    // Menu "Camera": the capture settings dialog; OK applies it under the busy cursor.
-    void Camera1Click();
     // The chosen devices' settings dialogs, listed on "Info"; a double-click opens one.
     void capChangeDevice();
     void lbDialogsDblClick();
@@ -169,9 +166,6 @@ public:
     settings::MessageTexts& messageTexts;
     JumpSession session{*this, messageTexts};
     TForm_Neu* Form_Neu = nullptr;
-
-    // The capture configuration restored at start-up and saved at closing.
-    std::unique_ptr<capture::TGraphConfig> GraphConfig;
 
     // The settings dialog, created with the window and shown modally each time.
     settings::TForm_Settings* Form_Settings = nullptr;
@@ -327,6 +321,10 @@ protected:
     void showCameraOn() override;
     void showCameraOff() override;
     void showCameraBOffset(const QString& text) override;
+    QStringList videoDevices() const override;
+    void readCaptureConfig(capture::TGraphConfig& config) override;
+    void applyCaptureConfig(const capture::TGraphConfig& config) override;
+    bool chooseCaptureConfig(capture::TGraphConfig& config) override;
 
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -341,8 +339,6 @@ private:
     QWidget* buildPicture();
     void buildCapture();
     void connectCameraActions();
-    void restoreCaptureConfig();
-    void saveCaptureConfig();
     void clearPicture();
     QWidget* buildSettingsTab();
     QWidget* buildCameraTab();

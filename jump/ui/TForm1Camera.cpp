@@ -10,7 +10,6 @@
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/ui/BusyCursor.h"
-#include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -72,7 +71,7 @@ void TForm1::connectCameraActions()
     cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
     cap->OnChangeDevice = [this](capture::CaptureEngine&) { capChangeDevice(); };
     cap->OnDeviceLost = [this](capture::CaptureEngine&) { session.cameraLost(); };
-    common::onSignal(Camera1, &QAction::triggered, this, [this] { Camera1Click(); });
+    common::onSignal(Camera1, &QAction::triggered, this, [this] { session.configureCapture(); });
     common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this,
                      [this] { lbDialogsDblClick(); });
 }
@@ -173,36 +172,31 @@ void TForm1::showFrameLabel(const QString& text)
     Label_Frame->setText(text);
 }
 
-void TForm1::restoreCaptureConfig()
-{
-    GraphConfig = std::make_unique<capture::TGraphConfig>();
-    GraphConfig->LoadFromText(settings::loadGraphConfig(session.programDir));
-    // Without a stored configuration the timer picks the first video device.
-    Timer->start();
-}
-
 void TForm1::TimerTimer()
 {
     Timer->stop();
-    if (GraphConfig->VCapSource.isEmpty()) {
-        const QString device =
-            JumpSession::startDevice(capture::VideoCaptureDevices(platform_, true));
-        if (device.isEmpty())
-            return;
-        cap->ReadConfig(GraphConfig.get());
-        GraphConfig->VCapSource = device;
-    }
-    common::BusyCursor busy;
-    cap->ApplyConfig(GraphConfig.get());
+    session.startCapture();
 }
 
-void TForm1::Camera1Click()
+QStringList TForm1::videoDevices() const
 {
-    cap->ReadConfig(GraphConfig.get());
-    if (!capture::ExecuteGraphConfig(platform_, *GraphConfig))
-        return;
+    return capture::VideoCaptureDevices(platform_, true);
+}
+
+void TForm1::readCaptureConfig(capture::TGraphConfig& config)
+{
+    cap->ReadConfig(&config);
+}
+
+void TForm1::applyCaptureConfig(const capture::TGraphConfig& config)
+{
     common::BusyCursor busy;
-    cap->ApplyConfig(GraphConfig.get());
+    cap->ApplyConfig(&config);
+}
+
+bool TForm1::chooseCaptureConfig(capture::TGraphConfig& config)
+{
+    return capture::ExecuteGraphConfig(platform_, config);
 }
 
 void TForm1::capChangeDevice()
@@ -224,12 +218,6 @@ void TForm1::lbDialogsDblClick()
     if (lbDialogs->count() == 0 || !item)
         return;
     cap->ShowDialog(capture::TCapDialog(item->data(Qt::UserRole).toInt()));
-}
-
-void TForm1::saveCaptureConfig()
-{
-    cap->ReadConfig(GraphConfig.get());
-    settings::saveGraphConfig(session.programDir, GraphConfig->SaveToText());
 }
 
 } // namespace jump

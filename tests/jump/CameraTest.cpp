@@ -215,7 +215,7 @@ TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
         GTEST_SKIP() << "a real camera is attached";
     restart(QString());
     form->TimerTimer();
-    EXPECT_EQ(form->GraphConfig->VCapSource, "Demo Site");
+    EXPECT_EQ(form->session.captureConfig.VCapSource, "Demo Site");
     EXPECT_EQ(form->cap->VideoDeviceName(), "Demo Site");
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
 }
@@ -443,7 +443,7 @@ TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)
     ASSERT_TRUE(shown);
     EXPECT_EQ(form->cap->VideoDeviceName(), "Test Pattern");
     EXPECT_TRUE(form->cap->Previewing());
-    EXPECT_EQ(form->GraphConfig->VCapSource, "Test Pattern");
+    EXPECT_EQ(form->session.captureConfig.VCapSource, "Test Pattern");
 
     QStringList expected;
     for (int kind = 0; kind < capture::kCapDialogCount; ++kind) {
@@ -488,7 +488,7 @@ TEST_F(CameraTest, CameraBFromTheMenuShowsItsOffsetOnInfo)
     });
     form->Camera1->trigger();
     EXPECT_EQ(form->cap->VideoDeviceBName(), "Second Camera");
-    EXPECT_EQ(form->GraphConfig->VCapSourceB, "Second Camera");
+    EXPECT_EQ(form->session.captureConfig.VCapSourceB, "Second Camera");
     ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
     QDeadlineTimer deadline(15000);
     while (form->Label_KameraB->text().isEmpty() && !deadline.hasExpired())

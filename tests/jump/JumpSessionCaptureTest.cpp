@@ -7,12 +7,57 @@ namespace {
 using JumpSessionCapture = JumpSessionFixture;
 
 // The choice itself is capture::startDevice's; the session makes the demo site the built-in
-// camera it starts on.
-TEST(JumpSessionStartDevice, ARealCameraFirstElseTheDemoSite)
+// camera it starts on and keeps the control's own settings.
+TEST_F(JumpSessionCapture, WithoutAStoredDeviceARealCameraStartsFirstElseTheDemoSite)
 {
-    EXPECT_EQ(jump::JumpSession::startDevice({"Test Pattern", "Demo Site A", "Demo Site"}),
-              "Demo Site");
-    EXPECT_EQ(jump::JumpSession::startDevice({"USB Cam", "Test Pattern", "Demo Site"}), "USB Cam");
+    const struct {
+        QStringList devices;
+        QStringList applied;
+    } cases[] = {
+        {{"Test Pattern", "Demo Site A", "Demo Site"}, {"capture Demo Site"}},
+        {{"USB Cam", "Test Pattern", "Demo Site"}, {"capture USB Cam"}},
+        {{}, {}},
+    };
+    session.programDir = dir.path() + '/';
+    for (const auto& c : cases) {
+        view.events.clear();
+        view.devices = c.devices;
+        view.captureControl.WantBitmaps = true;
+        session.loadCaptureConfig();
+        session.startCapture();
+        EXPECT_EQ(view.events, c.applied) << c.devices.join(',').toStdString();
+        EXPECT_TRUE(view.captureControl.WantBitmaps);
+    }
+}
+
+TEST_F(JumpSessionCapture, TheConfigurationStoredAtClosingIsTheOneStartedOnNextTime)
+{
+    session.programDir = dir.path() + '/';
+    view.captureControl.VCapSource = "USB Cam";
+    view.captureControl.VCapSourceB = "Second Camera";
+    view.captureControl.PixelFormat = capture::pfDevice;
+    session.saveCaptureConfig();
+
+    RecordingJumpView nextView;
+    nextView.devices = {"Test Pattern"};
+    jump::JumpSession next{nextView, messageTexts};
+    next.programDir = session.programDir;
+    next.loadCaptureConfig();
+    next.startCapture();
+    EXPECT_EQ(nextView.events, QStringList{"capture USB Cam"});
+    EXPECT_EQ(nextView.captureControl.SaveToText(), view.captureControl.SaveToText());
+}
+
+TEST_F(JumpSessionCapture, TheCaptureDialogAppliesItsChoiceOnlyOnOk)
+{
+    view.captureControl.VCapSource = "Test Pattern";
+    session.configureCapture();
+    EXPECT_TRUE(view.events.isEmpty());
+
+    view.captureChoice = "USB Cam";
+    session.configureCapture();
+    EXPECT_EQ(view.events, QStringList{"capture USB Cam"});
+    EXPECT_EQ(session.captureConfig.VCapSource, "USB Cam");
 }
 
 TEST_F(JumpSessionCapture, CameraBsOffsetIsShownInWholeMillisecondsAndGoesWithoutIt)

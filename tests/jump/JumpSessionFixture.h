@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 // Shows nothing; remembers what the session asked to show.
@@ -69,6 +71,20 @@ public:
     void showCameraOn() override { events << "camera on"; }
     void showCameraOff() override { events << "camera off"; }
     void showCameraBOffset(const QString& text) override { cameraBOffset = text; }
+    QStringList videoDevices() const override { return devices; }
+    void readCaptureConfig(capture::TGraphConfig& config) override { config = captureControl; }
+    void applyCaptureConfig(const capture::TGraphConfig& config) override
+    {
+        captureControl = config;
+        events << "capture " + config.VCapSource;
+    }
+    bool chooseCaptureConfig(capture::TGraphConfig& config) override
+    {
+        if (!captureChoice)
+            return false;
+        config.VCapSource = *captureChoice;
+        return true;
+    }
 
     QStringList topTen;
     QMap<QString, float> shownLines; // by line id
@@ -88,6 +104,9 @@ public:
     QString cameraBOffset;
     QStringList shownSettings; // display seconds, timer interval, "lens" when chosen
     QString typedDisplaySeconds = "30";
+    QStringList devices;                  // as the capture control lists them
+    capture::TGraphConfig captureControl; // the capture control's configuration
+    std::optional<QString> captureChoice; // the capture dialog's device; none for Cancel
 };
 
 // Sounds go to a clocked fake output while the object lives.
