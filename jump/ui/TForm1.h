@@ -18,7 +18,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class QAbstractButton;
 class QAction;
