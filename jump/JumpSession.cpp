@@ -22,6 +22,9 @@
 #include <QImageReader>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <limits>
+
 namespace jump {
 
 namespace {
@@ -298,10 +301,17 @@ void JumpSession::showSelectedJump()
     pictureKey = jump::pictureKey(table, QString::number(currentJump));
 }
 
+void JumpSession::takeDisplayTime()
+{
+    // Kept within the timer's range: a display time of thousands of hours is no wrap-around.
+    const qint64 interval_ms = qint64(common::parseInt(view_.displaySeconds())) * 1000;
+    view_.setDisplayTime(int(std::clamp<qint64>(interval_ms, 0, std::numeric_limits<int>::max())));
+}
+
 void JumpSession::calculate(int n)
 {
     currentJump = n;
-    view_.takeDisplayTime();
+    takeDisplayTime();
     measure();
     if (jumpIsMade(n) &&
         !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, true)))
@@ -324,7 +334,7 @@ void JumpSession::calculate(int n)
 void JumpSession::storeInvalid(int n)
 {
     currentJump = n;
-    view_.takeDisplayTime();
+    takeDisplayTime();
     measure();
     // Only the listing and the intermediates of the calculation remain.
     calculation.S_SF = 0;

@@ -219,6 +219,8 @@ public:
 
 private:
     bool jumpIsMade(int n);
+    // The display time as typed, for the next display; throws when it is no number.
+    void takeDisplayTime();
     void showBuoy4Check();
     void showCalculatedDistance();
     void showStillFrame(bool loaded);

@@ -63,8 +63,8 @@ public:
     // A distance just measured: in the first unit and in the other; a stored one with "-" as
     // the other.
     virtual void showDistance(const QString& first, const QString& second) = 0;
-    // Takes the display time as typed for the next display; throws when it is no number.
-    virtual void takeDisplayTime() = 0;
+    // The display time of the next display.
+    virtual void setDisplayTime(int interval_ms) = 0;
     // A distance on display, until the display time is over.
     virtual void startDisplayTime() = 0;
     virtual void stopDisplayTime() = 0;

@@ -308,7 +308,7 @@ protected:
     QString takeOverCaption() const override;
     void showDistance(const QString& first, const QString& second) override;
     void selectJump(int n) override;
-    void takeDisplayTime() override;
+    void setDisplayTime(int interval_ms) override;
     void stopDisplayTime() override;
     void disableCalculateUntilDisplayTimeOver() override;
     void showStillFrame(const QImage& picture) override;

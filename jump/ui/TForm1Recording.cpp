@@ -76,11 +76,9 @@ void TForm1::ComboBox2Change()
     session.selectJump(jumpSelector->currentIndex() + 1);
 }
 
-void TForm1::takeDisplayTime()
+void TForm1::setDisplayTime(int interval_ms)
 {
-    // Kept within the timer's range: a display time of thousands of hours is no wrap-around.
-    const qint64 interval_ms = qint64(common::parseInt(AnzTime->text())) * 1000;
-    Timer1->setInterval(int(std::clamp<qint64>(interval_ms, 0, std::numeric_limits<int>::max())));
+    Timer1->setInterval(interval_ms);
 }
 
 void TForm1::showDistance(const QString& first, const QString& second)

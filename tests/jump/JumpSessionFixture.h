@@ -54,7 +54,11 @@ public:
     {
         distance = {first, second};
     }
-    void takeDisplayTime() override { events << "display time"; }
+    void setDisplayTime(int interval_ms) override
+    {
+        events << "display time";
+        displayTime_ms = interval_ms;
+    }
     void startDisplayTime() override { events << "start"; }
     void stopDisplayTime() override { events << "stop"; }
     void disableCalculateUntilDisplayTimeOver() override { events << "Berechnen off"; }
@@ -104,6 +108,7 @@ public:
     QString cameraBOffset;
     QStringList shownSettings; // display seconds, timer interval, "lens" when chosen
     QString typedDisplaySeconds = "30";
+    int displayTime_ms = -1;              // as last set
     QStringList devices;                  // as the capture control lists them
     capture::TGraphConfig captureControl; // the capture control's configuration
     std::optional<QString> captureChoice; // the capture dialog's device; none for Cancel

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTextDocument>
 
+#include <limits>
+
 namespace {
 
 using testing_support::ScopedLocale;
@@ -220,6 +222,34 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
     session.storeInvalid(2);
     EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 2 existiert bereits, überschreiben?"});
     EXPECT_EQ(boardBytes(3).toHex(' '), "30 50 60");
+}
+
+TEST_F(JumpSessionMeasuring, TheTypedDisplayTimeIsTakenBeforeMeasuringAndKeptInTheTimersRange)
+{
+    addJumper("7", "Huber");
+    session.chooseJumper("7");
+    struct Case {
+        const char* typed;
+        int displayTime_ms;
+    };
+    for (const Case& c : {Case{"45", 45000}, Case{"0", 0}, Case{"-3", 0},
+                          Case{"4000000", std::numeric_limits<int>::max()}}) {
+        view.typedDisplaySeconds = c.typed;
+        session.storeInvalid(1);
+        EXPECT_EQ(view.displayTime_ms, c.displayTime_ms) << c.typed;
+    }
+    // No number: nothing is measured, stored or shown.
+    session.table.edit();
+    session.table.field("Weite1").setText("");
+    session.table.post();
+    view.typedDisplaySeconds = "2,5";
+    view.displayTime_ms = -1;
+    view.listing.clear();
+    const QString error = testing_support::errorOf([&] { session.calculate(1); });
+    EXPECT_EQ(error, "'2,5' ist kein gültiger Integerwert");
+    EXPECT_EQ(view.displayTime_ms, -1);
+    EXPECT_TRUE(view.listing.isEmpty());
+    EXPECT_EQ(column("Weite1"), QStringList{""});
 }
 
 TEST_F(JumpSessionMeasuring, BeforeATakeOverAFailedRunSaysWhereToTakeTheCoordinatesOver)
