@@ -84,9 +84,6 @@ public:
     // desktop session.
     void closeWithoutQuestion();
 
-    // The session's triangulation (`JumpSession::measure`): the listing goes to
-    // calculationListing, the buoy 4 check to Label_Boje4.
-    void rechnen();
     // "Optionen" -> "Einstellungen".
     void Einstellungen1Click();
     // Shows the window where it was last closed, or maximised the first time.
@@ -103,12 +100,6 @@ public:
     void Button9Click();
     // The jumper selector follows the row picked in the grid when "Allgemein" is shown.
     void TabSheet2Show();
-    // Rebuilds the top-ten list on the "Kamera" tab, then shows the selected jump of the
-    // jumper then current.
-    void top10();
-    // The top-ten list alone; the first row with the name of the row that was current is
-    // current afterwards.
-    void rebuildTopTen();
     // Rebuilds the starter list on "Druckansicht"; the table goes to its first row and jump 1
     // is selected without being shown.
     void druckansicht();

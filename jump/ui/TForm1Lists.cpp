@@ -83,17 +83,6 @@ void TForm1::TabSheet2Show()
     session.chooseCurrentJumper();
 }
 
-void TForm1::top10()
-{
-    rebuildTopTen();
-    session.showSelectedJump();
-}
-
-void TForm1::rebuildTopTen()
-{
-    session.rankAnew();
-}
-
 void TForm1::showTopTen(const QStringList& lines)
 {
     topTenList->setPlainText(lines.join(QLatin1Char('\n')));

@@ -35,11 +35,6 @@ void TForm1::showPassingStatus(const QString& message, int shown_ms)
     statusBar()->showMessage(message, shown_ms);
 }
 
-void TForm1::rechnen()
-{
-    session.measure();
-}
-
 void TForm1::showListing(const QStringList& lines)
 {
     calculationListing->setPlainText(lines.join(QLatin1Char('\n')));

@@ -118,7 +118,7 @@ TEST(CalcCommand, AgreesWithTheWindow)
                                    "Button_AF0_plusplusplus", "Button_BF0_minusminus"})
             form.findChild<QAbstractButton*>(button)->click();
         form.session.appSettings.SkiLength = 0.35f;
-        form.rechnen();
+        form.session.measure();
         ASSERT_TRUE(messages.errors().isEmpty());
         const QString lines = QStringList({"170", "540", "310", "180", "541", "370"}).join(',');
         const CliRun run =

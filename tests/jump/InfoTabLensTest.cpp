@@ -28,7 +28,7 @@ protected:
             float(jump::wholeLineValue(demo.cameraA().lineValue(landing.x, landing.y)));
         form->session.lines.BF0 =
             float(jump::wholeLineValue(demo.cameraB().lineValue(landing.x, landing.y)));
-        form->rechnen();
+        form->session.measure();
     }
     // The default coordinate texts with the locale's separator.
     void takeOverDefaultSite()
@@ -76,7 +76,7 @@ TEST_F(InfoTabLens, ShowsTheBuoy4CheckAndCorrectsTheLensOnlyWhenChosen)
     EXPECT_TRUE(check.endsWith(" m")) << check.toStdString();
 
     form->findChild<QCheckBox*>("CheckBox_Linse")->setChecked(true);
-    form->rechnen();
+    form->session.measure();
     EXPECT_LT(std::fabs(form->session.calculation.S_SF - truth), 0.05);
     EXPECT_LT(std::fabs(form->session.calculation.S_SF - truth), methodError / 3);
     EXPECT_EQ(form->calculationListing->toPlainText().split('\n').size(), 38);
@@ -97,10 +97,10 @@ TEST_F(InfoTabLens, NoCheckWhereBuoy4StandsOnBuoy3)
     // The default texts: buoy 4 on buoy 3, its lines where they start. The distance stands;
     // the correction has nothing to fit and says so.
     takeOverDefaultSite();
-    form->rechnen();
+    form->session.measure();
     EXPECT_TRUE(shownCheck().startsWith("A +180")) << shownCheck().toStdString();
     form->findChild<QCheckBox*>("CheckBox_Linse")->setChecked(true);
-    EXPECT_THROW(form->rechnen(), common::RuntimeError);
+    EXPECT_THROW(form->session.measure(), common::RuntimeError);
     EXPECT_EQ(shownCheck(), "-");
 }
 

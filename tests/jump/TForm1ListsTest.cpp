@@ -119,7 +119,7 @@ TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
         form->session.table.field("WeiteMax").setText(row[2]);
         form->session.table.post();
     }
-    form->top10();
+    form->session.rankAnew();
     ASSERT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier");
     const auto pick = [&](int row) {
         form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, 1));
@@ -217,7 +217,7 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
         form->session.table.field("WeiteMax").setText(best[i]);
         form->session.table.post();
     }
-    form->top10();
+    form->session.rankAnew();
     EXPECT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
     EXPECT_EQ(form->session.table.position(), 0); // the first row of the name that was current
 }

@@ -138,7 +138,7 @@ TEST_F(MainWindowSettings, OkSetsTheSerialLineAndTheSkiLengthEntersTheNextCalcul
     testing_support::ScopedLocale german("de_DE");
     start();
     form->takeOverButton->click(); // the default coordinates
-    form->rechnen();
+    form->session.measure();
     const float bare = form->session.calculation.S_SF;
     openSettings([&](settings::TForm_Settings& dialog) {
         control<QLineEdit>(&dialog, "Edit2")->setText("0,5");
@@ -148,7 +148,7 @@ TEST_F(MainWindowSettings, OkSetsTheSerialLineAndTheSkiLengthEntersTheNextCalcul
     EXPECT_EQ(form->session.appSettings.SerialLine.BaudRate, 19200u);
     EXPECT_EQ(form->session.scoreboard.line().settings(), form->session.appSettings.SerialLine);
     EXPECT_EQ(form->session.appSettings.SkiLength, 0.5f);
-    form->rechnen();
+    form->session.measure();
     EXPECT_NEAR(form->session.calculation.S_SF, bare + 0.5f, 1e-4);
     EXPECT_TRUE(messages.errors().isEmpty());
 }

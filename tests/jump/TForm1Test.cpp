@@ -193,7 +193,7 @@ TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(form->session.site.XCA, 66.6f);
     EXPECT_EQ(form->session.site.XB6, 70.0f);
-    EXPECT_NO_THROW(form->rechnen());
+    EXPECT_NO_THROW(form->session.measure());
     EXPECT_EQ(form->session.calculation.WeiteM, "55.3");
 }
 
