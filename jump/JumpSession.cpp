@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -43,13 +44,106 @@ QString pictureFileFilter()
 
 } // namespace
 
-JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts)
+JumpSession::BoardPart::BoardPart(std::function<QString()> soundFolder)
     : soundPlayer(scoreboard::SoundPlayer::defaultAudioSink()),
-      announcement(
-          soundPlayer,
-          [this] { return scoreboard::Announcement::soundFolderFor(appSettings.LanguageName); }),
-      view_(view), texts_(texts), jpegWriter_(texts)
+      announcement(soundPlayer, std::move(soundFolder))
 {
+}
+
+JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts, QString programDir)
+    : view_(view), texts_(texts), programDir_(std::move(programDir)), board_([this] {
+          return scoreboard::Announcement::soundFolderFor(appSettings_.LanguageName);
+      }),
+      camera_(texts)
+{
+    // The models are connected first, so the view's current row follows a reset they made.
+    ProjectTable& table = project_.table;
+    const auto showCurrentRow = [this] {
+        view_.showCurrentRow(project_.table.isOpen() ? project_.table.position() : -1);
+    };
+    const auto showJumperName = [this] {
+        const QString name = QStringLiteral("Name");
+        view_.showJumperName(project_.table.isOpen() && project_.table.hasField(name)
+                                 ? project_.table.field(name).text()
+                                 : QString());
+    };
+    QObject::connect(&table, &ProjectTable::rowsReset, &table, showCurrentRow);
+    QObject::connect(&table, &ProjectTable::rowInserted, &table, showCurrentRow);
+    QObject::connect(&table, &ProjectTable::rowRemoved, &table, showCurrentRow);
+    QObject::connect(&table, &ProjectTable::currentRowChanged, &table, showCurrentRow);
+    QObject::connect(&table, &ProjectTable::currentRowChanged, &table, showJumperName);
+    QObject::connect(&table, &ProjectTable::rowChanged, &table, showJumperName);
+    QObject::connect(&table, &ProjectTable::rowsReset, &table, showJumperName);
+}
+
+void JumpSession::startUp()
+{
+    loadSettings();
+    project_.openFolder = appSettings_.DatabaseFolder;
+    for (const LineField& line : kLineFields)
+        view_.showLine(QLatin1String(line.id), measuring_.lines.*line.value);
+    applySerialSettings();
+    applyLanguage();
+    // Told once at start, not found out silently at the first jump.
+    if (!board_.soundPlayer.sinkError().isEmpty())
+        common::messages().showError(board_.soundPlayer.sinkError());
+    // Frames left by a run that ended abnormally must never pass for this run's landing.
+    camera_.frames.clearStore();
+    loadCaptureConfig();
+    cameraOn();
+}
+
+void JumpSession::closing()
+{
+    saveCaptureConfig();
+    camera_.frames.clearStore();
+}
+
+void JumpSession::changeSettings(const settings::AppSettings& changed)
+{
+    appSettings_ = changed;
+}
+
+void JumpSession::setLensCorrection(bool on)
+{
+    appSettings_.LensCorrection = on;
+}
+
+void JumpSession::applyLanguage()
+{
+    view_.applyLanguageTexts(appSettings_.LanguageName);
+}
+
+QAbstractItemModel& JumpSession::jumperRows()
+{
+    return project_.rows;
+}
+
+QAbstractItemModel& JumpSession::jumperNumbers()
+{
+    return project_.numbers;
+}
+
+void JumpSession::chooseRow(int position)
+{
+    project_.table.moveTo(position);
+}
+
+bool JumpSession::frameRendered()
+{
+    return camera_.frames.frameRendered();
+}
+
+void JumpSession::frameGrabbed(const QImage& bitmap)
+{
+    camera_.frames.bitmapGrabbed(bitmap);
+}
+
+void JumpSession::attachDisplayTimer(QTimer& timer)
+{
+    board_.scoreboard.attachDisplayTimer(timer);
+    QObject::connect(&board_.scoreboard, &scoreboard::Scoreboard::displayTimeOver, &timer,
+                     [this] { view_.displayTimeOver(); });
 }
 
 void JumpSession::moveLine(const QString& lineId, int step)
@@ -57,7 +151,7 @@ void JumpSession::moveLine(const QString& lineId, int step)
     const LineField* line = findLine(lineId);
     if (!line)
         return;
-    float& value = lines.*line->value;
+    float& value = measuring_.lines.*line->value;
     const int leftEdge = leftEdgeOf(value);
     value = static_cast<float>(lineValueAt(leftEdge + permittedStep(step, leftEdge)));
     view_.showLine(lineId, value);
@@ -66,23 +160,25 @@ void JumpSession::moveLine(const QString& lineId, int step)
 void JumpSession::moveLandingLineAndMeasure(const QString& lineId, int step)
 {
     const LineField* line = findLine(lineId);
-    if (!line || step == 0 || permittedStep(step, leftEdgeOf(lines.*line->value)) != step)
+    if (!line || step == 0 ||
+        permittedStep(step, leftEdgeOf(measuring_.lines.*line->value)) != step)
         return;
-    float& value = lines.*line->value;
+    float& value = measuring_.lines.*line->value;
     value -= static_cast<float>(step);
     view_.showLine(lineId, value);
     view_.showLandingLine(line->strip, common::formatGeneral(value));
     measure();
-    view_.showLandingPoint(common::formatFixed(double(calculation.S_SF) - appSettings.SkiLength, 3),
-                           common::formatFixed(calculation.XF, 2),
-                           common::formatFixed(calculation.YF, 2));
+    view_.showLandingPoint(
+        common::formatFixed(double(measuring_.calculation.S_SF) - appSettings_.SkiLength, 3),
+        common::formatFixed(measuring_.calculation.XF, 2),
+        common::formatFixed(measuring_.calculation.YF, 2));
 }
 
 void JumpSession::takeOverCoordinates(const SiteTexts& texts)
 {
-    takeOver(site, texts);
-    coordinatesTakenOver = true;
-    view_.applyLanguageTexts();
+    takeOver(measuring_.site, texts);
+    measuring_.coordinatesTakenOver = true;
+    applyLanguage();
     view_.showPassingStatus(texts_[settings::MessageText::CoordinatesTakenOver],
                             kCoordinatesTakenOverShown_ms);
 }
@@ -93,8 +189,8 @@ void JumpSession::calibrate(SiteTexts texts, const QString& radiansPerPixel)
         return;
     // The buoy coordinates typed so far count.
     takeOverCoordinates(texts);
-    const CameraPositions cameras =
-        calibrateCameras(site, lines, common::fp::store(common::parseFloat(radiansPerPixel)));
+    const CameraPositions cameras = calibrateCameras(
+        measuring_.site, measuring_.lines, common::fp::store(common::parseFloat(radiansPerPixel)));
     // Taken over as shown, rounded as the edits show them.
     texts[0] = common::formatGeneral(cameras.cameraA.x);
     texts[1] = common::formatGeneral(cameras.cameraA.y);
@@ -113,7 +209,7 @@ bool JumpSession::createProject(const QString& name)
         common::messages().showError(*problem);
         return false;
     }
-    const QString path = projectFilePath(programDir, name);
+    const QString path = projectFilePath(programDir_, name);
     if (QFileInfo::exists(path)) {
         common::messages().showError(projectMsg::alreadyExists());
         return false;
@@ -121,9 +217,9 @@ bool JumpSession::createProject(const QString& name)
     // The file is made before the open project is let go of: a creation the file system
     // refuses leaves that project open and usable.
     ProjectTable::createFile(path);
-    table.open(path);
-    QDir().mkdir(pictureFolder(programDir, name)); // a failure is not reported
-    projectName = name;
+    project_.table.open(path);
+    QDir().mkdir(pictureFolder(programDir_, name)); // a failure is not reported
+    project_.name = name;
     view_.showProject(name);
     return true;
 }
@@ -131,7 +227,7 @@ bool JumpSession::createProject(const QString& name)
 void JumpSession::openChosenProject()
 {
     const auto chosen =
-        common::messages().chooseOpenFile(QString(), openFolder, projectFileFilter());
+        common::messages().chooseOpenFile(QString(), project_.openFolder, projectFileFilter());
     if (!chosen || !QFileInfo::exists(*chosen))
         return;
     // The name also names the picture folder in Save/.
@@ -149,10 +245,10 @@ void JumpSession::openChosenProject()
 
 void JumpSession::openProject(const QString& path, const QString& name)
 {
-    table.open(path);
+    project_.table.open(path);
     chooseCurrentJumper();
     SettingsfromDB();
-    projectName = name;
+    project_.name = name;
     view_.showProject(name);
     view_.showStarterList();
     rankAnew();
@@ -162,7 +258,7 @@ void JumpSession::openProject(const QString& path, const QString& name)
 void JumpSession::takeOldTableOver(const QString& path)
 {
     const QString name = oldProjectName(path);
-    const QString target = projectFilePath(programDir, name);
+    const QString target = projectFilePath(programDir_, name);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         common::messages().showError(projectMsg::alreadyExists());
         return;
@@ -173,43 +269,45 @@ void JumpSession::takeOldTableOver(const QString& path)
     ImportedProject imported;
     {
         common::BusyCursor busy;
-        imported = importOldProject(path, saveFolder(programDir));
+        imported = importOldProject(path, saveFolder(programDir_));
     }
     openProject(imported.tablePath, name);
 }
 
 void JumpSession::SettingsfromDB()
 {
-    const auto stored = findStoredGeometry(table);
+    const auto stored = findStoredGeometry(project_.table);
     if (!stored)
         return;
     for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i) {
         for (std::size_t f = 0; f < kSiteFields.size(); ++f) {
             if (QLatin1String(kRestoredSiteFields[i]) == QLatin1String(kSiteFields[f].name)) {
                 view_.showCoordinate(f, common::formatGeneral(stored->site[i]));
-                site.*kSiteFields[f].value = static_cast<float>(stored->site[i]);
+                measuring_.site.*kSiteFields[f].value = static_cast<float>(stored->site[i]);
             }
         }
     }
     for (std::size_t i = 0; i < kRestoredLines.size(); ++i) {
         const QString id = QLatin1String(kRestoredLines[i]);
         const float value = static_cast<float>(stored->lines[i]);
-        lines.*findLine(id)->value = value;
+        measuring_.lines.*findLine(id)->value = value;
         view_.showLine(id, value);
     }
-    coordinatesTakenOver = true;
+    measuring_.coordinatesTakenOver = true;
 }
 
 void JumpSession::measure()
 {
     // The listing shows how far a failing run got.
-    const auto showListing = qScopeGuard([this] { view_.showListing(calculation.listing()); });
+    const auto showListing =
+        qScopeGuard([this] { view_.showListing(measuring_.calculation.listing()); });
     view_.showBuoy4Check(QStringLiteral("-"));
-    const AngleScale scale = appSettings.LensCorrection ? AngleScale::Pinhole : AngleScale::Linear;
+    const AngleScale scale = appSettings_.LensCorrection ? AngleScale::Pinhole : AngleScale::Linear;
     try {
-        calculation.rechnen(site, lines, appSettings.SkiLength, common::decimalSeparator(), scale);
+        measuring_.calculation.rechnen(measuring_.site, measuring_.lines, appSettings_.SkiLength,
+                                       common::decimalSeparator(), scale);
     } catch (const common::RuntimeError& error) {
-        if (coordinatesTakenOver)
+        if (measuring_.coordinatesTakenOver)
             throw;
         // Before a take-over all coordinates are 0; the runtime's message alone does not
         // say so.
@@ -225,10 +323,10 @@ void JumpSession::showBuoy4Check()
 {
     Buoy4Check check;
     try {
-        Triangulation linear = calculation;
-        if (appSettings.LensCorrection)
-            linear.rechnen(site, lines, appSettings.SkiLength);
-        check = checkBuoy4(linear, site, lines, appSettings.SkiLength);
+        Triangulation linear = measuring_.calculation;
+        if (appSettings_.LensCorrection)
+            linear.rechnen(measuring_.site, measuring_.lines, appSettings_.SkiLength);
+        check = checkBuoy4(linear, measuring_.site, measuring_.lines, appSettings_.SkiLength);
     } catch (const common::RuntimeError&) {
         return; // no check on this site; the distance stands
     }
@@ -243,14 +341,14 @@ void JumpSession::showBuoy4Check()
 
 bool JumpSession::jumpIsMade(int n)
 {
-    return !table.field(JumperRecord::jumpField(QStringLiteral("Weite"), n)).isEmpty();
+    return !project_.table.field(JumperRecord::jumpField(QStringLiteral("Weite"), n)).isEmpty();
 }
 
 void JumpSession::showCalculatedDistance()
 {
-    const QString metres = calculation.WeiteM + QStringLiteral(" m");
-    const QString feet = calculation.WeiteFt + QStringLiteral(" ft");
-    if (appSettings.MetresFirst)
+    const QString metres = measuring_.calculation.WeiteM + QStringLiteral(" m");
+    const QString feet = measuring_.calculation.WeiteFt + QStringLiteral(" ft");
+    if (appSettings_.MetresFirst)
         view_.showDistance(metres, feet);
     else
         view_.showDistance(feet, metres);
@@ -258,47 +356,49 @@ void JumpSession::showCalculatedDistance()
 
 void JumpSession::chooseJumper(const QString& number)
 {
-    jumperNumber = number;
-    table.locate(QStringLiteral("Nummer"), number);
+    project_.jumperNumber = number;
+    project_.table.locate(QStringLiteral("Nummer"), number);
 }
 
 void JumpSession::chooseCurrentJumper()
 {
-    jumperNumber = table.field(QStringLiteral("Nummer")).text();
-    view_.selectJumper(jumperNumber);
+    project_.jumperNumber = project_.table.field(QStringLiteral("Nummer")).text();
+    view_.selectJumper(project_.jumperNumber);
 }
 
 void JumpSession::selectJump(int n)
 {
-    currentJump = n;
+    project_.currentJump = n;
     showSelectedJump();
 }
 
 void JumpSession::jumperChosen()
 {
-    currentJump = 1;
-    view_.selectJump(currentJump);
+    project_.currentJump = 1;
+    view_.selectJump(project_.currentJump);
     showSelectedJump();
 }
 
 void JumpSession::stepJumper(int direction)
 {
     if (direction > 0)
-        table.next();
+        project_.table.next();
     else
-        table.previous();
+        project_.table.previous();
     chooseCurrentJumper();
-    currentJump = firstJumpWithoutDistance(table, currentJump);
-    view_.selectJump(currentJump);
+    project_.currentJump = firstJumpWithoutDistance(project_.table, project_.currentJump);
+    view_.selectJump(project_.currentJump);
     showSelectedJump();
 }
 
 void JumpSession::showSelectedJump()
 {
     const QString stored =
-        table.field(JumperRecord::jumpField(QStringLiteral("Weite"), currentJump)).text();
-    view_.showDistance(storedDistanceDisplay(stored, appSettings.MetresFirst), QStringLiteral("-"));
-    pictureKey = jump::pictureKey(table, QString::number(currentJump));
+        project_.table.field(JumperRecord::jumpField(QStringLiteral("Weite"), project_.currentJump))
+            .text();
+    view_.showDistance(storedDistanceDisplay(stored, appSettings_.MetresFirst),
+                       QStringLiteral("-"));
+    project_.pictureKey = jump::pictureKey(project_.table, QString::number(project_.currentJump));
 }
 
 void JumpSession::takeDisplayTime()
@@ -310,7 +410,7 @@ void JumpSession::takeDisplayTime()
 
 void JumpSession::calculate(int n)
 {
-    currentJump = n;
+    project_.currentJump = n;
     takeDisplayTime();
     measure();
     if (jumpIsMade(n) &&
@@ -319,13 +419,13 @@ void JumpSession::calculate(int n)
     saveJump(n);
     view_.stopDisplayTime();
     showCalculatedDistance();
-    if (appSettings.MetresFirst) {
+    if (appSettings_.MetresFirst) {
         // The spoken number is the distance as shown, to one decimal.
-        playsound(common::parseFloat(common::formatFixed(calculation.S_SF, 1)));
-        sendDistance(calculation.WeiteM);
+        playsound(common::parseFloat(common::formatFixed(measuring_.calculation.S_SF, 1)));
+        sendDistance(measuring_.calculation.WeiteM);
     } else {
-        playsound(common::parseFloat(calculation.WeiteFt));
-        sendDistance(calculation.WeiteFt);
+        playsound(common::parseFloat(measuring_.calculation.WeiteFt));
+        sendDistance(measuring_.calculation.WeiteFt);
     }
     view_.startDisplayTime();
     saveJumpPicture();
@@ -333,15 +433,15 @@ void JumpSession::calculate(int n)
 
 void JumpSession::storeInvalid(int n)
 {
-    currentJump = n;
+    project_.currentJump = n;
     takeDisplayTime();
     measure();
     // Only the listing and the intermediates of the calculation remain.
-    calculation.S_SF = 0;
-    calculation.WeiteFt = QStringLiteral("0");
-    calculation.WeiteM = QStringLiteral("0");
-    calculation.XF = 0;
-    calculation.YF = 0;
+    measuring_.calculation.S_SF = 0;
+    measuring_.calculation.WeiteFt = QStringLiteral("0");
+    measuring_.calculation.WeiteM = QStringLiteral("0");
+    measuring_.calculation.XF = 0;
+    measuring_.calculation.YF = 0;
     const bool overwritten = jumpIsMade(n);
     if (overwritten &&
         !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, false)))
@@ -352,9 +452,9 @@ void JumpSession::storeInvalid(int n)
     playsound(0);
     // Whatever the display kind: a zero over a distance that was shown, else a blank board.
     if (overwritten)
-        scoreboard.sendZero();
+        board_.scoreboard.sendZero();
     else
-        scoreboard.sendBlank();
+        board_.scoreboard.sendBlank();
     view_.startDisplayTime();
     view_.disableCalculateUntilDisplayTimeOver();
     saveJumpPicture();
@@ -362,74 +462,75 @@ void JumpSession::storeInvalid(int n)
 
 void JumpSession::saveJump(int n)
 {
-    writeJump(
-        table, n,
-        {JumpDistance::measured(calculation.S_SF), site, lines, calculation.XF, calculation.YF});
-    postAndReopen(table, jumperNumber);
+    writeJump(project_.table, n,
+              {JumpDistance::measured(measuring_.calculation.S_SF), measuring_.site,
+               measuring_.lines, measuring_.calculation.XF, measuring_.calculation.YF});
+    postAndReopen(project_.table, project_.jumperNumber);
     rankAnew();
     showSelectedJump();
 }
 
 void JumpSession::loadSettings()
 {
-    appSettings = settings::loadini(programDir, scoreboard.line().settings());
-    view_.showSettings(appSettings.DisplaySeconds, appSettings.DisplayTimerInterval_ms,
-                       appSettings.LensCorrection);
+    appSettings_ = settings::loadini(programDir_, board_.scoreboard.line().settings());
+    view_.showSettings(appSettings_.DisplaySeconds, appSettings_.DisplayTimerInterval_ms,
+                       appSettings_.LensCorrection);
 }
 
 void JumpSession::saveSettings()
 {
-    appSettings.DisplaySeconds = view_.displaySeconds();
-    settings::saveini(programDir, appSettings);
+    appSettings_.DisplaySeconds = view_.displaySeconds();
+    settings::saveini(programDir_, appSettings_);
 }
 
 void JumpSession::applySerialSettings()
 {
-    scoreboard.line().configure(appSettings.SerialLine);
-    scoreboard.line().open();
+    board_.scoreboard.line().configure(appSettings_.SerialLine);
+    board_.scoreboard.line().open();
 }
 
 void JumpSession::applyDisplaySettings()
 {
-    scoreboard.setDisplayKind(appSettings.DisplayKind);
-    scoreboard.setMetresFirst(appSettings.MetresFirst);
-    announcement.setMetresFirst(appSettings.MetresFirst);
+    board_.scoreboard.setDisplayKind(appSettings_.DisplayKind);
+    board_.scoreboard.setMetresFirst(appSettings_.MetresFirst);
+    board_.announcement.setMetresFirst(appSettings_.MetresFirst);
 }
 
 void JumpSession::sendDistance(const QString& text)
 {
     applyDisplaySettings();
-    scoreboard.SendDistance(text);
+    board_.scoreboard.SendDistance(text);
 }
 
 void JumpSession::playsound(double x)
 {
     applyDisplaySettings();
-    announcement.playsound(x);
+    board_.announcement.playsound(x);
 }
 
 void JumpSession::testScoreboard()
 {
     applyDisplaySettings();
-    scoreboard.sendTest();
+    board_.scoreboard.sendTest();
 }
 
 void JumpSession::scoreboardOff()
 {
     applyDisplaySettings();
-    scoreboard.sendOff();
+    board_.scoreboard.sendOff();
 }
 
 void JumpSession::sendLastDistance()
 {
-    sendDistance(appSettings.MetresFirst ? calculation.WeiteM : calculation.WeiteFt);
+    sendDistance(appSettings_.MetresFirst ? measuring_.calculation.WeiteM
+                                          : measuring_.calculation.WeiteFt);
 }
 
 void JumpSession::timeFault(int n)
 {
-    currentJump = n;
-    markTimeFault(table, n);
-    postAndReopen(table, jumperNumber);
+    project_.currentJump = n;
+    markTimeFault(project_.table, n);
+    postAndReopen(project_.table, project_.jumperNumber);
     rankAnew();
     view_.markShownDistanceTimeFault();
 }
@@ -437,97 +538,97 @@ void JumpSession::timeFault(int n)
 void JumpSession::rankAnew()
 {
     const QString name = QStringLiteral("Name");
-    const QString remembered = table.field(name).text();
-    view_.showTopTen(lists::top10(standings(table)));
+    const QString remembered = project_.table.field(name).text();
+    view_.showTopTen(lists::top10(standings(project_.table)));
     // The first row of that name, which need not be the row that was current.
-    table.locate(name, remembered);
+    project_.table.locate(name, remembered);
 }
 
 void JumpSession::cameraOn()
 {
-    frames.CameraOn = 1;
-    stillFrame = QImage();
-    frozenFrameDue = false;
-    liveVideoShown = true;
+    camera_.frames.CameraOn = 1;
+    camera_.stillFrame = QImage();
+    camera_.frozenFrameDue = false;
+    camera_.liveVideoShown = true;
     view_.showCameraOn();
 }
 
 void JumpSession::cameraOff()
 {
-    if (frozenFrameDue)
+    if (camera_.frozenFrameDue)
         showFrozenFrame();
     // Off from the live video: its last frame becomes the still picture, as after Stop.
-    if (frames.CameraOn == 1 && liveVideoShown) {
-        frames.freeze();
+    if (camera_.frames.CameraOn == 1 && camera_.liveVideoShown) {
+        camera_.frames.freeze();
         showFrozenFrame();
     }
-    frames.CameraOn = 0;
-    frozenFrameDue = false;
-    liveVideoShown = false;
+    camera_.frames.CameraOn = 0;
+    camera_.frozenFrameDue = false;
+    camera_.liveVideoShown = false;
     view_.showCameraOff();
 }
 
 void JumpSession::stopFreeze()
 {
-    frames.CameraOn = 0;
+    camera_.frames.CameraOn = 0;
     cameraOff();
 }
 
 void JumpSession::stopCamera()
 {
-    frames.freeze();
-    if (frames.loadNewest(stillFrame))
-        view_.showStillFrame(stillFrame);
-    frozenFrameDue = true;
-    liveVideoShown = false;
+    camera_.frames.freeze();
+    if (camera_.frames.loadNewest(camera_.stillFrame))
+        view_.showStillFrame(camera_.stillFrame);
+    camera_.frozenFrameDue = true;
+    camera_.liveVideoShown = false;
     view_.startFreeze();
 }
 
 void JumpSession::showFrozenFrame()
 {
-    frozenFrameDue = false;
-    showStillFrame(frames.showFrozen(stillFrame));
+    camera_.frozenFrameDue = false;
+    showStillFrame(camera_.frames.showFrozen(camera_.stillFrame));
 }
 
 void JumpSession::stepBack()
 {
-    showStillFrame(frames.stepBack(stillFrame));
+    showStillFrame(camera_.frames.stepBack(camera_.stillFrame));
 }
 
 void JumpSession::stepForward()
 {
-    showStillFrame(frames.stepForward(stillFrame));
+    showStillFrame(camera_.frames.stepForward(camera_.stillFrame));
 }
 
 void JumpSession::loadCaptureConfig()
 {
-    captureConfig.LoadFromText(settings::loadGraphConfig(programDir));
+    camera_.captureConfig.LoadFromText(settings::loadGraphConfig(programDir_));
 }
 
 void JumpSession::startCapture()
 {
-    if (captureConfig.VCapSource.isEmpty()) {
+    if (camera_.captureConfig.VCapSource.isEmpty()) {
         const QString device =
             capture::startDevice(view_.videoDevices(), QString::fromLatin1(kDemoSiteCameraName));
         if (device.isEmpty())
             return;
-        view_.readCaptureConfig(captureConfig);
-        captureConfig.VCapSource = device;
+        view_.readCaptureConfig(camera_.captureConfig);
+        camera_.captureConfig.VCapSource = device;
     }
-    view_.applyCaptureConfig(captureConfig);
+    view_.applyCaptureConfig(camera_.captureConfig);
 }
 
 void JumpSession::configureCapture()
 {
-    view_.readCaptureConfig(captureConfig);
-    if (view_.chooseCaptureConfig(captureConfig))
-        view_.applyCaptureConfig(captureConfig);
+    view_.readCaptureConfig(camera_.captureConfig);
+    if (view_.chooseCaptureConfig(camera_.captureConfig))
+        view_.applyCaptureConfig(camera_.captureConfig);
 }
 
 void JumpSession::saveCaptureConfig()
 {
-    view_.readCaptureConfig(captureConfig);
-    settings::saveGraphConfig(programDir, captureConfig.SaveToText());
+    view_.readCaptureConfig(camera_.captureConfig);
+    settings::saveGraphConfig(programDir_, camera_.captureConfig.SaveToText());
 }
 
 void JumpSession::showCameraOffset(std::optional<double> offset_ms)
@@ -545,8 +646,8 @@ void JumpSession::cameraLost()
 void JumpSession::showStillFrame(bool loaded)
 {
     if (loaded)
-        view_.showStillFrame(stillFrame);
-    view_.showFrameLabel(frames.shownFrameCaption());
+        view_.showStillFrame(camera_.stillFrame);
+    view_.showFrameLabel(camera_.frames.shownFrameCaption());
 }
 
 void JumpSession::loadPicture(const QString& title)
@@ -557,30 +658,30 @@ void JumpSession::loadPicture(const QString& title)
     QImage loaded;
     if (!loaded.load(*file))
         throw common::RuntimeError(common::msg::cannotOpenFile(*file));
-    stillFrame = std::move(loaded);
-    view_.showStillFrame(stillFrame);
-    liveVideoShown = false;
+    camera_.stillFrame = std::move(loaded);
+    view_.showStillFrame(camera_.stillFrame);
+    camera_.liveVideoShown = false;
     view_.showStillPanel();
     cameraOff();
 }
 
 void JumpSession::removePicture()
 {
-    stillFrame = QImage();
-    liveVideoShown = true;
+    camera_.stillFrame = QImage();
+    camera_.liveVideoShown = true;
     view_.removeStillFrame();
 }
 
 void JumpSession::saveJumpPicture()
 {
-    const pictures::JumpPictureText text{pictureKey, calculation.WeiteM, calculation.XF,
-                                         calculation.YF};
+    const pictures::JumpPictureText text{project_.pictureKey, measuring_.calculation.WeiteM,
+                                         measuring_.calculation.XF, measuring_.calculation.YF};
     // Drawn on the still frame anew each time, so no earlier overlay shows through.
     view_.releaseStillFrame();
-    pictures::drawOverlay(stillFrame, pictures::overlayText(text), jumpPicture_);
-    view_.showStillFrame(jumpPicture_);
-    pictures::saveJumpPicture(jumpPicture_, pictureFolder(programDir, projectName), pictureKey,
-                              jpegWriter_);
+    pictures::drawOverlay(camera_.stillFrame, pictures::overlayText(text), camera_.jumpPicture);
+    view_.showStillFrame(camera_.jumpPicture);
+    pictures::saveJumpPicture(camera_.jumpPicture, pictureFolder(programDir_, project_.name),
+                              project_.pictureKey, camera_.jpegWriter);
 }
 
 void JumpSession::addJumper(const QString& number, const QString& name, const QString& country)
@@ -589,52 +690,54 @@ void JumpSession::addJumper(const QString& number, const QString& name, const QS
     jumper.number = number;
     jumper.name = name;
     jumper.country = country;
-    appendJumpers(table, {jumper});
+    appendJumpers(project_.table, {jumper});
 }
 
 void JumpSession::deleteJumper()
 {
     // Results are lost for good with their row: a jumper with a made jump goes only after a Yes.
-    const bool withJumps = table.rowCount() > 0 && hasStoredJump(table);
+    const bool withJumps = project_.table.rowCount() > 0 && hasStoredJump(project_.table);
     if (withJumps &&
         !common::messages().askYesNo(texts_[settings::MessageText::DeleteJumperWithJumps].arg(
-            table.field(QStringLiteral("Name")).text())))
+            project_.table.field(QStringLiteral("Name")).text())))
         return;
-    table.deleteRow();
+    project_.table.deleteRow();
     if (withJumps)
         rankAnew();
 }
 
-void JumpSession::exportJumpers(const QString& folder)
+void JumpSession::exportJumpers()
 {
+    const QString& folder = appSettings_.DatabaseFolder;
     const auto chosen = common::messages().chooseSaveFile(
         QString(), folder, QStringLiteral("Textfile (*.txt);;all Files (*.*)"));
     if (!chosen)
         return;
-    const QString text = lists::exportText(site, lines, jumpers(table));
+    const QString text =
+        lists::exportText(measuring_.site, measuring_.lines, jumpers(project_.table));
     // Left on the last row, as after a walk through every row for the list.
-    table.last();
+    project_.table.last();
     const QString written = lists::writeExportFile(folder, *chosen, text);
     // The list goes to the export folder whatever folder was picked: say where it is.
     view_.showStatus(
         texts_[settings::MessageText::ListWritten].arg(QDir::toNativeSeparators(written)));
 }
 
-void JumpSession::importJumpers(const QString& folder)
+void JumpSession::importJumpers()
 {
-    const auto chosen = common::messages().chooseOpenFile(QString(), folder, QString());
+    const auto chosen =
+        common::messages().chooseOpenFile(QString(), appSettings_.DatabaseFolder, QString());
     if (!chosen)
         return;
-    appendJumpers(table, lists::importedJumpers(jumpers(table), *chosen));
+    appendJumpers(project_.table, lists::importedJumpers(jumpers(project_.table), *chosen));
 }
 
-void JumpSession::buildStarterList(QTextDocument& document, const QString& projectName,
-                                   const QDate& today)
+void JumpSession::buildStarterList(QTextDocument& document, const QDate& today)
 {
-    lists::buildStarterList(document, projectName, today, jumpers(table));
-    table.first();
-    currentJump = 1;
-    view_.selectJump(currentJump);
+    lists::buildStarterList(document, project_.name, today, jumpers(project_.table));
+    project_.table.first();
+    project_.currentJump = 1;
+    view_.selectJump(project_.currentJump);
 }
 
 } // namespace jump

@@ -2,6 +2,8 @@
 
 #include "capture/GraphConfig.h"
 #include "jump/JumpView.h"
+#include "jump/JumperNumberModel.h"
+#include "jump/JumperTableModel.h"
 #include "jump/ProjectTable.h"
 #include "jump/Triangulation.h"
 #include "jump/values/LinePositions.h"
@@ -18,10 +20,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class QAbstractItemModel;
 class QDate;
 class QTextDocument;
+class QTimer;
 
 namespace jump {
 
@@ -30,38 +35,44 @@ namespace jump {
 // to the view; no widget is touched.
 class JumpSession {
 public:
-    // The message texts are the program's, as its language file sets them.
-    JumpSession(JumpView& view, const settings::MessageTexts& texts);
+    // The message texts are the program's, as its language file sets them; `programDir`
+    // (with a trailing '/') holds the settings file and the Save folder.
+    JumpSession(JumpView& view, const settings::MessageTexts& texts, QString programDir);
     JumpSession(const JumpSession&) = delete;
     JumpSession& operator=(const JumpSession&) = delete;
 
-    QString programDir; // with a trailing '/'; new projects go to its Save folder
-    QString openFolder; // the open dialog's start folder
-    ProjectTable table; // the open project, closed until one is created or opened
-    QString projectName;
-    SiteGeometry site;
-    LinePositions lines;
-    settings::AppSettings appSettings;
-    Triangulation calculation; // the last run's intermediates and results
-    // The coordinate edits have been taken over (or restored from a project) at least once.
-    bool coordinatesTakenOver = false;
-    scoreboard::Scoreboard scoreboard;
-    scoreboard::SoundPlayer soundPlayer;
-    scoreboard::Announcement announcement;
-    // The start number chosen in the jumper selector, found again after each reopening.
-    QString jumperNumber;
-    int currentJump = 1; // the jump selected, 1 to 5
-    QString pictureKey;  // "Nummer-Name-jump" of the jump last shown
-    // The frame counters, the ring of stored frames and the camera state.
-    pictures::JumpFrames frames;
-    QImage stillFrame; // the picture a jump picture is drawn on, never drawn on itself
-    // After Stop, until the frozen frame is shown or the camera goes on or off.
-    bool frozenFrameDue = false;
-    // The still frame's panel is down, so the live video shows.
-    bool liveVideoShown = true;
-    // The capture control's configuration: read from the settings file at start-up, applied
-    // a moment later, chosen anew in the capture dialog and written back at closing.
-    capture::TGraphConfig captureConfig;
+    // Start-up: the settings file read (see loadSettings), the lines in their places, the
+    // board's line opened, the language texts applied, a sound output that failed told,
+    // frames left by a run that ended abnormally deleted, the capture configuration read
+    // and the camera on.
+    void startUp();
+    // Closing, after the settings are saved: the capture configuration written back and
+    // the frame store emptied.
+    void closing();
+
+    // The settings as they stand, and a change of them (the settings dialog's).
+    const settings::AppSettings& settings() const { return appSettings_; }
+    void changeSettings(const settings::AppSettings& changed);
+    // The lens correction on "Info" switched on or off.
+    void setLensCorrection(bool on);
+    // The language texts of the settings' language applied to the window.
+    void applyLanguage();
+
+    // The project's jumpers for the grid, one line per row, and their start numbers for the
+    // jumper selector; both follow the project as it changes.
+    QAbstractItemModel& jumperRows();
+    QAbstractItemModel& jumperNumbers();
+    // A row picked in the grid becomes the current row.
+    void chooseRow(int position);
+
+    // A frame rendered: true when it is to be grabbed for the store.
+    bool frameRendered();
+    // A grabbed frame arrived; one that cannot be written is missing from the store, which
+    // the still frame's label tells.
+    void frameGrabbed(const QImage& bitmap);
+    // The display time of a shown distance runs on `timer`; its end switches the board off
+    // and is shown.
+    void attachDisplayTimer(QTimer& timer);
 
     // A line button of "Kamera": moves line `lineId` by `step` pixels of its left edge, or
     // not at all when the edge would leave the picture.
@@ -207,17 +218,66 @@ public:
     // Deletes the current jumper; one with a made jump only after a Yes, and then the top
     // ten is shown anew.
     void deleteJumper();
-    // Exports every jumper with the site and its lines into `folder`, under the file name
-    // chosen in the save dialog; the table is left on its last row and the status names the
-    // file written.
-    void exportJumpers(const QString& folder);
-    // Adds the names of the file chosen in the open dialog, which starts in `folder`.
-    void importJumpers(const QString& folder);
+    // Exports every jumper with the site and its lines into the settings' save folder, under
+    // the file name chosen in the save dialog; the table is left on its last row and the
+    // status names the file written.
+    void exportJumpers();
+    // Adds the names of the file chosen in the open dialog, which starts in the settings'
+    // save folder.
+    void importJumpers();
     // The starter list of every jumper (`druckansicht`); the table is left on its first row
     // and jump 1 selected, not shown.
-    void buildStarterList(QTextDocument& document, const QString& projectName, const QDate& today);
+    void buildStarterList(QTextDocument& document, const QDate& today);
 
 private:
+    // Test set-ups reach the parts below through it, and nothing else does.
+    friend struct JumpSessionState;
+
+    // The open project and the selection in it.
+    struct ProjectPart {
+        ProjectTable table; // closed until one is created or opened
+        QString name;
+        QString openFolder; // the open dialog's start folder
+        // The start number chosen in the jumper selector, found again after each reopening.
+        QString jumperNumber;
+        int currentJump = 1; // the jump selected, 1 to 5
+        QString pictureKey;  // "Nummer-Name-jump" of the jump last shown
+        JumperTableModel rows{table};
+        JumperNumberModel numbers{table};
+    };
+    // The site and the measuring on it.
+    struct MeasuringPart {
+        SiteGeometry site;
+        LinePositions lines;
+        Triangulation calculation; // the last run's intermediates and results
+        // The coordinate edits have been taken over (or restored from a project) at least once.
+        bool coordinatesTakenOver = false;
+    };
+    // The scoreboard and the voice.
+    struct BoardPart {
+        explicit BoardPart(std::function<QString()> soundFolder);
+        scoreboard::Scoreboard scoreboard;
+        scoreboard::SoundPlayer soundPlayer;
+        scoreboard::Announcement announcement;
+    };
+    // The camera and the still frame.
+    struct CameraPart {
+        explicit CameraPart(const settings::MessageTexts& texts) : jpegWriter(texts) {}
+        // The frame counters, the ring of stored frames and the camera state.
+        pictures::JumpFrames frames;
+        QImage stillFrame; // the picture a jump picture is drawn on, never drawn on itself
+        // After Stop, until the frozen frame is shown or the camera goes on or off.
+        bool frozenFrameDue = false;
+        // The still frame's panel is down, so the live video shows.
+        bool liveVideoShown = true;
+        // The capture control's configuration: read from the settings file at start-up,
+        // applied a moment later, chosen anew in the capture dialog and written back at
+        // closing.
+        capture::TGraphConfig captureConfig;
+        QImage jumpPicture; // kept, so each jump picture reuses the memory of the one before
+        pictures::JpegWriter jpegWriter;
+    };
+
     bool jumpIsMade(int n);
     // The display time as typed, for the next display; throws when it is no number.
     void takeDisplayTime();
@@ -227,8 +287,12 @@ private:
 
     JumpView& view_;
     const settings::MessageTexts& texts_;
-    QImage jumpPicture_; // kept, so each jump picture reuses the memory of the one before
-    pictures::JpegWriter jpegWriter_;
+    const QString programDir_;
+    settings::AppSettings appSettings_;
+    ProjectPart project_;
+    MeasuringPart measuring_;
+    BoardPart board_;
+    CameraPart camera_;
 };
 
 } // namespace jump

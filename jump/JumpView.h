@@ -25,8 +25,8 @@ public:
     virtual void showStatus(const QString& message) = 0;
     // A message in the status bar for `shown_ms`.
     virtual void showPassingStatus(const QString& message, int shown_ms) = 0;
-    // The language file's texts applied anew.
-    virtual void applyLanguageTexts() = 0;
+    // The texts of the language file `languageName` applied anew.
+    virtual void applyLanguageTexts(const QString& languageName) = 0;
     // The settings read at start-up: the display time as typed, the display timer's interval
     // and the lens correction.
     virtual void showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
@@ -38,6 +38,10 @@ public:
     virtual void showProject(const QString& name) = 0;
     // The jumper selector shows `number`.
     virtual void selectJumper(const QString& number) = 0;
+    // The project's current row, counted from 0 (-1 for none), is the grid's current line.
+    virtual void showCurrentRow(int position) = 0;
+    // The current row's jumper name on "Kamera".
+    virtual void showJumperName(const QString& name) = 0;
     // The jump selector shows jump `n` (1 to 5).
     virtual void selectJump(int n) = 0;
     // The starter list built anew for "Druckansicht".
@@ -68,6 +72,9 @@ public:
     // A distance on display, until the display time is over.
     virtual void startDisplayTime() = 0;
     virtual void stopDisplayTime() = 0;
+    // The display time is over and the board off: the distance loses its colour and
+    // "Berechnen" is enabled again.
+    virtual void displayTimeOver() = 0;
     // "Berechnen" waits for the end of the display time.
     virtual void disableCalculateUntilDisplayTimeOver() = 0;
     // The still frame over the live video, or the jump picture drawn on it.

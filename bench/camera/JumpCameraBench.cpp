@@ -9,6 +9,7 @@
 #include "common/MessageService.h"
 #include "jump/ui/TForm1.h"
 #include "settings/AppSettings.h"
+#include "tests/jump/JumpSessionState.h"
 
 #include <QLabel>
 
@@ -63,7 +64,7 @@ struct Talvoro {
     // Twenty stored frames for Stop and the steps to show, and no live picture meanwhile.
     void storeFramesAndTurnCameraOff()
     {
-        while (form->session.frames.FrameCounter < 20)
+        while (jump::JumpSessionState(form->session).frames.FrameCounter < 20)
             runEvents(100);
         form->session.cameraOff();
     }
@@ -105,7 +106,8 @@ void BM_TalvoroCameraStoresEverySecondFrame(benchmark::State& state)
             return;
         }
         runEvents(1000); // settle
-        const int requestedBefore = form.session.frames.FrameCounter;
+        const pictures::JumpFrames& frames = jump::JumpSessionState(form.session).frames;
+        const int requestedBefore = frames.FrameCounter;
         const int deliveredBefore = talvoro.delivered;
         const double cpuBefore = bench_support::cpuSeconds(RUSAGE_SELF);
         QElapsedTimer wall;
@@ -113,13 +115,13 @@ void BM_TalvoroCameraStoresEverySecondFrame(benchmark::State& state)
         runEvents(seconds * 1000);
         const double elapsed = double(wall.elapsed()) / 1000;
         const double cpu = bench_support::cpuSeconds(RUSAGE_SELF) - cpuBefore;
-        const int requested = form.session.frames.FrameCounter - requestedBefore;
+        const int requested = frames.FrameCounter - requestedBefore;
         const int stored = talvoro.delivered - deliveredBefore;
         // Frames of the measured window missing from the store (the newest may be on its way).
         int missing = 0;
-        const int oldest = std::max(requestedBefore + 1, form.session.frames.oldestFrame());
-        for (int n = oldest; n < form.session.frames.FrameCounter; ++n)
-            missing += !form.session.frames.store().exists(n);
+        const int oldest = std::max(requestedBefore + 1, frames.oldestFrame());
+        for (int n = oldest; n < frames.FrameCounter; ++n)
+            missing += !frames.store().exists(n);
         state.SetIterationTime(elapsed);
         state.counters["stored_per_s"] = stored / elapsed;
         state.counters["requested_not_stored"] = std::max(0, requested - stored - 1);

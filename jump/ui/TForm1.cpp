@@ -27,7 +27,8 @@ namespace jump {
 
 TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
                QWidget* parent)
-    : QMainWindow(parent), messageTexts(messageTexts), platform_(platform)
+    : QMainWindow(parent), messageTexts(messageTexts), programDir_(common::programDir()),
+      platform_(platform)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));
@@ -41,30 +42,20 @@ TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& pla
     settingsHooks.configureLine = [this](const settings::SerialSettings&) {
         session.applySerialSettings();
     };
-    settingsHooks.applyLanguage = [this] { setlanguage(); };
-    Form_Settings = new settings::TForm_Settings(session.appSettings, messageTexts,
-                                                 session.programDir, settingsHooks, this);
+    settingsHooks.applyLanguage = [this] { session.applyLanguage(); };
+    settingsHooks.changeSettings = [this](const settings::AppSettings& changed) {
+        session.changeSettings(changed);
+    };
+    Form_Settings = new settings::TForm_Settings(session.settings(), messageTexts, programDir_,
+                                                 settingsHooks, this);
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::startUp()
 {
-    session.programDir = common::programDir();
-    session.loadSettings();
-    session.openFolder = session.appSettings.DatabaseFolder;
-    session.lines = LinePositions{};
-    showLinePositions();
-    session.applySerialSettings();
-    setlanguage();
-    // Told once at start, not found out silently at the first jump.
-    if (!session.soundPlayer.sinkError().isEmpty())
-        common::messages().showError(session.soundPlayer.sinkError());
-    // Frames left by a run that ended abnormally must never pass for this run's landing.
-    session.frames.clearStore();
-    session.loadCaptureConfig();
+    session.startUp();
     Timer->start();
-    session.cameraOn();
 }
 
 void TForm1::buildMenu()
@@ -184,9 +175,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     session.saveSettings();
-    settings::saveWindowPlacement(session.programDir, saveGeometry());
-    session.saveCaptureConfig();
-    session.frames.clearStore();
+    settings::saveWindowPlacement(programDir_, saveGeometry());
+    session.closing();
     event->accept();
 }
 

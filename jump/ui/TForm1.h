@@ -90,8 +90,9 @@ public:
     void showAtStart();
     // The keyboard table; runs before the focused control sees the key, which still gets it.
     void FormKeyDown(const QKeyEvent& event);
-    // Applies the language file's texts (Menu, Sheet, Box, Table, Label, Button, Strings).
-    void setlanguage();
+    // The program folder, and the language whose texts are shown.
+    const QString& programDir() const { return programDir_; }
+    const QString& languageName() const { return languageName_; }
 
     // The jumper list ("Übersicht"): add, delete the current jumper, export, import.
     void Button3Click();
@@ -111,7 +112,7 @@ public:
     // display time is over the board goes off and displayTimeOver runs.
     void startDisplayTime() override;
     // Box_Weite gets its normal colour back and "Berechnen" is enabled again.
-    void displayTimeOver();
+    void displayTimeOver() override;
 
     // The ten coordinate edits in take-over order (see kSiteFields), and their texts.
     std::array<QLineEdit*, kSiteFields.size()> coordinateEdits() const;
@@ -154,7 +155,12 @@ public:
 
     // --- State for the whole run: the session holds it and runs the use cases.
     settings::MessageTexts& messageTexts;
-    JumpSession session{*this, messageTexts};
+
+private:
+    const QString programDir_;
+
+public:
+    JumpSession session{*this, messageTexts, programDir_};
     TForm_Neu* Form_Neu = nullptr;
 
     // The settings dialog, created with the window and shown modally each time.
@@ -285,7 +291,8 @@ protected:
     void markShownDistanceTimeFault() override;
     void showStatus(const QString& message) override;
     void showPassingStatus(const QString& message, int shown_ms) override;
-    void applyLanguageTexts() override;
+    // Applies the language file's texts (Menu, Sheet, Box, Table, Label, Button, Strings).
+    void applyLanguageTexts(const QString& languageName) override;
     void showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
                       bool lensCorrection) override;
     QString displaySeconds() const override;
@@ -298,6 +305,8 @@ protected:
     QString settingsTabCaption() const override;
     QString takeOverCaption() const override;
     void showDistance(const QString& first, const QString& second) override;
+    void showCurrentRow(int position) override;
+    void showJumperName(const QString& name) override;
     void selectJump(int n) override;
     void setDisplayTime(int interval_ms) override;
     void stopDisplayTime() override;
@@ -344,8 +353,6 @@ private:
     void connectLineButtons();
     void connectLists();
     void connectScoreboard();
-    // Puts every line panel and label where `lines` says.
-    void showLinePositions();
     void showLinesForTab();
     void takeFocusAway();
     // The grid's "Nummer" column: its designed width, or wider when its title needs it.
@@ -355,7 +362,6 @@ private:
     void startUp();
     void connectProjectActions();
     void connectRecordingActions();
-    void showJumperName();
 
     // Runs `action` as one user action when `button` is clicked (or its key is pressed).
     void onClick(QAbstractButton* button, std::function<void()> action);
@@ -377,6 +383,8 @@ private:
     QPointer<QWindow> keyWindow_;
     bool askOnClose_ = true;
 
+    QString languageName_;      // of the texts shown
+    QString shownJumper_;       // the start number the jumper selector was told to show
     QImage shown_;              // what stillImage shows
     int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
 };

@@ -1,4 +1,4 @@
-// The camera in the picture area: camera on and off, the stored session.frames with Stop and
+// The camera in the picture area: camera on and off, the stored frames with Stop and
 // stepping, the still frame and the capture configuration.
 
 #include "jump/ui/TForm1.h"
@@ -26,7 +26,7 @@ namespace {
 // clLime.
 const QColor kCameraOnColour(0x00, 0xff, 0x00);
 // The offset of camera B is shown afresh once a second.
-constexpr int kOffsetShownEvery = 25; // session.frames
+constexpr int kOffsetShownEvery = 25; // frames
 
 } // namespace
 
@@ -106,7 +106,7 @@ void TForm1::showCameraOff()
 
 void TForm1::capFrameRendered()
 {
-    if (session.frames.frameRendered())
+    if (session.frameRendered())
         cap->GrabBitmap();
     if (++framesSinceOffset_ >= kOffsetShownEvery) {
         framesSinceOffset_ = 0;
@@ -123,7 +123,7 @@ void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
 {
     // A frame that cannot be written is missing from the store; the still picture's caption
     // tells of it.
-    session.frames.bitmapGrabbed(bitmap);
+    session.frameGrabbed(bitmap);
 }
 
 void TForm1::startFreeze()

@@ -238,7 +238,8 @@ void TForm1::buildLinePanels()
         const QString id = QLatin1String(line.id);
         auto* panel = named(new QFrame(PictureArea), QStringLiteral("Panel_") + id);
         const bool upper = line.strip == Strip::Upper;
-        panel->setGeometry(leftEdgeOf(session.lines.*line.value), upper ? 0 : kLowerStripTop, 1,
+        // Placed as the lines start; the session moves them from there.
+        panel->setGeometry(leftEdgeOf(LinePositions{}.*line.value), upper ? 0 : kLowerStripTop, 1,
                            upper ? kUpperStripHeight : kLowerStripHeight);
         panel->setAutoFillBackground(true);
         // Buoy lines in their buoy's colour; the landing lines keep the panel's face colour.
@@ -474,7 +475,7 @@ QWidget* TForm1::buildInfoTab()
         named(new QCheckBox(QStringLiteral("Linsenkorrektur")), QStringLiteral("CheckBox_Linse"));
     result->addWidget(CheckBox_Linse, 3, 0, 1, 4);
     connect(CheckBox_Linse, &QCheckBox::toggled, this,
-            [this](bool on) { session.appSettings.LensCorrection = on; });
+            [this](bool on) { session.setLensCorrection(on); });
     layout->addWidget(Box_Weite2);
 
     calculationListing = textView(QStringLiteral("RichEdit2"), 0);
@@ -494,7 +495,7 @@ QWidget* TForm1::buildOverviewPage()
     DBGrid1 = named(new QTableView, QStringLiteral("DBGrid1"));
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->setModel(new JumperTableModel(session.table, DBGrid1));
+    DBGrid1->setModel(&session.jumperRows());
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setColumnWidth(0, kNumberColumnWidth);

@@ -45,12 +45,6 @@ QLabel* TForm1::lineLabel(const QString& lineId) const
     return findChild<QLabel*>(QStringLiteral("Label_") + lineId);
 }
 
-void TForm1::showLinePositions()
-{
-    for (const LineField& line : kLineFields)
-        showLine(QLatin1String(line.id), session.lines.*line.value);
-}
-
 void TForm1::showLine(const QString& lineId, float value)
 {
     QFrame* panel = linePanel(lineId);
@@ -61,7 +55,7 @@ void TForm1::showLine(const QString& lineId, float value)
 void TForm1::showLandingLine(Strip strip, const QString& value)
 {
     (strip == Strip::Upper ? upperLandingLabel : lowerLandingLabel)->setText(value);
-    // Draw the moved line before the session.calculation; user input waits for the action's end.
+    // Draw the moved line before the calculation; user input waits for the action's end.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -42,18 +42,15 @@ void TForm1::connectLists()
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
-                    common::guarded([&] { session.table.moveTo(current.row()); });
+                    common::guarded([&] { session.chooseRow(current.row()); });
             });
-    const auto showCurrentRow = [this] {
-        if (!session.table.isOpen())
-            return;
-        const int row = session.table.position();
-        const int column = std::max(DBGrid1->currentIndex().column(), 0);
-        if (row >= 0 && row < DBGrid1->model()->rowCount())
-            DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, column));
-    };
-    connect(&session.table, &ProjectTable::currentRowChanged, this, showCurrentRow);
-    connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, showCurrentRow);
+}
+
+void TForm1::showCurrentRow(int position)
+{
+    const int column = std::max(DBGrid1->currentIndex().column(), 0);
+    if (position >= 0 && position < DBGrid1->model()->rowCount())
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(position, column));
 }
 
 void TForm1::Button3Click()
@@ -70,12 +67,12 @@ void TForm1::Button4Click()
 
 void TForm1::Button7Click()
 {
-    session.exportJumpers(session.appSettings.DatabaseFolder);
+    session.exportJumpers();
 }
 
 void TForm1::Button9Click()
 {
-    session.importJumpers(session.appSettings.DatabaseFolder);
+    session.importJumpers();
 }
 
 void TForm1::TabSheet2Show()
@@ -95,7 +92,7 @@ void TForm1::showStatus(const QString& message)
 
 void TForm1::druckansicht()
 {
-    session.buildStarterList(*starterList->document(), session.projectName, QDate::currentDate());
+    session.buildStarterList(*starterList->document(), QDate::currentDate());
 }
 
 void TForm1::Button2Click()

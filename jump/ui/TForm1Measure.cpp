@@ -25,11 +25,6 @@ void TForm1::showCoordinate(std::size_t field, const QString& text)
     coordinateEdits()[field]->setText(text);
 }
 
-void TForm1::applyLanguageTexts()
-{
-    setlanguage();
-}
-
 void TForm1::showPassingStatus(const QString& message, int shown_ms)
 {
     statusBar()->showMessage(message, shown_ms);

@@ -6,7 +6,6 @@
 #include "common/ActionGuard.h"
 #include "common/LocaleNumbers.h"
 #include "jump/ui/DropDownComboBox.h"
-#include "jump/ui/JumperNumberModel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -21,12 +20,13 @@ namespace jump {
 
 void TForm1::connectRecordingActions()
 {
-    jumperSelector->setModel(new JumperNumberModel(session.table, jumperSelector));
+    jumperSelector->setModel(&session.jumperNumbers());
     // After the combo's own handling of the reset: the chosen number stays chosen.
     connect(jumperSelector->model(), &QAbstractItemModel::modelReset, this,
-            [this] { selectJumper(session.jumperNumber); });
+            [this] { selectJumper(shownJumper_); });
     connect(jumperSelector, &QComboBox::activated, this, [this](int index) {
-        common::guarded([this, index] { session.chooseJumper(jumperSelector->itemText(index)); });
+        shownJumper_ = jumperSelector->itemText(index);
+        common::guarded([this] { session.chooseJumper(shownJumper_); });
     });
     // Queued, so that the entry chosen by the click that closes the list is current.
     common::onSignal(
@@ -37,10 +37,6 @@ void TForm1::connectRecordingActions()
     onClick(timeFaultButton, [this] { Button10Click(); });
     common::onSignal(jumpSelector, &QComboBox::activated, this, [this] { ComboBox2Change(); });
 
-    connect(&session.table, &ProjectTable::currentRowChanged, this, &TForm1::showJumperName);
-    connect(&session.table, &ProjectTable::rowChanged, this, &TForm1::showJumperName);
-    connect(&session.table, &ProjectTable::rowsReset, this, &TForm1::showJumperName);
-
     connect(this, &TForm1::jumperStepRequested, this, [this](int direction) {
         common::guarded([this, direction] { session.stepJumper(direction); });
     });
@@ -48,16 +44,14 @@ void TForm1::connectRecordingActions()
 
 void TForm1::selectJumper(const QString& number)
 {
+    shownJumper_ = number;
     jumperSelector->setCurrentIndex(
         jumperSelector->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void TForm1::showJumperName()
+void TForm1::showJumperName(const QString& name)
 {
-    const QString name = QStringLiteral("Name");
-    jumperName->setText(session.table.isOpen() && session.table.hasField(name)
-                            ? session.table.field(name).text()
-                            : QString());
+    jumperName->setText(name);
 }
 
 void TForm1::selectJump(int n)

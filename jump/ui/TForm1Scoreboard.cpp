@@ -16,9 +16,7 @@ void TForm1::connectScoreboard()
     // The settings dialog may change the display kind while a distance is on display, so
     // the end of the display time switches off the board that is configured then.
     connect(Timer1, &QTimer::timeout, this, [this] { session.applyDisplaySettings(); });
-    session.scoreboard.attachDisplayTimer(*Timer1);
-    connect(&session.scoreboard, &scoreboard::Scoreboard::displayTimeOver, this,
-            &TForm1::displayTimeOver);
+    session.attachDisplayTimer(*Timer1);
 
     auto menuItem = [this](QAction* item, void (JumpSession::*action)()) {
         common::onSignal(item, &QAction::triggered, this, [this, action] { (session.*action)(); });

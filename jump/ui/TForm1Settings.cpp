@@ -42,7 +42,7 @@ void TForm1::Einstellungen1Click()
 
 void TForm1::showAtStart()
 {
-    if (!restoreGeometry(settings::loadWindowPlacement(session.programDir))) {
+    if (!restoreGeometry(settings::loadWindowPlacement(programDir_))) {
         // Fills the screen also where no window manager maximises it.
         setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         setWindowState(Qt::WindowMaximized);
@@ -50,16 +50,15 @@ void TForm1::showAtStart()
     show();
 }
 
-void TForm1::setlanguage()
+void TForm1::applyLanguageTexts(const QString& languageName)
 {
-    const bool applied =
-        settings::setLanguage(this, settings::LanguageWindow::Main, session.programDir,
-                              session.appSettings.LanguageName, messageTexts);
+    languageName_ = languageName;
+    const bool applied = settings::setLanguage(this, settings::LanguageWindow::Main, programDir_,
+                                               languageName, messageTexts);
     // Qt's own texts follow the texts on screen: a name without a file changes neither, and
     // the designed texts are German.
     if (applied || !qtLanguageSet_) {
-        settings::applyQtLanguage(applied ? session.appSettings.LanguageName
-                                          : QStringLiteral("Deutsch"));
+        settings::applyQtLanguage(applied ? languageName : QStringLiteral("Deutsch"));
         qtLanguageSet_ = true;
     }
     fitNumberColumn();

@@ -53,8 +53,8 @@ void TForm_Neu::showEvent(QShowEvent* event)
 
 void TForm_Neu::setlanguage()
 {
-    settings::setLanguage(this, settings::LanguageWindow::NewProject, main_.session.programDir,
-                          main_.session.appSettings.LanguageName, main_.messageTexts);
+    settings::setLanguage(this, settings::LanguageWindow::NewProject, main_.programDir(),
+                          main_.languageName(), main_.messageTexts);
 }
 
 void TForm_Neu::BitBtn1Click()

@@ -42,8 +42,8 @@ QStringList systemPorts()
 
 } // namespace
 
-TForm_Settings::TForm_Settings(AppSettings& settings, MessageTexts& messages, QString programDir,
-                               MainWindowHooks hooks, QWidget* parent)
+TForm_Settings::TForm_Settings(const AppSettings& settings, MessageTexts& messages,
+                               QString programDir, MainWindowHooks hooks, QWidget* parent)
     : QDialog(parent), settings_(settings), messages_(messages), programDir_(std::move(programDir)),
       hooks_(std::move(hooks))
 {
@@ -153,7 +153,8 @@ void TForm_Settings::getport()
     choice.stopBits = CBStop->currentIndex();
     choice.parity = CBParity->currentIndex();
     choice.flow = CBFlow->currentIndex();
-    settings_.SerialLine = settings::getport(choice, ports_);
+    const SerialSettings line = settings::getport(choice, ports_);
+    change([&](AppSettings& changed) { changed.SerialLine = line; });
     if (hooks_.configureLine)
         hooks_.configureLine(settings_.SerialLine);
 }
@@ -183,8 +184,10 @@ bool TForm_Settings::eventFilter(QObject* watched, QEvent* event)
     if ((watched == RadioButton1 || watched == RadioButton2) && event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            settings_.DisplayKind =
-                RadioButton1->isChecked() ? DisplayKind::Mechanical : DisplayKind::Led;
+            change([this](AppSettings& changed) {
+                changed.DisplayKind =
+                    RadioButton1->isChecked() ? DisplayKind::Mechanical : DisplayKind::Led;
+            });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -192,20 +195,34 @@ bool TForm_Settings::eventFilter(QObject* watched, QEvent* event)
 // Takes effect at once; Cancel does not take it back.
 void TForm_Settings::languageChanged(const QString& name)
 {
-    settings_.LanguageName = name;
+    change([&](AppSettings& changed) { changed.LanguageName = name; });
     setlanguage();
 }
 
 void TForm_Settings::okClicked()
 {
     getport();
-    settings_.LanguageName = ComboBox1->currentText();
-    settings_.DatabaseFolder = Edit1->text();
+    change([this](AppSettings& changed) {
+        changed.LanguageName = ComboBox1->currentText();
+        changed.DatabaseFolder = Edit1->text();
+    });
     if (hooks_.applyLanguage)
         hooks_.applyLanguage();
-    settings_.DisplayKind = RadioButton1->isChecked() ? DisplayKind::Mechanical : DisplayKind::Led;
-    settings_.MetresFirst = cb_Meter->isChecked();
-    settings_.SkiLength = common::fp::store(common::parseFloat(Edit2->text()));
+    change([this](AppSettings& changed) {
+        changed.DisplayKind =
+            RadioButton1->isChecked() ? DisplayKind::Mechanical : DisplayKind::Led;
+        changed.MetresFirst = cb_Meter->isChecked();
+    });
+    const float skiLength = common::fp::store(common::parseFloat(Edit2->text()));
+    change([&](AppSettings& changed) { changed.SkiLength = skiLength; });
+}
+
+void TForm_Settings::change(const std::function<void(AppSettings&)>& edit)
+{
+    AppSettings changed = settings_;
+    edit(changed);
+    if (hooks_.changeSettings)
+        hooks_.changeSettings(changed);
 }
 
 } // namespace settings

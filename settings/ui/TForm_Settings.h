@@ -16,8 +16,9 @@ class QRadioButton;
 namespace settings {
 
 // The settings dialog: the scoreboard's serial line and kind, the ski length, the unit
-// shown first, the standard save folder and the language. It edits the main window's
-// settings in place; the main window writes them to the file when it closes.
+// shown first, the standard save folder and the language. It shows the main window's
+// settings and hands each change to the main window (changeSettings), which writes them to
+// the file when it closes.
 class TForm_Settings : public QDialog {
     Q_OBJECT
 public:
@@ -26,9 +27,11 @@ public:
         std::function<void(const SerialSettings&)> configureLine;
         // Applies the texts of the settings' language to the main window.
         std::function<void()> applyLanguage;
+        // Takes the settings with one change over.
+        std::function<void(const AppSettings&)> changeSettings;
     };
 
-    TForm_Settings(AppSettings& settings, MessageTexts& messages, QString programDir,
+    TForm_Settings(const AppSettings& settings, MessageTexts& messages, QString programDir,
                    MainWindowHooks hooks, QWidget* parent = nullptr);
 
     // The menu item: shows the line's values, runs the dialog and, after OK, takes the
@@ -46,8 +49,9 @@ private:
     void setlanguage();
     void languageChanged(const QString& name);
     void okClicked();
+    void change(const std::function<void(AppSettings&)>& edit);
 
-    AppSettings& settings_;
+    const AppSettings& settings_;
     MessageTexts& messages_;
     QString programDir_;
     MainWindowHooks hooks_;

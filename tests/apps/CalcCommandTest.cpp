@@ -2,6 +2,7 @@
 #include "jump/Triangulation.h"
 #include "jump/ui/TForm1.h"
 #include "tests/apps/CliRun.h"
+#include "tests/jump/JumpSessionState.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
@@ -117,7 +118,8 @@ TEST(CalcCommand, AgreesWithTheWindow)
         for (const char* button : {"Button_AB3_plusplus", "Button_BB6_minus",
                                    "Button_AF0_plusplusplus", "Button_BF0_minusminus"})
             form.findChild<QAbstractButton*>(button)->click();
-        form.session.appSettings.SkiLength = 0.35f;
+        const jump::JumpSessionState inside(form.session);
+        inside.appSettings.SkiLength = 0.35f;
         form.session.measure();
         ASSERT_TRUE(messages.errors().isEmpty());
         const QString lines = QStringList({"170", "540", "310", "180", "541", "370"}).join(',');
@@ -126,9 +128,8 @@ TEST(CalcCommand, AgreesWithTheWindow)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.lines().mid(0, 28).join('\n'),
                   form.calculationListing->toPlainText().replace(separator, '.'));
-        EXPECT_EQ(run.lines().mid(28),
-                  QStringList({"WeiteM: " + form.session.calculation.WeiteM,
-                               "WeiteFt: " + form.session.calculation.WeiteFt}));
+        EXPECT_EQ(run.lines().mid(28), QStringList({"WeiteM: " + inside.calculation.WeiteM,
+                                                    "WeiteFt: " + inside.calculation.WeiteFt}));
     }
     qunsetenv("TALVORO_PROGRAM_DIR");
 }

@@ -48,9 +48,9 @@ protected:
     void render(int requested, const std::function<bool(int)>& lost = {})
     {
         for (int i = 0; i < 2 * requested; ++i) {
-            const int before = form->session.frames.FrameCounter;
+            const int before = state().frames.FrameCounter;
             form->capFrameRendered();
-            const int n = form->session.frames.FrameCounter;
+            const int n = state().frames.FrameCounter;
             if (n != before && !(lost && lost(n))) {
                 capture::TCapturedBitmap bitmap(testing_support::frameNumbered(n),
                                                 capture::pf32bit);
@@ -67,14 +67,14 @@ protected:
 
     bool cameraLooksOn() const
     {
-        return form->session.frames.CameraOn == 1 && form->stillPanel->isHidden() &&
+        return state().frames.CameraOn == 1 && form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) == kLime &&
                !form->cameraOnButton->isEnabled() && form->cameraOffButton->isEnabled() &&
                form->bStop->isEnabled();
     }
     bool cameraLooksOff() const
     {
-        return form->session.frames.CameraOn == 0 && !form->stillPanel->isHidden() &&
+        return state().frames.CameraOn == 0 && !form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) != kLime &&
                form->cameraOnButton->isEnabled() && !form->cameraOffButton->isEnabled() &&
                !form->bStop->isEnabled();
@@ -115,7 +115,7 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
     EXPECT_EQ(form->Label_Frame->text(), "Frame 119 (missing 120)");
 
     form->bRight->click();
-    EXPECT_EQ(form->session.frames.ShownFrame, 120);
+    EXPECT_EQ(state().frames.ShownFrame, 120);
     pressPad(Qt::Key_6);
     EXPECT_EQ(numberOf(form->shownPicture()), 121);
     pressPad(Qt::Key_4);
@@ -124,9 +124,9 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
 
     form->session.stopFreeze();
     EXPECT_TRUE(cameraLooksOff());
-    const int counter = form->session.frames.FrameCounter;
+    const int counter = state().frames.FrameCounter;
     render(3);
-    EXPECT_EQ(form->session.frames.FrameCounter, counter);
+    EXPECT_EQ(state().frames.FrameCounter, counter);
     EXPECT_EQ(numberOf(form->shownPicture()), 119);
 
     // On again: numbering goes on, the still picture is gone.
@@ -135,7 +135,7 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
     EXPECT_TRUE(form->shownPicture().isNull());
     EXPECT_EQ(form->Label_Frame->text(), "") << "no frame number over live video";
     render(2);
-    EXPECT_EQ(form->session.frames.FrameCounter, counter + 2);
+    EXPECT_EQ(state().frames.FrameCounter, counter + 2);
 }
 
 TEST_F(CameraTest, CameraOnOrOffEndsAPendingFreeze)
@@ -198,7 +198,7 @@ TEST_F(CameraTest, ClosingEmptiesTheStoreAndKeepsTheCaptureConfiguration)
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(QDir(programDir.filePath("temp")).isEmpty());
     capture::TGraphConfig stored;
-    stored.LoadFromText(settings::loadGraphConfig(form->session.programDir));
+    stored.LoadFromText(settings::loadGraphConfig(state().programDir));
     EXPECT_TRUE(stored.WantPreview && stored.WantBitmaps);
     EXPECT_FALSE(stored.WantCapture);
     EXPECT_EQ(stored.PixelFormat, capture::pfDevice);
@@ -215,7 +215,7 @@ TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
         GTEST_SKIP() << "a real camera is attached";
     restart(QString());
     form->TimerTimer();
-    EXPECT_EQ(form->session.captureConfig.VCapSource, "Demo Site");
+    EXPECT_EQ(state().captureConfig.VCapSource, "Demo Site");
     EXPECT_EQ(form->cap->VideoDeviceName(), "Demo Site");
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
 }
@@ -240,15 +240,14 @@ protected:
     {
         restart(settingsIni);
         createProject("Cup");
-        ASSERT_TRUE(form->session.table.isOpen());
+        ASSERT_TRUE(state().table.isOpen());
         form->takeOverButton->click();
     }
     void berechnen() { emit form->calculateButton->clicked(false); }
     // A jumper of the list, chosen in the selector: the picture key is his.
     void pickJumper(const QString& number, const QString& name)
     {
-        jump::appendJumpers(form->session.table,
-                            {testing_support::jumper(number, name, QString())});
+        jump::appendJumpers(state().table, {testing_support::jumper(number, name, QString())});
         form->session.chooseJumper(number);
         form->selectJumper(number);
         form->DBLookupComboBox1Enter();
@@ -270,35 +269,35 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     startProject("[Graph]\nConfig=" + config.SaveToText() + "\n");
     form->TimerTimer();
     ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->session.frames.store().exists(4); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().frames.store().exists(4); }, 30000));
 
     form->bStop->click();
     form->TimerShowTimer();
-    const int frozen = form->session.frames.ShownFrame;
+    const int frozen = state().frames.ShownFrame;
     ASSERT_GE(frozen, 4);
     form->bLeft->click();
-    ASSERT_EQ(form->session.frames.ShownFrame, frozen - 1);
+    ASSERT_EQ(state().frames.ShownFrame, frozen - 1);
     QImage frame;
-    ASSERT_TRUE(form->session.frames.store().read(frozen - 1, frame));
+    ASSERT_TRUE(state().frames.store().read(frozen - 1, frame));
     EXPECT_EQ(frame.size(), QSize(720, 576));
     EXPECT_EQ(form->shownPicture(), frame);
     form->session.stopFreeze();
     EXPECT_FALSE(form->cap->Previewing());
 
     pickJumper("7", "AC/DC");
-    ASSERT_EQ(form->session.pictureKey, "7-AC/DC-1");
+    ASSERT_EQ(state().pictureKey, "7-AC/DC-1");
     berechnen();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(form->session.table.textAt(0, "Weite1"), "55,3");
+    EXPECT_EQ(state().table.textAt(0, "Weite1"), "55,3");
 
     // The window drew the overlay with the landing point in the locale into the still frame.
-    const QString x = QString::number(form->session.calculation.XF, 'f', 2).replace('.', ',');
-    const QString y = QString::number(form->session.calculation.YF, 'f', 2).replace('.', ',');
+    const QString x = QString::number(state().calculation.XF, 'f', 2).replace('.', ',');
+    const QString y = QString::number(state().calculation.YF, 'f', 2).replace('.', ',');
     QImage expected;
     pictures::drawOverlay(frame, " 7-AC/DC-1  Distance: 55.3 m   X: " + x + "  Y: " + y, expected);
     EXPECT_EQ(form->shownPicture(), expected.convertToFormat(form->shownPicture().format()));
 
-    const QString jpeg = form->session.programDir + "Save/Cup/7-AC_DC-1.jpg";
+    const QString jpeg = state().programDir + "Save/Cup/7-AC_DC-1.jpg";
     QImage written(jpeg, "JPEG");
     ASSERT_EQ(written.size(), QSize(720, 576));
     // The overlay box as the window drew it, within the JPEG's loss.
@@ -307,8 +306,7 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
         for (int px = 0; px < 300; ++px)
             difference += std::abs(qGray(written.pixel(px, py)) - qGray(expected.pixel(px, py)));
     EXPECT_LT(difference / (14 * 300), 12);
-    EXPECT_EQ(QDir(form->session.programDir + "Save/Cup").entryList({"*.bmp"}, QDir::Files).size(),
-              0);
+    EXPECT_EQ(QDir(state().programDir + "Save/Cup").entryList({"*.bmp"}, QDir::Files).size(), 0);
 }
 
 TEST_F(CameraJumpTest, BerechnenAndUngueltigShowTheJumpPictureOnTheLoadedStillFrame)
@@ -324,8 +322,8 @@ TEST_F(CameraJumpTest, BerechnenAndUngueltigShowTheJumpPictureOnTheLoadedStillFr
         QImage picture;
         pictures::drawOverlay(
             still,
-            pictures::overlayText({form->session.pictureKey, form->session.calculation.WeiteM,
-                                   form->session.calculation.XF, form->session.calculation.YF}),
+            pictures::overlayText({state().pictureKey, state().calculation.WeiteM,
+                                   state().calculation.XF, state().calculation.YF}),
             picture);
         return picture;
     };
@@ -351,7 +349,7 @@ TEST_F(CameraJumpTest, KameraAusFromLiveVideoKeepsItsLastFrameForTheJumpPicture)
 
     pickJumper("3", "Lee");
     berechnen();
-    const QImage written(form->session.programDir + "Save/Cup/3-Lee-1.jpg", "JPEG");
+    const QImage written(state().programDir + "Save/Cup/3-Lee-1.jpg", "JPEG");
     ASSERT_EQ(written.size(), QSize(64, 48));
     EXPECT_GT(qRed(written.pixel(32, 44)), 150) << "the landing area, not black";
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
@@ -360,11 +358,11 @@ TEST_F(CameraJumpTest, KameraAusFromLiveVideoKeepsItsLastFrameForTheJumpPicture)
 TEST_F(CameraJumpTest, AJumpPictureIsWrittenOnlyForAStoredJumpAndItsFailureKeepsTheJump)
 {
     startProject();
-    const QString folder = form->session.programDir + "Save/Cup";
+    const QString folder = state().programDir + "Save/Cup";
     pickJumper("3", "Lee");
     ASSERT_TRUE(QDir(folder).removeRecursively());
     berechnen();
-    EXPECT_EQ(form->session.table.textAt(0, "Weite1"), "55,3");
+    EXPECT_EQ(state().table.textAt(0, "Weite1"), "55,3");
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].startsWith("Datei " + folder +
                                                 "/3-Lee-1.jpg kann nicht "
@@ -416,7 +414,7 @@ TEST_F(CameraJumpTest, APictureWriteErrorGivesItsReasonInTheProgramsLanguage)
     ASSERT_TRUE(QFile::copy(testing_support::binaryDir() + "/Talvoro/Language/English.lf",
                             programDir.filePath("Language/English.lf")));
     startProject("[Sprache]\nSprache=English\n");
-    const QString folder = form->session.programDir + "Save/Cup";
+    const QString folder = state().programDir + "Save/Cup";
     const SmallFileSystem disk(folder);
     if (!disk.mounted())
         GTEST_SKIP() << "no file system can be mounted here";
@@ -426,7 +424,7 @@ TEST_F(CameraJumpTest, APictureWriteErrorGivesItsReasonInTheProgramsLanguage)
     pickJumper("4", "Kim");
     berechnen();
     EXPECT_EQ(messages.errors(), QStringList{failure.arg("4-Kim", "the disk is read-only")});
-    EXPECT_EQ(form->session.table.textAt(0, "Weite1"), "55,3");
+    EXPECT_EQ(state().table.textAt(0, "Weite1"), "55,3");
 }
 
 TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)
@@ -443,7 +441,7 @@ TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)
     ASSERT_TRUE(shown);
     EXPECT_EQ(form->cap->VideoDeviceName(), "Test Pattern");
     EXPECT_TRUE(form->cap->Previewing());
-    EXPECT_EQ(form->session.captureConfig.VCapSource, "Test Pattern");
+    EXPECT_EQ(state().captureConfig.VCapSource, "Test Pattern");
 
     QStringList expected;
     for (int kind = 0; kind < capture::kCapDialogCount; ++kind) {
@@ -488,7 +486,7 @@ TEST_F(CameraTest, CameraBFromTheMenuShowsItsOffsetOnInfo)
     });
     form->Camera1->trigger();
     EXPECT_EQ(form->cap->VideoDeviceBName(), "Second Camera");
-    EXPECT_EQ(form->session.captureConfig.VCapSourceB, "Second Camera");
+    EXPECT_EQ(state().captureConfig.VCapSourceB, "Second Camera");
     ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
     QDeadlineTimer deadline(15000);
     while (form->Label_KameraB->text().isEmpty() && !deadline.hasExpired())

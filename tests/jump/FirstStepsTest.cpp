@@ -69,11 +69,12 @@ TEST_F(FirstStepsTest, QtsOwnButtonsAndDialogsSpeakTheProgramsLanguage)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Save As");
 
     // A language without a file changes neither the texts on screen nor Qt's.
-    form->session.appSettings.LanguageName = "Klingonisch";
-    form->setlanguage();
+    state().appSettings.LanguageName = "Klingonisch";
+    form->session.applyLanguage();
     EXPECT_EQ(yesNoButtons(), QStringList({"&Yes", "&No"}));
-    form->session.appSettings.LanguageName = "Deutsch";
-    form->setlanguage(); // no Deutsch.lf either: English stays on screen, and in Qt's texts
+    state().appSettings.LanguageName = "Deutsch";
+    form->session
+        .applyLanguage(); // no Deutsch.lf either: English stays on screen, and in Qt's texts
     EXPECT_EQ(yesNoButtons(), QStringList({"&Yes", "&No"}));
 }
 
@@ -84,7 +85,7 @@ TEST_F(FirstStepsTest, TakeOverAndExportSayWhatTheyDid)
     form->takeOverButton->click();
     EXPECT_EQ(status(), "Koordinaten übernommen");
 
-    jump::appendJumpers(form->session.table, {testing_support::jumper("7", "Huber", "")});
+    jump::appendJumpers(state().table, {testing_support::jumper("7", "Huber", "")});
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
     form->exportButton->click();
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -101,7 +102,7 @@ TEST_F(FirstStepsTest, MeasuringBeforeTheTakeOverSaysToTakeTheCoordinatesOver)
     form->calculateButton->click();
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(messages.errors()[0], common::msg::invalidFloatOperation() + "\n\n" + hint);
-    EXPECT_EQ(form->session.table.rowCount(), 0); // nothing stored
+    EXPECT_EQ(state().table.rowCount(), 0); // nothing stored
 
     // After a take-over the runtime's message stands alone.
     for (QLineEdit* edit : form->coordinateEdits())

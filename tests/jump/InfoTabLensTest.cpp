@@ -23,10 +23,10 @@ protected:
     {
         form->findChild<QLineEdit*>("Edit_XB4")->setText("55");
         takeOverDefaultSite();
-        form->session.lines = demo.buoyLines();
-        form->session.lines.AF0 =
+        state().lines = demo.buoyLines();
+        state().lines.AF0 =
             float(jump::wholeLineValue(demo.cameraA().lineValue(landing.x, landing.y)));
-        form->session.lines.BF0 =
+        state().lines.BF0 =
             float(jump::wholeLineValue(demo.cameraB().lineValue(landing.x, landing.y)));
         form->session.measure();
     }
@@ -47,17 +47,17 @@ TEST_F(InfoTabLens, ShowsTheBuoy4CheckAndCorrectsTheLensOnlyWhenChosen)
     const jump::DemoLanding landing = jump::demoLandings()[0];
     const double truth = std::hypot(landing.x, landing.y);
     measureDemoLanding(landing);
-    EXPECT_EQ(form->session.site.XB4, 55.0f);
+    EXPECT_EQ(state().site.XB4, 55.0f);
     ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
 
     // Off: the result is the method's to the last bit.
     jump::Triangulation method;
-    method.rechnen(form->session.site, form->session.lines, 0);
-    EXPECT_EQ(form->session.calculation.S_SF, method.S_SF);
-    EXPECT_EQ(form->session.calculation.XF, method.XF);
-    EXPECT_EQ(form->session.calculation.YF, method.YF);
-    EXPECT_EQ(form->session.calculation.listing(), method.listing());
-    const double methodError = std::fabs(form->session.calculation.S_SF - truth);
+    method.rechnen(state().site, state().lines, 0);
+    EXPECT_EQ(state().calculation.S_SF, method.S_SF);
+    EXPECT_EQ(state().calculation.XF, method.XF);
+    EXPECT_EQ(state().calculation.YF, method.YF);
+    EXPECT_EQ(state().calculation.listing(), method.listing());
+    const double methodError = std::fabs(state().calculation.S_SF - truth);
     EXPECT_GT(methodError, 0.1);
 
     // Buoy 4 against the scale set by buoys 3 and 6, worked out from the triangle at camera A.
@@ -66,7 +66,7 @@ TEST_F(InfoTabLens, ShowsTheBuoy4CheckAndCorrectsTheLensOnlyWhenChosen)
         const double c = std::hypot(ax - bx, ay - by);
         return std::acos((a * a + b * b - c * c) / (2 * a * b));
     };
-    const jump::SiteGeometry& s = form->session.site;
+    const jump::SiteGeometry& s = state().site;
     const double residualA =
         344 - 180 - 360 * angleAt(s.XCA, s.YCA, 40, 0, 55, 0) / angleAt(s.XCA, s.YCA, 40, 0, 70, 0);
     const QString check = shownCheck();
@@ -77,8 +77,8 @@ TEST_F(InfoTabLens, ShowsTheBuoy4CheckAndCorrectsTheLensOnlyWhenChosen)
 
     form->findChild<QCheckBox*>("CheckBox_Linse")->setChecked(true);
     form->session.measure();
-    EXPECT_LT(std::fabs(form->session.calculation.S_SF - truth), 0.05);
-    EXPECT_LT(std::fabs(form->session.calculation.S_SF - truth), methodError / 3);
+    EXPECT_LT(std::fabs(state().calculation.S_SF - truth), 0.05);
+    EXPECT_LT(std::fabs(state().calculation.S_SF - truth), methodError / 3);
     EXPECT_EQ(form->calculationListing->toPlainText().split('\n').size(), 38);
     EXPECT_EQ(shownCheck(), check) << "the check is on the method's scale either way";
 
@@ -89,7 +89,7 @@ TEST_F(InfoTabLens, ShowsTheBuoy4CheckAndCorrectsTheLensOnlyWhenChosen)
     EXPECT_TRUE(ini.contains("[Messung]\nLinsenkorrektur=1\n")) << ini.toStdString();
     restart(QString::fromUtf8(ini));
     EXPECT_TRUE(form->findChild<QCheckBox*>("CheckBox_Linse")->isChecked());
-    EXPECT_TRUE(form->session.appSettings.LensCorrection);
+    EXPECT_TRUE(state().appSettings.LensCorrection);
 }
 
 TEST_F(InfoTabLens, NoCheckWhereBuoy4StandsOnBuoy3)

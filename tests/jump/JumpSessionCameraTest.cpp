@@ -17,8 +17,8 @@ protected:
     JumpSessionCamera()
     {
         QDir(dir.path()).mkdir("temp");
-        session.frames = pictures::JumpFrames(capture::FrameStore(dir.filePath("temp")));
-        session.frames.CameraOn = 1;
+        state.frames = pictures::JumpFrames(capture::FrameStore(dir.filePath("temp")));
+        state.frames.CameraOn = 1;
     }
 
     // Frames as the engine hands them over: every second rendered one is requested and
@@ -26,11 +26,11 @@ protected:
     void render(int requested, const std::function<bool(int)>& lost = {})
     {
         for (int i = 0; i < 2 * requested; ++i) {
-            if (!session.frames.frameRendered())
+            if (!state.frames.frameRendered())
                 continue;
-            const int n = session.frames.FrameCounter;
+            const int n = state.frames.FrameCounter;
             if (!(lost && lost(n)))
-                session.frames.bitmapGrabbed(testing_support::frameNumbered(n));
+                state.frames.bitmapGrabbed(testing_support::frameNumbered(n));
         }
     }
 };
@@ -46,7 +46,7 @@ TEST_F(JumpSessionCamera, StopFreezesOnTheNewestFrameAndTheStepsWalkTheRing)
 
     render(5); // the camera goes on storing until it is off
     session.showFrozenFrame();
-    EXPECT_EQ(session.frames.ShownFrame, 119);
+    EXPECT_EQ(state.frames.ShownFrame, 119);
     EXPECT_EQ(numberOf(view.stillFrame), 119);
     EXPECT_EQ(view.frameLabel, "Frame 119 (missing 120)");
 
@@ -60,7 +60,7 @@ TEST_F(JumpSessionCamera, StopFreezesOnTheNewestFrameAndTheStepsWalkTheRing)
     EXPECT_EQ(numberOf(view.stillFrame), 119);
     EXPECT_EQ(view.frameLabel, "Frame 119 (missing 120)");
     // A jump picture is drawn on the frame shown.
-    EXPECT_EQ(session.stillFrame, view.stillFrame);
+    EXPECT_EQ(state.stillFrame, view.stillFrame);
 }
 
 TEST_F(JumpSessionCamera, WithNothingStoredStopAndTheStepsShowNoPicture)
@@ -70,7 +70,7 @@ TEST_F(JumpSessionCamera, WithNothingStoredStopAndTheStepsShowNoPicture)
     session.stepBack();
     session.stepForward();
     EXPECT_TRUE(view.stillFrame.isNull());
-    EXPECT_TRUE(session.stillFrame.isNull());
+    EXPECT_TRUE(state.stillFrame.isNull());
     EXPECT_EQ(view.events, QStringList{"freeze"});
 }
 
@@ -81,12 +81,12 @@ TEST_F(JumpSessionCamera, OffLeavesTheLastLiveOrTheFrozenFrameAndOnNumbersOn)
     EXPECT_EQ(numberOf(view.stillFrame), 200);
     EXPECT_EQ(view.frameLabel, "Frame 200");
     render(3); // nothing is stored with the camera off
-    EXPECT_EQ(session.frames.FrameCounter, 200);
+    EXPECT_EQ(state.frames.FrameCounter, 200);
 
     session.cameraOn();
-    EXPECT_TRUE(session.stillFrame.isNull());
+    EXPECT_TRUE(state.stillFrame.isNull());
     render(2);
-    EXPECT_EQ(session.frames.FrameCounter, 202);
+    EXPECT_EQ(state.frames.FrameCounter, 202);
 
     // Off right after Stop: the frozen frame is shown at once, not a newer one.
     session.stopCamera();
@@ -112,54 +112,53 @@ TEST_F(JumpSessionCamera, APictureFileBecomesTheStillFrameUntilItIsRemoved)
     EXPECT_EQ(testing_support::errorOf([&] { session.loadPicture("Bild laden"); }),
               common::msg::cannotOpenFile(dir.filePath("junk.png")));
     EXPECT_TRUE(view.events.isEmpty());
-    EXPECT_EQ(session.frames.CameraOn, 1);
+    EXPECT_EQ(state.frames.CameraOn, 1);
 
     render(3);
     messages.answerFile(dir.filePath("shot.png"));
     session.loadPicture("Bild laden");
     EXPECT_EQ(messages.shown().back().caption, "Bild laden");
     // The camera goes off from the file's picture, not from the live video.
-    EXPECT_EQ(session.stillFrame.pixel(99, 79), qRgb(0, 0, 255));
-    EXPECT_EQ(view.stillFrame, session.stillFrame);
+    EXPECT_EQ(state.stillFrame.pixel(99, 79), qRgb(0, 0, 255));
+    EXPECT_EQ(view.stillFrame, state.stillFrame);
     EXPECT_TRUE(view.frameLabel.isEmpty());
     EXPECT_EQ(view.events, QStringList({"still panel", "camera off"}));
-    EXPECT_EQ(session.frames.CameraOn, 0);
+    EXPECT_EQ(state.frames.CameraOn, 0);
 
     session.removePicture();
-    EXPECT_TRUE(session.stillFrame.isNull());
+    EXPECT_TRUE(state.stillFrame.isNull());
     EXPECT_TRUE(view.stillFrame.isNull());
-    EXPECT_TRUE(session.liveVideoShown);
+    EXPECT_TRUE(state.liveVideoShown);
     EXPECT_EQ(view.events.back(), "still removed");
 }
 
 TEST_F(JumpSessionCamera, EachJumpPictureIsTheStillFrameWithItsOwnTextAlone)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkpath("Save/Cup"));
-    session.programDir = dir.path() + '/';
-    session.projectName = "Cup";
+    ASSERT_TRUE(QDir(program.path()).mkpath("Save/Cup"));
+    state.projectName = "Cup";
     QImage still(720, 576, QImage::Format_RGB32);
     still.fill(qRgb(40, 60, 80));
-    session.stillFrame = still;
+    state.stillFrame = still;
     const auto drawn = [&](const QString& key) {
         QImage picture;
         pictures::drawOverlay(still, pictures::overlayText({key, "55.9", 0, 0}), picture);
         return picture;
     };
-    session.calculation.WeiteM = "55.9";
+    state.calculation.WeiteM = "55.9";
 
-    session.pictureKey = "2-Maximilian Oberhuber-Schwarzenegger-1";
+    state.pictureKey = "2-Maximilian Oberhuber-Schwarzenegger-1";
     session.saveJumpPicture();
-    session.pictureKey = "1-Huber-1";
+    state.pictureKey = "1-Huber-1";
     session.saveJumpPicture();
     EXPECT_EQ(view.stillFrame, drawn("1-Huber-1"));
-    EXPECT_EQ(session.stillFrame, still);
-    EXPECT_EQ(QImage(dir.filePath("Save/Cup/1-Huber-1.jpg"), "JPEG").size(), QSize(720, 576));
+    EXPECT_EQ(state.stillFrame, still);
+    EXPECT_EQ(QImage(program.filePath("Save/Cup/1-Huber-1.jpg"), "JPEG").size(), QSize(720, 576));
     EXPECT_TRUE(
-        QFile::exists(dir.filePath("Save/Cup/2-Maximilian Oberhuber-Schwarzenegger-1.jpg")));
+        QFile::exists(program.filePath("Save/Cup/2-Maximilian Oberhuber-Schwarzenegger-1.jpg")));
 
     // A picture folder that is gone: shown all the same, and the failure names the file.
-    session.projectName = "Gone";
-    session.pictureKey = "3-Kurz-1";
+    state.projectName = "Gone";
+    state.pictureKey = "3-Kurz-1";
     const QString error = testing_support::errorOf([&] { session.saveJumpPicture(); });
     EXPECT_TRUE(error.contains("3-Kurz-1.jpg")) << error.toStdString();
     EXPECT_EQ(view.stillFrame, drawn("3-Kurz-1"));

@@ -18,7 +18,6 @@ TEST_F(JumpSessionCapture, WithoutAStoredDeviceARealCameraStartsFirstElseTheDemo
         {{"USB Cam", "Test Pattern", "Demo Site"}, {"capture USB Cam"}},
         {{}, {}},
     };
-    session.programDir = dir.path() + '/';
     for (const auto& c : cases) {
         view.events.clear();
         view.devices = c.devices;
@@ -32,7 +31,6 @@ TEST_F(JumpSessionCapture, WithoutAStoredDeviceARealCameraStartsFirstElseTheDemo
 
 TEST_F(JumpSessionCapture, TheConfigurationStoredAtClosingIsTheOneStartedOnNextTime)
 {
-    session.programDir = dir.path() + '/';
     view.captureControl.VCapSource = "USB Cam";
     view.captureControl.VCapSourceB = "Second Camera";
     view.captureControl.PixelFormat = capture::pfDevice;
@@ -40,8 +38,7 @@ TEST_F(JumpSessionCapture, TheConfigurationStoredAtClosingIsTheOneStartedOnNextT
 
     RecordingJumpView nextView;
     nextView.devices = {"Test Pattern"};
-    jump::JumpSession next{nextView, messageTexts};
-    next.programDir = session.programDir;
+    jump::JumpSession next{nextView, messageTexts, state.programDir};
     next.loadCaptureConfig();
     next.startCapture();
     EXPECT_EQ(nextView.events, QStringList{"capture USB Cam"});
@@ -57,7 +54,7 @@ TEST_F(JumpSessionCapture, TheCaptureDialogAppliesItsChoiceOnlyOnOk)
     view.captureChoice = "USB Cam";
     session.configureCapture();
     EXPECT_EQ(view.events, QStringList{"capture USB Cam"});
-    EXPECT_EQ(session.captureConfig.VCapSource, "USB Cam");
+    EXPECT_EQ(state.captureConfig.VCapSource, "USB Cam");
 }
 
 TEST_F(JumpSessionCapture, CameraBsOffsetIsShownInWholeMillisecondsAndGoesWithoutIt)

@@ -2,6 +2,7 @@
 
 #include "jump/JumpRecording.h"
 #include "jump/JumpSession.h"
+#include "tests/jump/JumpSessionState.h"
 #include "tests/support/JumperValues.h"
 #include "tests/support/ScriptedMessages.h"
 
@@ -23,7 +24,11 @@ public:
         status = message;
         statusShown_ms = shown_ms;
     }
-    void applyLanguageTexts() override { events << "language"; }
+    void applyLanguageTexts(const QString& languageName) override
+    {
+        events << "language";
+        language = languageName;
+    }
     void showSettings(const QString& seconds, int interval_ms, bool lensCorrection) override
     {
         shownSettings = {seconds, QString::number(interval_ms), lensCorrection ? "lens" : ""};
@@ -31,6 +36,8 @@ public:
     QString displaySeconds() const override { return typedDisplaySeconds; }
     void showProject(const QString& name) override { events << "project " + name; }
     void selectJumper(const QString& number) override { events << "jumper " + number; }
+    void showCurrentRow(int position) override { currentRow = position; }
+    void showJumperName(const QString& name) override { jumperName = name; }
     void selectJump(int n) override { selectedJump = n; }
     void showStarterList() override { events << "starter list"; }
     void showLine(const QString& lineId, float value) override { shownLines[lineId] = value; }
@@ -61,6 +68,7 @@ public:
     }
     void startDisplayTime() override { events << "start"; }
     void stopDisplayTime() override { events << "stop"; }
+    void displayTimeOver() override { events << "display time over"; }
     void disableCalculateUntilDisplayTimeOver() override { events << "Berechnen off"; }
     void showStillFrame(const QImage& picture) override { stillFrame = picture; }
     void releaseStillFrame() override { stillFrame = QImage(); }
@@ -101,6 +109,9 @@ public:
     QStringList listing;
     QString buoy4;
     QStringList distance;
+    QString language;     // of the texts last applied
+    int currentRow = -1;  // as the grid was last told
+    QString jumperName;   // as last shown
     int selectedJump = 0; // 0 until the jump selector is set
     QStringList events;   // in order
     QImage stillFrame;
@@ -120,18 +131,22 @@ struct FakeAudioSink {
     ~FakeAudioSink() { qunsetenv("TALVORO_AUDIO_SINK"); }
 };
 
-// Talvoro's session on a new project "Cup" in a folder of its own, with questions and file
-// choices answered from a script and its voice on a fake output.
+// Talvoro's session in a program folder of its own on a new project "Cup" in another folder,
+// with questions and file choices answered from a script and its voice on a fake output.
 class JumpSessionFixture : public ::testing::Test {
 protected:
-    JumpSessionFixture() { session.table.create(dir.filePath("Cup.db")); }
+    JumpSessionFixture()
+    {
+        state.table.create(dir.filePath("Cup.db"));
+        state.projectName = "Cup";
+    }
 
     // Adds jumpers with these stored distances (jumps 1 to 5), best distances recomputed.
     void addJumper(const QString& number, const QString& name,
                    const std::array<QString, 5>& distances = {})
     {
         session.addJumper(number, name, QString());
-        jump::ProjectTable& table = session.table;
+        jump::ProjectTable& table = state.table;
         table.last();
         table.edit();
         for (int n = 1; n <= 5; ++n)
@@ -149,12 +164,14 @@ protected:
         return texts;
     }
 
-    QStringList column(const QString& field) const { return session.table.columnTexts(field); }
+    QStringList column(const QString& field) const { return state.table.columnTexts(field); }
 
     FakeAudioSink audio;
     QTemporaryDir dir;
+    QTemporaryDir program;
     testing_support::ScriptedMessages messages;
     RecordingJumpView view;
     settings::MessageTexts messageTexts;
-    jump::JumpSession session{view, messageTexts};
+    jump::JumpSession session{view, messageTexts, program.path() + '/'};
+    jump::JumpSessionState state{session};
 };

@@ -17,13 +17,11 @@ protected:
     JumpSessionProject()
     {
         QDir(program.path()).mkdir("Save");
-        session.programDir = program.path() + '/';
-        session.openFolder = dir.path();
+        state.openFolder = dir.path();
     }
     QString savePath(const QString& name) const { return program.filePath("Save/" + name); }
 
     ScopedLocale locale{"de_DE"};
-    QTemporaryDir program;
 };
 
 TEST_F(JumpSessionProject, ANewProjectIsMadeInTheSaveFolderOnlyUnderAFreePlainName)
@@ -39,15 +37,15 @@ TEST_F(JumpSessionProject, ANewProjectIsMadeInTheSaveFolderOnlyUnderAFreePlainNa
         messages.clear();
         EXPECT_FALSE(session.createProject(c.name));
         EXPECT_EQ(messages.errors(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
-        EXPECT_EQ(session.table.filePath(), QFileInfo(dir.filePath("Cup.db")).absoluteFilePath());
+        EXPECT_EQ(state.table.filePath(), QFileInfo(dir.filePath("Cup.db")).absoluteFilePath());
         EXPECT_TRUE(view.events.isEmpty());
     }
 
     EXPECT_TRUE(session.createProject("Test"));
-    EXPECT_EQ(session.table.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
-    EXPECT_EQ(session.table.rowCount(), 0);
+    EXPECT_EQ(state.table.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
+    EXPECT_EQ(state.table.rowCount(), 0);
     EXPECT_TRUE(QFileInfo(savePath("Test")).isDir());
-    EXPECT_EQ(session.projectName, "Test");
+    EXPECT_EQ(state.projectName, "Test");
     EXPECT_EQ(view.events, QStringList{"project Test"});
 }
 
@@ -55,32 +53,32 @@ TEST_F(JumpSessionProject, OpeningChoosesTheFirstJumperRestoresTheSiteAndShowsTh
 {
     addJumper("7", "Huber", {"47,1"});
     addJumper("8", "Meier", {"45,3"});
-    session.table.moveTo(0);
-    session.table.edit();
-    session.table.field("XCA1").setFloat(61.5);
-    session.table.post();
-    const QString cup = session.table.filePath();
-    session.table.close();
+    state.table.moveTo(0);
+    state.table.edit();
+    state.table.field("XCA1").setFloat(61.5);
+    state.table.post();
+    const QString cup = state.table.filePath();
+    state.table.close();
 
     messages.answerFile(std::nullopt); // Cancel
     session.openChosenProject();
     messages.answerFile(dir.filePath("Gone.db"));
     session.openChosenProject();
-    EXPECT_FALSE(session.table.isOpen());
+    EXPECT_FALSE(state.table.isOpen());
     EXPECT_TRUE(view.events.isEmpty());
 
     messages.answerFile(cup);
     session.openChosenProject();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(messages.shown()[0].text, dir.path()); // the open dialog starts in its folder
-    EXPECT_EQ(session.projectName, "Cup");
-    EXPECT_EQ(session.site.XCA, 61.5f);
+    EXPECT_EQ(state.projectName, "Cup");
+    EXPECT_EQ(state.site.XCA, 61.5f);
     EXPECT_EQ(view.coordinates[0], "61,5");
     EXPECT_EQ(view.topTen, QStringList({"#01  47,1m  Huber", "#02  45,3m  Meier"}));
     EXPECT_EQ(view.events, QStringList({"jumper 7", "project Cup", "starter list"}));
     EXPECT_EQ(view.distance, QStringList({"47,1 m", "-"})); // the selected jump
-    EXPECT_EQ(session.pictureKey, "7-Huber-1");
-    EXPECT_EQ(session.table.position(), 0);
+    EXPECT_EQ(state.pictureKey, "7-Huber-1");
+    EXPECT_EQ(state.table.position(), 0);
 
     // A file that is no project table is refused and the open project stays.
     QFile junk(dir.filePath("Junk.db"));
@@ -88,8 +86,8 @@ TEST_F(JumpSessionProject, OpeningChoosesTheFirstJumperRestoresTheSiteAndShowsTh
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     EXPECT_THROW(session.openProject(junk.fileName(), "Junk"), common::RuntimeError);
-    EXPECT_EQ(session.table.filePath(), QFileInfo(cup).absoluteFilePath());
-    EXPECT_EQ(session.projectName, "Cup");
+    EXPECT_EQ(state.table.filePath(), QFileInfo(cup).absoluteFilePath());
+    EXPECT_EQ(state.projectName, "Cup");
 }
 
 } // namespace

@@ -17,12 +17,12 @@ protected:
 TEST_F(JumpSessionSelection, TheSelectedJumpShowsItsStoredDistanceAndPictureKey)
 {
     addJumper("7", "Huber", {"45,3", "105,2", "5,0"});
-    session.appSettings.MetresFirst = false;
-    session.table.first();
+    state.appSettings.MetresFirst = false;
+    state.table.first();
     session.jumperChosen();
     EXPECT_EQ(view.selectedJump, 1);
     EXPECT_EQ(view.distance, QStringList({"149 ft", "-"}));
-    EXPECT_EQ(session.pictureKey, "7-Huber-1");
+    EXPECT_EQ(state.pictureKey, "7-Huber-1");
 
     struct Case {
         int jump;
@@ -31,17 +31,17 @@ TEST_F(JumpSessionSelection, TheSelectedJumpShowsItsStoredDistanceAndPictureKey)
     for (const Case& c : {Case{2, "344 ft"}, Case{3, " 16 ft"}, Case{4, "-"}}) {
         session.selectJump(c.jump);
         EXPECT_EQ(view.distance, QStringList({c.shown, "-"})) << c.jump;
-        EXPECT_EQ(session.pictureKey, "7-Huber-" + QString::number(c.jump));
+        EXPECT_EQ(state.pictureKey, "7-Huber-" + QString::number(c.jump));
     }
 
     // A stored text that is no number in feet: the distance and the key stay as they were.
-    session.table.edit();
-    session.table.field("Weite5").setText(" T");
-    session.table.post();
+    state.table.edit();
+    state.table.field("Weite5").setText(" T");
+    state.table.post();
     EXPECT_EQ(testing_support::errorOf([&] { session.selectJump(5); }),
               "' T' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(view.distance, QStringList({"-", "-"}));
-    EXPECT_EQ(session.pictureKey, "7-Huber-4");
+    EXPECT_EQ(state.pictureKey, "7-Huber-4");
 }
 
 TEST_F(JumpSessionSelection, StepsGoToTheNextJumpersFirstJumpWithoutADistance)
@@ -49,7 +49,7 @@ TEST_F(JumpSessionSelection, StepsGoToTheNextJumpersFirstJumpWithoutADistance)
     addJumper("1", "A", {"40,0", "41,0", "42,0", "43,0", "44,0"});
     addJumper("2", "B", {"40,0", "41,0"});
     addJumper("3", "C");
-    session.table.first();
+    state.table.first();
     session.selectJump(4);
     struct Step {
         int direction;
@@ -66,9 +66,9 @@ TEST_F(JumpSessionSelection, StepsGoToTheNextJumpersFirstJumpWithoutADistance)
         view.events.clear();
         session.stepJumper(step.direction);
         EXPECT_EQ(view.events, QStringList{QString("jumper ") + step.number});
-        EXPECT_EQ(session.table.field("Nummer").text(), step.number);
+        EXPECT_EQ(state.table.field("Nummer").text(), step.number);
         EXPECT_EQ(view.selectedJump, step.jump);
-        EXPECT_EQ(session.currentJump, step.jump);
+        EXPECT_EQ(state.currentJump, step.jump);
         EXPECT_EQ(view.distance.value(0), step.shown);
     }
     EXPECT_TRUE(messages.shown().empty());
@@ -78,21 +78,21 @@ TEST_F(JumpSessionSelection, ChoosingAJumperAndTheStarterListSelectJumpOne)
 {
     addJumper("1", "A", {"40,0"});
     addJumper("2", "B", {"", "41,0"});
-    session.table.moveTo(1);
+    state.table.moveTo(1);
     session.selectJump(5);
     session.jumperChosen();
     EXPECT_EQ(view.selectedJump, 1);
     EXPECT_EQ(view.distance, QStringList({"-", "-"}));
-    EXPECT_EQ(session.pictureKey, "2-B-1");
+    EXPECT_EQ(state.pictureKey, "2-B-1");
 
     session.selectJump(2);
     QTextDocument document;
-    session.buildStarterList(document, "Cup", QDate(2026, 7, 4));
-    EXPECT_EQ(session.currentJump, 1);
+    session.buildStarterList(document, QDate(2026, 7, 4));
+    EXPECT_EQ(state.currentJump, 1);
     EXPECT_EQ(view.selectedJump, 1);
     // Selected, not shown: the distance and the key stay those of jump 2.
     EXPECT_EQ(view.distance, QStringList({"41,0 m", "-"}));
-    EXPECT_EQ(session.pictureKey, "2-B-2");
+    EXPECT_EQ(state.pictureKey, "2-B-2");
 }
 
 TEST_F(JumpSessionSelection, TheChosenJumperIsFoundAgainAfterAJumpIsStored)
@@ -100,15 +100,15 @@ TEST_F(JumpSessionSelection, TheChosenJumperIsFoundAgainAfterAJumpIsStored)
     addJumper("7", "A", {"40,0"});
     addJumper("8", "B", {"41,0"});
     session.chooseJumper("8");
-    EXPECT_EQ(session.table.position(), 1);
+    EXPECT_EQ(state.table.position(), 1);
     session.timeFault(1);
     EXPECT_EQ(column("Weite1"), QStringList({"40,0", "41,0 T"}));
-    EXPECT_EQ(session.table.position(), 1);
+    EXPECT_EQ(state.table.position(), 1);
 
     // The grid's row becomes the chosen jumper, in the selector too.
-    session.table.moveTo(0);
+    state.table.moveTo(0);
     session.chooseCurrentJumper();
-    EXPECT_EQ(session.jumperNumber, "7");
+    EXPECT_EQ(state.jumperNumber, "7");
     EXPECT_EQ(view.events.back(), "jumper 7");
 }
 

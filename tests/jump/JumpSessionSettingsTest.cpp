@@ -18,21 +18,20 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(text);
 }
 
-// The session in a program folder of its own, its board on one end of a pseudo-terminal
-// whose pauses take no real time.
+// The session with the sound recordings in a program folder of its own, its board on one end of a
+// pseudo-terminal whose pauses take no real time.
 class JumpSessionSettings : public JumpSessionFixture {
 protected:
-    JumpSessionSettings() { session.programDir = programDir.path() + '/'; }
     void SetUp() override
     {
         ASSERT_TRUE(programDir.isValid());
         ASSERT_TRUE(board.isValid());
-        session.scoreboard.line().setClock(clock);
+        state.scoreboard.line().setClock(clock);
     }
 
     void writeSettings(const QByteArray& text)
     {
-        QFile file(settings::settingsPath(session.programDir));
+        QFile file(settings::settingsPath(state.programDir));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
@@ -56,7 +55,7 @@ protected:
 
     testing_support::TemporaryProgramDir programDir;
     PseudoTerminal board;
-    ManualPauseClock clock{[this] { return !session.scoreboard.line().SendInProgress(); }};
+    ManualPauseClock clock{[this] { return !state.scoreboard.line().SendInProgress(); }};
 };
 
 TEST_F(JumpSessionSettings, LoadingShowsTheDisplaySettingsAndSavingTakesTheTypedDisplayTime)
@@ -65,17 +64,17 @@ TEST_F(JumpSessionSettings, LoadingShowsTheDisplaySettingsAndSavingTakesTheTyped
                   "Linsenkorrektur=1\n[Sprache]\nSprache=English\n");
     session.loadSettings();
     EXPECT_EQ(view.shownSettings, QStringList({"45", "45000", "lens"}));
-    EXPECT_FLOAT_EQ(session.appSettings.SkiLength, 0.35f);
-    EXPECT_EQ(session.appSettings.LanguageName, "English");
+    EXPECT_FLOAT_EQ(state.appSettings.SkiLength, 0.35f);
+    EXPECT_EQ(state.appSettings.LanguageName, "English");
 
     view.typedDisplaySeconds = "20";
     session.saveSettings();
-    const settings::AppSettings saved = settings::loadini(session.programDir);
+    const settings::AppSettings saved = settings::loadini(state.programDir);
     EXPECT_EQ(saved.DisplaySeconds, "20");
     EXPECT_FLOAT_EQ(saved.SkiLength, 0.35f);
     EXPECT_EQ(saved.LanguageName, "English");
     EXPECT_TRUE(saved.LensCorrection);
-    QFile file(settings::settingsPath(session.programDir));
+    QFile file(settings::settingsPath(state.programDir));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // Other sections stay where they were.
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -88,11 +87,11 @@ TEST_F(JumpSessionSettings, LoadingShowsTheDisplaySettingsAndSavingTakesTheTyped
 TEST_F(JumpSessionSettings, ThePortOfTheSettingsFileIsOpenedAndOneThatDoesNotOpenIsNoReport)
 {
     start(board.slavePath(), false);
-    EXPECT_TRUE(session.scoreboard.line().isOpen());
-    EXPECT_EQ(session.scoreboard.line().settings().CommPort, board.slavePath());
+    EXPECT_TRUE(state.scoreboard.line().isOpen());
+    EXPECT_EQ(state.scoreboard.line().settings().CommPort, board.slavePath());
 
     start(programDir.filePath("no-such-port"), false);
-    EXPECT_FALSE(session.scoreboard.line().isOpen());
+    EXPECT_FALSE(state.scoreboard.line().isOpen());
     session.testScoreboard();
     session.sendLastDistance();
     EXPECT_TRUE(messages.shown().empty());
@@ -103,7 +102,7 @@ TEST_F(JumpSessionSettings, TheSettingsDialogsLineIsOpenedAnew)
     start(board.slavePath(), false);
     PseudoTerminal second;
     ASSERT_TRUE(second.isValid());
-    session.appSettings.SerialLine.CommPort = second.slavePath();
+    state.appSettings.SerialLine.CommPort = second.slavePath();
     session.applySerialSettings();
     session.scoreboardOff();
     ASSERT_TRUE(second.waitForBytes(3));
@@ -126,11 +125,11 @@ TEST_F(JumpSessionSettings, LedMenuActionsDeliverTheirBytes)
         {true, &jump::JumpSession::testScoreboard, "9Yi8Xh7Wg6Vf5Ue4Td3Sc2Rb1Qa0P`?Zj"},
     };
     start(board.slavePath(), false);
-    session.calculation.WeiteM = QStringLiteral("45.3");
-    session.calculation.WeiteFt = QStringLiteral("149");
+    state.calculation.WeiteM = QStringLiteral("45.3");
+    state.calculation.WeiteFt = QStringLiteral("149");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
-        session.appSettings.MetresFirst = c.metresFirst;
+        state.appSettings.MetresFirst = c.metresFirst;
         EXPECT_EQ(sent([&] { (session.*c.action)(); }).toHex(' '), c.bytes.toHex(' '));
     }
     EXPECT_TRUE(messages.shown().empty());
@@ -139,7 +138,7 @@ TEST_F(JumpSessionSettings, LedMenuActionsDeliverTheirBytes)
 TEST_F(JumpSessionSettings, MechanicalDistanceWithItsPauses)
 {
     start(board.slavePath(), true);
-    session.calculation.WeiteM = QStringLiteral("45.3");
+    state.calculation.WeiteM = QStringLiteral("45.3");
     session.sendLastDistance();
     ASSERT_TRUE(board.waitForBytes(12));
     EXPECT_EQ(board.received().toHex(' '), "70 c4 70 e4 70 b5 70 f5 70 63 70 e3");
@@ -150,8 +149,8 @@ TEST_F(JumpSessionSettings, EachUseTakesTheSettingsAsTheyStand)
 {
     start(board.slavePath(), true);
     // The settings dialog changes the kind and unit after start-up.
-    session.appSettings.DisplayKind = settings::DisplayKind::Led;
-    session.appSettings.MetresFirst = false;
+    state.appSettings.DisplayKind = settings::DisplayKind::Led;
+    state.appSettings.MetresFirst = false;
     session.sendDistance(QStringLiteral("149"));
     ASSERT_TRUE(board.waitForBytes(3));
     EXPECT_EQ(board.received().toHex(' '), "61 b4 c9");
@@ -173,13 +172,13 @@ TEST_F(JumpSessionSettings, SpeaksInTheUnitAndLanguageOfTheSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        session.appSettings.LanguageName = QLatin1String(c.language);
-        session.appSettings.MetresFirst = c.metresFirst;
+        state.appSettings.LanguageName = QLatin1String(c.language);
+        state.appSettings.MetresFirst = c.metresFirst;
         QStringList started;
         auto connection =
-            QObject::connect(&session.announcement, &scoreboard::Announcement::wordStarted,
+            QObject::connect(&state.announcement, &scoreboard::Announcement::wordStarted,
                              [&](const QString& file) { started << file; });
-        QSignalSpy ended(&session.announcement, &scoreboard::Announcement::sequenceEnded);
+        QSignalSpy ended(&state.announcement, &scoreboard::Announcement::sequenceEnded);
         session.playsound(c.x);
         ASSERT_TRUE(ended.wait(20000));
         QObject::disconnect(connection);
@@ -194,7 +193,7 @@ TEST_F(JumpSessionSettings, SpeaksInTheUnitAndLanguageOfTheSettings)
 
 TEST_F(JumpSessionSettings, MissingWordsAreNamedInOneMessageWhenTheAnnouncementEnds)
 {
-    QSignalSpy ended(&session.announcement, &scoreboard::Announcement::sequenceEnded);
+    QSignalSpy ended(&state.announcement, &scoreboard::Announcement::sequenceEnded);
     EXPECT_NO_THROW(session.playsound(45.3));
     EXPECT_TRUE(messages.errors().isEmpty());
     ASSERT_TRUE(ended.wait(10000));

@@ -23,9 +23,9 @@ TEST_F(JumpSessionSite, LinesMoveByWholeStepsWithinThePicture)
     for (const Case& c : {Case{5, -10, 5}, Case{5, -1, 4}, Case{669, 50, 719}, Case{670, 50, 670},
                           Case{50, -50, 0}}) {
         SCOPED_TRACE(testing::Message() << c.fromLeftEdge << " by " << c.step);
-        session.lines.AF0 = float(720 - c.fromLeftEdge);
+        state.lines.AF0 = float(720 - c.fromLeftEdge);
         session.moveLine("AF0", c.step);
-        EXPECT_EQ(session.lines.AF0, float(720 - c.toLeftEdge));
+        EXPECT_EQ(state.lines.AF0, float(720 - c.toLeftEdge));
         EXPECT_EQ(view.shownLines.value("AF0"), float(720 - c.toLeftEdge));
     }
     session.moveLine("XY9", 1); // no such line
@@ -39,20 +39,20 @@ TEST_F(JumpSessionSite, ALandingLineMovedOnInfoIsMeasured)
 {
     session.takeOverCoordinates(defaultSiteTexts());
     session.moveLandingLineAndMeasure("AF0", 1);
-    EXPECT_EQ(session.lines.AF0, 359.0f);
+    EXPECT_EQ(state.lines.AF0, 359.0f);
     EXPECT_EQ(view.shownLines.value("AF0"), 359.0f);
     EXPECT_EQ(view.landingLine, QStringList({"upper", "359"}));
     EXPECT_EQ(view.listing.size(), 28);
     const auto landingPoint = [this](float skiLength) {
-        return QStringList({common::formatFixed(double(session.calculation.S_SF) - skiLength, 3),
-                            common::formatFixed(session.calculation.XF, 2),
-                            common::formatFixed(session.calculation.YF, 2)});
+        return QStringList({common::formatFixed(double(state.calculation.S_SF) - skiLength, 3),
+                            common::formatFixed(state.calculation.XF, 2),
+                            common::formatFixed(state.calculation.YF, 2)});
     };
-    EXPECT_EQ(view.landingPoint, landingPoint(session.appSettings.SkiLength));
+    EXPECT_EQ(view.landingPoint, landingPoint(state.appSettings.SkiLength));
     EXPECT_TRUE(view.landingPoint[0].startsWith("55,")) << view.landingPoint[0].toStdString();
 
     // The shown distance leaves the ski length out.
-    session.appSettings.SkiLength = 0.5f;
+    state.appSettings.SkiLength = 0.5f;
     session.moveLandingLineAndMeasure("BF0", 50);
     EXPECT_EQ(view.landingLine, QStringList({"lower", "310"}));
     EXPECT_EQ(view.landingPoint, landingPoint(0.5f));
@@ -60,15 +60,15 @@ TEST_F(JumpSessionSite, ALandingLineMovedOnInfoIsMeasured)
     // A step past the picture's edge is not taken, not even in part, and nothing is measured.
     const QStringList shown = view.landingPoint;
     view.listing.clear();
-    session.lines.BF0 = 30;
+    state.lines.BF0 = 30;
     session.moveLandingLineAndMeasure("BF0", 50);
-    EXPECT_EQ(session.lines.BF0, 30.0f);
+    EXPECT_EQ(state.lines.BF0, 30.0f);
     EXPECT_TRUE(view.listing.isEmpty());
 
     // A failing measuring moves the line but keeps the shown landing point.
-    session.site = jump::SiteGeometry{};
+    state.site = jump::SiteGeometry{};
     EXPECT_THROW(session.moveLandingLineAndMeasure("AF0", -10), common::RuntimeError);
-    EXPECT_EQ(session.lines.AF0, 369.0f);
+    EXPECT_EQ(state.lines.AF0, 369.0f);
     EXPECT_EQ(view.landingLine, QStringList({"upper", "369"}));
     EXPECT_EQ(view.landingPoint, shown);
 }
@@ -78,15 +78,15 @@ TEST_F(JumpSessionSite, TakeOverAppliesTheLanguageAndSaysSoOnlyWhenEveryTextPars
     jump::SiteTexts texts = defaultSiteTexts();
     texts[4] = "40.5";
     EXPECT_THROW(session.takeOverCoordinates(texts), common::RuntimeError);
-    EXPECT_EQ(session.site.XCA, 66.6f);
-    EXPECT_EQ(session.site.XB3, 0.0f);
-    EXPECT_FALSE(session.coordinatesTakenOver);
+    EXPECT_EQ(state.site.XCA, 66.6f);
+    EXPECT_EQ(state.site.XB3, 0.0f);
+    EXPECT_FALSE(state.coordinatesTakenOver);
     EXPECT_TRUE(view.events.isEmpty());
     EXPECT_TRUE(view.status.isEmpty());
 
     session.takeOverCoordinates(defaultSiteTexts());
-    EXPECT_EQ(session.site.XB6, 70.0f);
-    EXPECT_TRUE(session.coordinatesTakenOver);
+    EXPECT_EQ(state.site.XB6, 70.0f);
+    EXPECT_TRUE(state.coordinatesTakenOver);
     EXPECT_EQ(view.events, QStringList{"language"});
     EXPECT_EQ(view.status, messageTexts[settings::MessageText::CoordinatesTakenOver]);
     EXPECT_EQ(view.statusShown_ms, 15000);
@@ -96,12 +96,12 @@ TEST_F(JumpSessionSite, CalibrationAfterAYesShowsAndTakesOverBothCameras)
 {
     jump::SiteTexts texts = defaultSiteTexts();
     texts[6] = "55"; // buoy 4 apart from buoy 3
-    session.lines.AB4 = 380;
-    session.lines.AB6 = 480;
+    state.lines.AB4 = 380;
+    state.lines.AB6 = 480;
 
     messages.answerNo();
     session.calibrate(texts, "0,001");
-    EXPECT_EQ(session.site.XCA, 0.0f);
+    EXPECT_EQ(state.site.XCA, 0.0f);
     EXPECT_TRUE(view.coordinates[0].isEmpty());
 
     messages.answerYes();
@@ -112,8 +112,8 @@ TEST_F(JumpSessionSite, CalibrationAfterAYesShowsAndTakesOverBothCameras)
     EXPECT_EQ(view.coordinates[2], "85,0000228881836"); // camera B from the start-up lines
     EXPECT_TRUE(view.coordinates[4].isEmpty());         // the buoys are shown as typed
     // The cameras taken over as shown.
-    EXPECT_EQ(session.site.XCA, float(common::parseFloat(view.coordinates[0])));
-    EXPECT_EQ(session.site.XB4, 55.0f);
+    EXPECT_EQ(state.site.XCA, float(common::parseFloat(view.coordinates[0])));
+    EXPECT_EQ(state.site.XB4, 55.0f);
     EXPECT_EQ(view.events, QStringList({"language", "language"}));
 }
 
@@ -121,9 +121,9 @@ TEST_F(JumpSessionSite, OpeningRestoresTheSiteAndBuoyLinesOfTheLastMeasuredFirst
 {
     session.SettingsfromDB(); // an empty project: nothing
     EXPECT_EQ(view.shownLines.size(), 0);
-    EXPECT_FALSE(session.coordinatesTakenOver);
+    EXPECT_FALSE(state.coordinatesTakenOver);
 
-    jump::ProjectTable& table = session.table;
+    jump::ProjectTable& table = state.table;
     table.append();
     table.field("XCA1").setFloat(61.5);
     table.field("YB61").setFloat(-2.5);
@@ -132,23 +132,23 @@ TEST_F(JumpSessionSite, OpeningRestoresTheSiteAndBuoyLinesOfTheLastMeasuredFirst
     table.field("AF1").setInteger(400);
     table.append();
     table.refresh();
-    session.site.XB4 = 40; // buoy 4 is not kept
+    state.site.XB4 = 40; // buoy 4 is not kept
 
     session.SettingsfromDB();
     EXPECT_EQ(view.coordinates[0], "61,5");
     EXPECT_EQ(view.coordinates[1], "0");
     EXPECT_EQ(view.coordinates[9], "-2,5");
     EXPECT_TRUE(view.coordinates[6].isEmpty());
-    EXPECT_EQ(session.site.XCA, 61.5f);
-    EXPECT_EQ(session.site.YB6, -2.5f);
-    EXPECT_EQ(session.site.XB4, 40.0f);
-    EXPECT_EQ(session.lines.AB3, 171.0f);
+    EXPECT_EQ(state.site.XCA, 61.5f);
+    EXPECT_EQ(state.site.YB6, -2.5f);
+    EXPECT_EQ(state.site.XB4, 40.0f);
+    EXPECT_EQ(state.lines.AB3, 171.0f);
     EXPECT_EQ(view.shownLines.value("AB3"), 171.0f);
     EXPECT_EQ(view.shownLines.value("BB6"), 533.0f);
     EXPECT_EQ(view.shownLines.size(), 4);
-    EXPECT_EQ(session.lines.AF0, 360.0f); // the landing lines stay
-    EXPECT_EQ(session.lines.AB4, 360.0f);
-    EXPECT_TRUE(session.coordinatesTakenOver);
+    EXPECT_EQ(state.lines.AF0, 360.0f); // the landing lines stay
+    EXPECT_EQ(state.lines.AB4, 360.0f);
+    EXPECT_TRUE(state.coordinatesTakenOver);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_F(JumpSessionTest, TimeFaultMarksTheJumpAndRanksAnew)
     EXPECT_EQ(column("WeiteMax"), QStringList({"45,3", "46,0"}));
     EXPECT_EQ(view.topTen, QStringList({"#01  46,0m  Maier", "#02  45,3m  Huber"}));
     EXPECT_EQ(view.timeFaultMarks, 1);
-    EXPECT_EQ(session.table.position(), 0); // the jumper found again after the reopening
+    EXPECT_EQ(state.table.position(), 0); // the jumper found again after the reopening
 }
 
 TEST_F(JumpSessionTest, TopTenLeavesTheFirstRowOfTheCurrentName)
@@ -40,10 +40,10 @@ TEST_F(JumpSessionTest, TopTenLeavesTheFirstRowOfTheCurrentName)
     addJumper("1", "Huber", {"40,0"});
     addJumper("2", "Maier", {"42,0"});
     addJumper("3", "Huber", {"45,0"});
-    session.table.moveTo(2);
+    state.table.moveTo(2);
     session.rankAnew();
     EXPECT_EQ(view.topTen, QStringList({"#01  45,0m  Huber", "#02  42,0m  Maier"}));
-    EXPECT_EQ(session.table.position(), 0);
+    EXPECT_EQ(state.table.position(), 0);
 }
 
 TEST_F(JumpSessionTest, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
@@ -53,7 +53,7 @@ TEST_F(JumpSessionTest, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     addJumper("8", "Maier", {"", "47,1"});
     addJumper("9", "Kurz", {"", " T"});
 
-    session.table.moveTo(1);
+    state.table.moveTo(1);
     messages.answerNo();
     session.deleteJumper();
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Maier", "Kurz"}));
@@ -65,7 +65,7 @@ TEST_F(JumpSessionTest, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Kurz"}));
     EXPECT_TRUE(view.topTen.isEmpty()); // ranked anew without him
 
-    session.table.moveTo(0); // no jump made: gone without a question
+    state.table.moveTo(0); // no jump made: gone without a question
     session.deleteJumper();
     EXPECT_EQ(column("Name"), QStringList({"Kurz"}));
     EXPECT_EQ(messages.questions().size(), 2);
@@ -77,32 +77,34 @@ TEST_F(JumpSessionTest, ExportGoesToTheFolderAndSaysWhere)
     QDir(dir.path()).mkdir("Save");
     addJumper("7", "Huber");
     addJumper("8", "Maier");
-    session.table.first();
+    state.table.first();
+    state.appSettings.DatabaseFolder = folder;
 
     messages.answerFile(std::nullopt);
-    session.exportJumpers(folder);
+    session.exportJumpers();
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_TRUE(view.status.isEmpty());
 
     messages.answerFile(dir.filePath("elsewhere/list.txt"));
-    session.exportJumpers(folder);
+    session.exportJumpers();
     const QList<QByteArray> lines = testing_support::readBytes(folder + "list.txt").split('\n');
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[8], "8;Maier;;;;;;;;;;;;;;;;;\r");
     EXPECT_TRUE(view.status.contains(QDir::toNativeSeparators(folder + "list.txt")));
-    EXPECT_EQ(session.table.position(), 1); // left on the last row
+    EXPECT_EQ(state.table.position(), 1); // left on the last row
 }
 
 TEST_F(JumpSessionTest, ImportAddsTheNamesOfTheChosenFile)
 {
     addJumper("7", "Huber");
     testing_support::writeBytes(dir.filePath("names.txt"), "Maier\r\nSchmidt\r\n");
+    state.appSettings.DatabaseFolder = dir.path();
     messages.answerFile(std::nullopt);
-    session.importJumpers(dir.path());
+    session.importJumpers();
     EXPECT_EQ(column("Nummer"), QStringList{"7"});
 
     messages.answerFile(dir.filePath("names.txt"));
-    session.importJumpers(dir.path());
+    session.importJumpers();
     EXPECT_EQ(column("Nummer"), QStringList({"7", "08", "09"}));
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Maier", "Schmidt"}));
 }
@@ -113,13 +115,13 @@ TEST_F(JumpSessionTest, StarterListOfEveryJumperLeavesTheFirstRow)
     addJumper("1", "Huber");
     addJumper("2", "Maier", {"", "12,5"});
     QTextDocument document;
-    session.buildStarterList(document, "Cup", QDate(2026, 7, 4));
+    session.buildStarterList(document, QDate(2026, 7, 4));
     const QStringList lines = document.toPlainText().split('\n');
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines[2], QString::fromUtf8("• Cup •"));
     EXPECT_EQ(lines[7], lists::starterListLine(testing_support::jumper(
                             "2", "Maier", "", {"", "12,5", "", "", "", "12,5"})));
-    EXPECT_EQ(session.table.position(), 0);
+    EXPECT_EQ(state.table.position(), 0);
 }
 
 } // namespace
@@ -135,16 +137,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(board.isValid());
-        ASSERT_TRUE(QDir(dir.path()).mkpath("Save/Cup"));
-        session.programDir = dir.path() + '/';
-        session.projectName = "Cup";
-        jump::takeOver(session.site, defaultSiteTexts());
-        session.coordinatesTakenOver = true;
-        session.appSettings.DisplayKind = settings::DisplayKind::Led;
+        ASSERT_TRUE(QDir(program.path()).mkpath("Save/Cup"));
+        state.projectName = "Cup";
+        jump::takeOver(state.site, defaultSiteTexts());
+        state.coordinatesTakenOver = true;
+        state.appSettings.DisplayKind = settings::DisplayKind::Led;
         scoreboard::SerialSettings line;
         line.CommPort = board.slavePath();
-        session.scoreboard.line().configure(line);
-        session.scoreboard.line().open();
+        state.scoreboard.line().configure(line);
+        state.scoreboard.line().open();
     }
 
     QByteArray boardBytes(int count) { return board.takeBytes(std::size_t(count)); }
@@ -160,25 +161,25 @@ TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePictu
     session.calculate(1);
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
 
-    const jump::Jumper huber = jump::jumperAt(session.table, 0);
+    const jump::Jumper huber = jump::jumperAt(state.table, 0);
     EXPECT_EQ(huber.jump(1).distance.text(), "55,3");
     EXPECT_EQ(huber.best.text(), "55,3");
     EXPECT_EQ(huber.jump(1).site.XCA, 66.6f);
     EXPECT_EQ(huber.jump(1).lines.AF0, 360);
-    EXPECT_EQ(huber.jump(1).XF, double(session.calculation.XF));
+    EXPECT_EQ(huber.jump(1).XF, double(state.calculation.XF));
     EXPECT_EQ(view.topTen, QStringList{"#01  55,3m  Huber"});
     EXPECT_FALSE(view.listing.isEmpty());
     EXPECT_NE(view.buoy4, "-");
 
     EXPECT_EQ(view.distance, QStringList({"55.3 m", "181 ft"}));
-    EXPECT_EQ(session.announcement.words(),
+    EXPECT_EQ(state.announcement.words(),
               (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
     EXPECT_EQ(view.events, QStringList({"display time", "stop", "start"}));
-    EXPECT_EQ(session.pictureKey, "7-Huber-1");
+    EXPECT_EQ(state.pictureKey, "7-Huber-1");
     // The jump picture, on an empty still frame without a camera picture.
     EXPECT_EQ(view.stillFrame.size(), QSize(720, 576));
-    EXPECT_TRUE(QFile::exists(dir.filePath("Save/Cup/7-Huber-1.jpg")));
+    EXPECT_TRUE(QFile::exists(program.filePath("Save/Cup/7-Huber-1.jpg")));
 }
 
 TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
@@ -200,23 +201,23 @@ TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
 
 TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne)
 {
-    session.appSettings.DisplayKind = settings::DisplayKind::Mechanical; // sent whatever the board
+    state.appSettings.DisplayKind = settings::DisplayKind::Mechanical; // sent whatever the board
     addJumper("7", "Huber", {"45,3"});
     session.chooseJumper("7");
 
     session.storeInvalid(2);
-    const jump::Jumper huber = jump::jumperAt(session.table, 0);
+    const jump::Jumper huber = jump::jumperAt(state.table, 0);
     EXPECT_TRUE(huber.jump(2).distance.isInvalid());
     EXPECT_EQ(huber.jump(2).XF, 0.0);
     EXPECT_EQ(huber.jump(2).site.XCA, 66.6f);
     EXPECT_EQ(huber.best.text(), "45,3");
     EXPECT_EQ(view.distance, QStringList({"0 m", "0 ft"}));
-    EXPECT_EQ(session.announcement.words(),
+    EXPECT_EQ(state.announcement.words(),
               (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
     EXPECT_EQ(view.events, QStringList({"display time", "stop", "start", "Berechnen off"}));
-    EXPECT_EQ(session.pictureKey, "7-Huber-2");
-    EXPECT_TRUE(QFile::exists(dir.filePath("Save/Cup/7-Huber-2.jpg")));
+    EXPECT_EQ(state.pictureKey, "7-Huber-2");
+    EXPECT_TRUE(QFile::exists(program.filePath("Save/Cup/7-Huber-2.jpg")));
 
     messages.answerYes();
     session.storeInvalid(2);
@@ -239,9 +240,9 @@ TEST_F(JumpSessionMeasuring, TheTypedDisplayTimeIsTakenBeforeMeasuringAndKeptInT
         EXPECT_EQ(view.displayTime_ms, c.displayTime_ms) << c.typed;
     }
     // No number: nothing is measured, stored or shown.
-    session.table.edit();
-    session.table.field("Weite1").setText("");
-    session.table.post();
+    state.table.edit();
+    state.table.field("Weite1").setText("");
+    state.table.post();
     view.typedDisplaySeconds = "2,5";
     view.displayTime_ms = -1;
     view.listing.clear();
@@ -254,13 +255,13 @@ TEST_F(JumpSessionMeasuring, TheTypedDisplayTimeIsTakenBeforeMeasuringAndKeptInT
 
 TEST_F(JumpSessionMeasuring, BeforeATakeOverAFailedRunSaysWhereToTakeTheCoordinatesOver)
 {
-    session.site = {};
-    session.coordinatesTakenOver = false;
+    state.site = {};
+    state.coordinatesTakenOver = false;
     const QString error = testing_support::errorOf([&] { session.calculate(1); });
     EXPECT_TRUE(error.contains("Einstellungen")) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromUtf8("Übernehmen"))) << error.toStdString();
     EXPECT_FALSE(view.listing.isEmpty()); // how far the run got
-    EXPECT_EQ(session.table.rowCount(), 0);
+    EXPECT_EQ(state.table.rowCount(), 0);
 }
 
 } // namespace

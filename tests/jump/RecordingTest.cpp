@@ -49,18 +49,17 @@ protected:
         restart(QStringLiteral("[Anzeige]\nPort=%1\nArt=%2\nMeter=%3\n")
                     .arg(board.slavePath(), mechanical ? "1" : "0", metresFirst ? "1" : "0"));
         createProject("Cup");
-        ASSERT_TRUE(form->session.table.isOpen());
+        ASSERT_TRUE(state().table.isOpen());
         form->takeOverButton->click(); // the default coordinates: 55,3 m with the initial lines
-        ASSERT_EQ(form->session.site.XCA, 66.6f);
+        ASSERT_EQ(state().site.XCA, 66.6f);
     }
 
     // Adds jumpers as the jumper list does, then stores the given distance texts.
     void addJumper(const QString& number, const QString& name,
                    std::initializer_list<const char*> distances = {})
     {
-        jump::appendJumpers(form->session.table,
-                            {testing_support::jumper(number, name, QString())});
-        jump::ProjectTable& table = form->session.table;
+        jump::appendJumpers(state().table, {testing_support::jumper(number, name, QString())});
+        jump::ProjectTable& table = state().table;
         table.last();
         table.edit();
         int n = 1;
@@ -89,7 +88,7 @@ protected:
 
     QString stored(const QString& number, const QString& field)
     {
-        jump::ProjectTable& table = form->session.table;
+        jump::ProjectTable& table = state().table;
         for (int i = 0; i < table.rowCount(); ++i) {
             if (table.textAt(i, "Nummer") == number)
                 return table.textAt(i, field);
@@ -114,7 +113,7 @@ TEST_F(RecordingTest, BerechnenStoresShowsAnnouncesSendsAndEndsTheDisplayTime)
     form->calculateButton->click(); // no jumper yet: the jump lands in a new row
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
 
-    jump::ProjectTable& table = form->session.table;
+    jump::ProjectTable& table = state().table;
     ASSERT_EQ(table.rowCount(), 1);
     EXPECT_EQ(table.textAt(0, "Weite1"), "55,3");
     EXPECT_EQ(table.textAt(0, "WeiteMax"), "55,3");
@@ -125,14 +124,14 @@ TEST_F(RecordingTest, BerechnenStoresShowsAnnouncesSendsAndEndsTheDisplayTime)
     EXPECT_EQ(table.field("AF1").asInteger(), 360);
     EXPECT_EQ(table.field("AB31").asInteger(), 180);
     EXPECT_EQ(table.field("BB61").asInteger(), 540);
-    EXPECT_EQ(table.field("XF1").asFloat(), double(form->session.calculation.XF));
+    EXPECT_EQ(table.field("XF1").asFloat(), double(state().calculation.XF));
     EXPECT_NEAR(table.field("YF1").asFloat(), -5.10, 0.01);
     EXPECT_TRUE(table.field("Bild1").isNull());
     EXPECT_EQ(form->topTenList->toPlainText(), "#01  55,3m  ");
 
     EXPECT_EQ(form->Label_Weite->text(), "55.3 m");
     EXPECT_EQ(form->otherUnitLabel->text(), "181 ft");
-    EXPECT_EQ(form->session.announcement.words(),
+    EXPECT_EQ(state().announcement.words(),
               (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
     EXPECT_EQ(distanceColour(), kLime);
@@ -161,7 +160,7 @@ TEST_F(RecordingTest, BerechnenOnAStoredJumpAsksBeforeOverwriting)
     EXPECT_EQ(stored("9", "Weite1"), "47,1");
     EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
     EXPECT_EQ(form->otherUnitLabel->text(), "-");
-    EXPECT_EQ(form->session.calculation.WeiteM, "55.3"); // the new calculation is there
+    EXPECT_EQ(state().calculation.WeiteM, "55.3"); // the new calculation is there
     EXPECT_TRUE(form->calculationListing->toPlainText().startsWith("S_B3B6: 30"));
     EXPECT_EQ(boardBytes(0), "");
     EXPECT_NE(distanceColour(), kLime);
@@ -187,7 +186,7 @@ TEST_F(RecordingTest, AFailureEndsTheActionBeforeAnythingIsStoredOrShown)
     form->AnzTime->setText("2,5");
     form->calculateButton->click();
     form->AnzTime->setText("30");
-    form->session.lines.AB6 = form->session.lines.AB3; // no scale for camera A
+    state().lines.AB6 = state().lines.AB3; // no scale for camera A
     form->invalidButton->click();
     EXPECT_EQ(messages.errors(), (QStringList{"'2,5' ist kein gültiger Integerwert",
                                               "Gleitkommadivision durch Null"}));
@@ -210,9 +209,9 @@ TEST_F(RecordingTest, WordsThatDoNotPlayAreSkippedAndTheJumpGoesOnToBoardAndPict
     const QString empty = programDir.filePath("Language/Deutsch/leer.wav");
     ASSERT_TRUE(QFile::remove(empty));
     QStringList started;
-    QObject::connect(&form->session.announcement, &scoreboard::Announcement::wordStarted,
+    QObject::connect(&state().announcement, &scoreboard::Announcement::wordStarted,
                      [&](const QString& file) { started << QFileInfo(file).fileName(); });
-    QSignalSpy ended(&form->session.announcement, &scoreboard::Announcement::sequenceEnded);
+    QSignalSpy ended(&state().announcement, &scoreboard::Announcement::sequenceEnded);
 
     form->calculateButton->click();
     EXPECT_EQ(stored("7", "Weite1"), "55,3");
@@ -242,7 +241,7 @@ TEST_F(RecordingTest, UngueltigSendsBlankForANewJumpAndZeroForAnOverwrittenOne)
     EXPECT_EQ(stored("7", "WeiteMax"), "45,3");
     EXPECT_EQ(form->Label_Weite->text(), "0 m");
     EXPECT_EQ(form->otherUnitLabel->text(), "0 ft");
-    EXPECT_EQ(form->session.announcement.words(),
+    EXPECT_EQ(state().announcement.words(),
               (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
     EXPECT_EQ(distanceColour(), kLime);
@@ -270,11 +269,11 @@ TEST_F(RecordingTest, ZeitfehlerMarksTheStoredTextAndTheBestDistanceSkipsIt)
     addJumper("9", "Meier");
     chooseJumper("9");
     // Jump 1 a little shorter, jumps 2 and 3 the same distance.
-    form->session.lines.AF0 = 350;
+    state().lines.AF0 = 350;
     form->calculateButton->click();
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a4 c7");
     const QString shorter = stored("9", "Weite1");
-    form->session.lines.AF0 = 360;
+    state().lines.AF0 = 360;
     for (int jump : {2, 3}) {
         chooseJump(jump);
         form->calculateButton->click();
@@ -328,7 +327,7 @@ TEST_F(RecordingTest, FeetFirstShowsSendsAndAnnouncesFeet)
     EXPECT_EQ(stored("7", "WeiteMax"), "105,2");
     EXPECT_EQ(form->Label_Weite->text(), "181 ft");
     EXPECT_EQ(form->otherUnitLabel->text(), "55.3 m");
-    EXPECT_EQ(form->session.announcement.words(),
+    EXPECT_EQ(state().announcement.words(),
               (scoreboard::Words{"1", "8", "1", "leer", "leer", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "61 b8 c1");
 }
@@ -355,7 +354,7 @@ TEST_F(RecordingTest, NumberPadPlusAndMinusStepThroughTheJumpers)
     for (const Step& step : steps) {
         press(step.key);
         EXPECT_EQ(form->jumperSelector->currentText(), step.number);
-        EXPECT_EQ(form->session.table.field("Nummer").text(), step.number);
+        EXPECT_EQ(state().table.field("Nummer").text(), step.number);
         EXPECT_EQ(form->jumpSelector->currentText(), step.jump) << step.number;
         EXPECT_EQ(form->Label_Weite->text(), step.shown) << step.number;
     }
@@ -368,25 +367,25 @@ TEST_F(RecordingTest, NumberPadPlusAndMinusStepThroughTheJumpers)
     EXPECT_EQ(form->jumpSelector->currentText(), "1");
     EXPECT_EQ(form->jumperName->text(), "B");
     EXPECT_EQ(form->Label_Weite->text(), "40,0 m");
-    EXPECT_EQ(form->session.pictureKey, "2-B-1");
+    EXPECT_EQ(state().pictureKey, "2-B-1");
 }
 
 TEST_F(RecordingTest, OpeningAProjectWithoutMeasuredFirstJumpsRestoresNothing)
 {
     startProject();
     addJumper("7", "Huber", {"", "45,3"});
-    form->session.table.edit();
-    form->session.table.field("XCA2").setFloat(12.5); // a later jump does not count
-    form->session.table.refresh();
-    const QString path = form->session.table.filePath();
+    state().table.edit();
+    state().table.field("XCA2").setFloat(12.5); // a later jump does not count
+    state().table.refresh();
+    const QString path = state().table.filePath();
     restart(QString());
     messages.answerFile(path);
     form->openProjectItem->trigger();
     EXPECT_TRUE(messages.errors().isEmpty());
-    EXPECT_EQ(form->session.projectName, "Cup");
+    EXPECT_EQ(state().projectName, "Cup");
     EXPECT_EQ(form->Edit_XCA->text(), "66,6");
-    EXPECT_EQ(form->session.site.XCA, 0.0f);
-    EXPECT_EQ(form->session.lines.AB3, 180.0f);
+    EXPECT_EQ(state().site.XCA, 0.0f);
+    EXPECT_EQ(state().lines.AB3, 180.0f);
 }
 
 TEST_F(RecordingTest, KeysBeforeAProjectIsOpenFailAtTheTable)

@@ -3,6 +3,7 @@
 #include "jump/ui/TForm1.h"
 #include "lists/StarterList.h"
 #include "settings/Language.h"
+#include "tests/jump/JumpSessionState.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
@@ -34,19 +35,20 @@ using jump::TForm1;
 // A main window in a program folder of its own, with the project Cup open.
 class TForm1Lists : public ::testing::Test {
 protected:
+    jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
     void openProject()
     {
         form = std::make_unique<TForm1>(messageTexts, platform);
-        form->session.table.create(programDir.filePath("Save/Cup.db"));
-        form->session.projectName = "Cup";
+        state().table.create(programDir.filePath("Save/Cup.db"));
+        state().projectName = "Cup";
         form->showPageControl();
     }
     QString saveFolder() const { return programDir.filePath("Save") + '/'; }
     QStringList column(const char* field) const
     {
         QStringList texts;
-        for (int i = 0; i < form->session.table.rowCount(); ++i)
-            texts << form->session.table.textAt(i, field);
+        for (int i = 0; i < state().table.rowCount(); ++i)
+            texts << state().table.textAt(i, field);
         return texts;
     }
 
@@ -88,17 +90,17 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
 
     // The row picked in the grid is the one deleted.
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
-    EXPECT_EQ(form->session.table.position(), 1);
+    EXPECT_EQ(state().table.position(), 1);
     form->deleteJumperButton->click();
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Schmidt"}));
 
     messages.answerFile(std::nullopt);
     form->exportButton->click();
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
-    form->session.table.first();
+    state().table.first();
     form->exportButton->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(form->session.table.position(), 1); // left on the last row
+    EXPECT_EQ(state().table.position(), 1); // left on the last row
     EXPECT_EQ(QDir(saveFolder()).entryList({"*.txt"}), QStringList{"list.txt"});
     const QList<QByteArray> lines = readBytes(saveFolder() + "list.txt").split('\n');
     ASSERT_EQ(lines.size(), 10);
@@ -112,12 +114,12 @@ TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     openProject();
     const char* rows[][3] = {{"7", "Huber", ""}, {"8", "Maier", "47,1"}, {"9", "Kurz", " T"}};
     for (const auto& row : rows) {
-        jump::appendJumpers(form->session.table, {testing_support::jumper(row[0], row[1], "")});
-        form->session.table.last();
-        form->session.table.edit();
-        form->session.table.field("Weite2").setText(row[2]);
-        form->session.table.field("WeiteMax").setText(row[2]);
-        form->session.table.post();
+        jump::appendJumpers(state().table, {testing_support::jumper(row[0], row[1], "")});
+        state().table.last();
+        state().table.edit();
+        state().table.field("Weite2").setText(row[2]);
+        state().table.field("WeiteMax").setText(row[2]);
+        state().table.post();
     }
     form->session.rankAnew();
     ASSERT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier");
@@ -173,16 +175,15 @@ TEST_F(TForm1Lists, FailuresOfTheListToolsAreShown)
     messages.answerFile(programDir.filePath("missing.txt"));
     form->importButton->click();
     EXPECT_EQ(messages.errors().size(), 2);
-    EXPECT_EQ(form->session.table.rowCount(), 0);
+    EXPECT_EQ(state().table.rowCount(), 0);
 }
 
 TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
 {
     openProject();
-    jump::appendJumpers(form->session.table,
-                        {testing_support::jumper("1", "Huber", "Deutschland")});
-    jump::appendJumpers(form->session.table, {testing_support::jumper("2", "Maier", "Polen")});
-    form->session.table.moveTo(1);
+    jump::appendJumpers(state().table, {testing_support::jumper("1", "Huber", "Deutschland")});
+    jump::appendJumpers(state().table, {testing_support::jumper("2", "Maier", "Polen")});
+    state().table.moveTo(1);
     form->jumpSelector->setCurrentText("3");
 
     form->pages->setCurrentWidget(form->printPage);
@@ -191,7 +192,7 @@ TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
     EXPECT_EQ(preview[2], QString::fromUtf8("• Cup •"));
     EXPECT_EQ(preview[5], lists::starterListHeader());
     EXPECT_EQ(preview[7], lists::starterListLine(testing_support::jumper("2", "Maier", "Polen")));
-    EXPECT_EQ(form->session.table.position(), 0);
+    EXPECT_EQ(state().table.position(), 0);
     EXPECT_EQ(form->jumpSelector->currentText(), "1");
 
     const QString pdf = programDir.filePath("starterlist.pdf");
@@ -209,24 +210,24 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
     testing_support::ScopedLocale locale("de_DE");
     openProject();
     for (const char* name : {"Huber", "Maier", "Huber"})
-        jump::appendJumpers(form->session.table, {testing_support::jumper("", name, "")});
+        jump::appendJumpers(state().table, {testing_support::jumper("", name, "")});
     const char* best[] = {"9,5", "47,1", "3,0"};
     for (int i = 0; i < 3; ++i) {
-        form->session.table.moveTo(i);
-        form->session.table.edit();
-        form->session.table.field("WeiteMax").setText(best[i]);
-        form->session.table.post();
+        state().table.moveTo(i);
+        state().table.edit();
+        state().table.field("WeiteMax").setText(best[i]);
+        state().table.post();
     }
     form->session.rankAnew();
     EXPECT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
-    EXPECT_EQ(form->session.table.position(), 0); // the first row of the name that was current
+    EXPECT_EQ(state().table.position(), 0); // the first row of the name that was current
 }
 
 TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
 {
     openProject();
     for (const char* number : {"7", "8"})
-        jump::appendJumpers(form->session.table, {testing_support::jumper(number, "", "")});
+        jump::appendJumpers(state().table, {testing_support::jumper(number, "", "")});
     form->pages->setCurrentWidget(form->overviewPage);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
     form->pages->setCurrentWidget(form->generalPage);
@@ -244,7 +245,7 @@ TEST_F(TForm1Lists, StartsInEnglishAndKeepsItWhenTheNewLanguageHasNoFile)
     EXPECT_EQ(form->addJumperButton->text(), "Add");
     EXPECT_EQ(form->pages->tabText(form->pages->indexOf(form->overviewPage)), "Overview");
 
-    form->session.appSettings.LanguageName = "Klingonisch";
+    state().appSettings.LanguageName = "Klingonisch";
     form->takeOverButton->click();
     EXPECT_TRUE(messages.errors().isEmpty());
     EXPECT_EQ(form->addJumperButton->text(), "Add");

@@ -1,4 +1,5 @@
 #include "jump/ui/TForm1.h"
+#include "tests/jump/JumpSessionState.h"
 
 #include "tests/support/GstPlatform.h"
 #include "tests/support/ManualPauseClock.h"
@@ -45,6 +46,7 @@ double cpuSeconds()
 // board's pauses take no real time.
 class TForm1Scoreboard : public ::testing::Test {
 protected:
+    jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
     void SetUp() override
     {
         ASSERT_TRUE(programDir.isValid());
@@ -68,7 +70,7 @@ protected:
         ini.close();
         form = std::make_unique<TForm1>(messageTexts, platform);
         clock.clear();
-        form->session.scoreboard.line().setClock(clock);
+        state().scoreboard.line().setClock(clock);
     }
 
     testing_support::TemporaryProgramDir programDir;
@@ -77,14 +79,14 @@ protected:
     settings::MessageTexts messageTexts;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
     std::unique_ptr<TForm1> form;
-    ManualPauseClock clock{[this] { return !form->session.scoreboard.line().SendInProgress(); }};
+    ManualPauseClock clock{[this] { return !state().scoreboard.line().SendInProgress(); }};
 };
 
 TEST_F(TForm1Scoreboard, StartUpOpensThePortOfTheSettingsFile)
 {
     start(board.slavePath(), false);
-    EXPECT_TRUE(form->session.scoreboard.line().isOpen());
-    EXPECT_EQ(form->session.scoreboard.line().settings().CommPort, board.slavePath());
+    EXPECT_TRUE(state().scoreboard.line().isOpen());
+    EXPECT_EQ(state().scoreboard.line().settings().CommPort, board.slavePath());
 }
 
 TEST_F(TForm1Scoreboard, EachMenuItemReachesTheBoard)
@@ -99,7 +101,7 @@ TEST_F(TForm1Scoreboard, EachMenuItemReachesTheBoard)
         {&TForm1::displayTestItem, "9Yi8Xh7Wg6Vf5Ue4Td3Sc2Rb1Qa0P`?Zj"},
     };
     start(board.slavePath(), false);
-    form->session.calculation.WeiteM = QStringLiteral("45.3");
+    state().calculation.WeiteM = QStringLiteral("45.3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
         board.clear();
@@ -132,7 +134,7 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
 {
     start(board.slavePath(), true);
     // The cable is pulled in the middle of real pauses.
-    form->session.scoreboard.line().setClock(scoreboard::PauseClock::eventLoop());
+    state().scoreboard.line().setClock(scoreboard::PauseClock::eventLoop());
     QTimer::singleShot(300, form.get(), [this] { board.hangUp(); });
     bool timerRan = false;
     QTimer::singleShot(600, form.get(), [&] { timerRan = true; });
@@ -143,7 +145,7 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
     EXPECT_LT(sending.elapsed(), 10000);
     PseudoTerminal::runEvents(700);
     EXPECT_TRUE(timerRan);
-    EXPECT_FALSE(form->session.scoreboard.line().isOpen());
+    EXPECT_FALSE(state().scoreboard.line().isOpen());
 
     // Idle means no live picture either: the camera's own cost is not the board's.
     form->session.cameraOff();

@@ -3,6 +3,7 @@
 #include "scoreboard/SerialLine.h"
 #include "settings/AppSettings.h"
 #include "settings/ui/TForm_Settings.h"
+#include "tests/jump/JumpSessionState.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
@@ -29,6 +30,7 @@ using jump::TForm1;
 // A main window in a program folder of its own with the installed language files.
 class MainWindowSettings : public ::testing::Test {
 protected:
+    jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
     MainWindowSettings()
     {
         for (const char* language : {"Deutsch", "English"}) {
@@ -125,7 +127,7 @@ TEST_F(MainWindowSettings, CancelAfterALanguageChangeKeepsTheWindowsLanguageUnti
         QTest::keyClicks(language, "English");
         control<QPushButton>(&dialog, "BitBtn2")->click();
     });
-    EXPECT_EQ(form->session.appSettings.LanguageName, "English");
+    EXPECT_EQ(state().appSettings.LanguageName, "English");
     EXPECT_EQ(form->optionsMenu->title(), "Optionen");
     closeWithYes();
     form.reset();
@@ -139,17 +141,17 @@ TEST_F(MainWindowSettings, OkSetsTheSerialLineAndTheSkiLengthEntersTheNextCalcul
     start();
     form->takeOverButton->click(); // the default coordinates
     form->session.measure();
-    const float bare = form->session.calculation.S_SF;
+    const float bare = state().calculation.S_SF;
     openSettings([&](settings::TForm_Settings& dialog) {
         control<QLineEdit>(&dialog, "Edit2")->setText("0,5");
         control<QComboBox>(&dialog, "CBBaud")->setCurrentText("19200");
         control<QPushButton>(&dialog, "BitBtn1")->click();
     });
-    EXPECT_EQ(form->session.appSettings.SerialLine.BaudRate, 19200u);
-    EXPECT_EQ(form->session.scoreboard.line().settings(), form->session.appSettings.SerialLine);
-    EXPECT_EQ(form->session.appSettings.SkiLength, 0.5f);
+    EXPECT_EQ(state().appSettings.SerialLine.BaudRate, 19200u);
+    EXPECT_EQ(state().scoreboard.line().settings(), state().appSettings.SerialLine);
+    EXPECT_EQ(state().appSettings.SkiLength, 0.5f);
     form->session.measure();
-    EXPECT_NEAR(form->session.calculation.S_SF, bare + 0.5f, 1e-4);
+    EXPECT_NEAR(state().calculation.S_SF, bare + 0.5f, 1e-4);
     EXPECT_TRUE(messages.errors().isEmpty());
 }
 
@@ -169,8 +171,8 @@ TEST_P(CameraPosition, SurveyExampleOverwritesTheCameraCoordinates)
     form->Edit_XCA->setText(number("66.6"));
     setBuoys({"40", "0", "55", "0", "70", "0"});
     form->radiansPerPixelEdit->setText(number("0.001"));
-    form->session.lines.AB4 = 380;
-    form->session.lines.AB6 = 480;
+    state().lines.AB4 = 380;
+    state().lines.AB6 = 480;
     messages.answerYes();
     form->positionButton->click();
     EXPECT_EQ(messages.questions(),
@@ -178,12 +180,12 @@ TEST_P(CameraPosition, SurveyExampleOverwritesTheCameraCoordinates)
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(' ').toStdString();
     EXPECT_EQ(form->Edit_XCA->text(), number("16.6522598266602"));
     EXPECT_EQ(form->Edit_YCA->text(), number("15.2370204925537"));
-    EXPECT_NEAR(form->session.site.XCA, 16.65, 0.01);
-    EXPECT_NEAR(form->session.site.YCA, 15.24, 0.01);
-    EXPECT_EQ(form->session.site.XB4, 55.0f);
+    EXPECT_NEAR(state().site.XCA, 16.65, 0.01);
+    EXPECT_NEAR(state().site.YCA, 15.24, 0.01);
+    EXPECT_EQ(state().site.XB4, 55.0f);
     // Camera B from the start-up lower lines.
     EXPECT_EQ(form->Edit_XCB->text(), number("85.0000228881836"));
-    EXPECT_EQ(form->session.site.YCB, float(common::parseFloat(form->Edit_YCB->text())));
+    EXPECT_EQ(state().site.YCB, float(common::parseFloat(form->Edit_YCB->text())));
 }
 
 TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
@@ -193,8 +195,8 @@ TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
     messages.answerNo();
     form->positionButton->click();
     EXPECT_EQ(cameraTexts(), before);
-    EXPECT_EQ(form->session.site.XCA, 0.0f);
-    EXPECT_EQ(form->session.site.XB6, 0.0f);
+    EXPECT_EQ(state().site.XCA, 0.0f);
+    EXPECT_EQ(state().site.XB6, 0.0f);
 
     // The default texts put buoy 4 on buoy 3.
     form->Edit_XCA->setText(number("66.6"));
@@ -203,15 +205,15 @@ TEST_P(CameraPosition, NoChangesNothingAndAFaultKeepsTheCameraEdits)
     form->positionButton->click();
     EXPECT_EQ(messages.errors(), QStringList{"Ungültige Gleitkommaoperation"});
     EXPECT_EQ(cameraTexts(), QStringList({number("66.6"), "40", "40", "40"}));
-    EXPECT_FLOAT_EQ(form->session.site.XCA, 66.6f);
-    EXPECT_EQ(form->session.site.XB6, 70.0f);
+    EXPECT_FLOAT_EQ(state().site.XCA, 66.6f);
+    EXPECT_EQ(state().site.XB6, 70.0f);
 
     form->radiansPerPixelEdit->setText("x");
     setBuoys({"40", "0", "55", "0", "70", "0"});
     messages.answerYes();
     form->positionButton->click();
     EXPECT_EQ(messages.errors().last(), "'x' ist kein gültiger Gleitkommawert");
-    EXPECT_EQ(form->session.site.XB4, 55.0f);
+    EXPECT_EQ(state().site.XB4, 55.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CameraPosition, ::testing::Values("en_US", "de_DE"));

@@ -56,9 +56,11 @@ protected:
     // Runs the menu item; `during` acts on the shown dialog and closes it.
     void run(const std::function<void(TForm_Settings&)>& during)
     {
-        TForm_Settings dialog(settings, messageTexts, programDir(),
-                              {[this](const SerialSettings& line) { configured.push_back(line); },
-                               [this] { ++mainLanguageApplied; }});
+        TForm_Settings dialog(
+            settings, messageTexts, programDir(),
+            {[this](const SerialSettings& line) { configured.push_back(line); },
+             [this] { ++mainLanguageApplied; },
+             [this](const settings::AppSettings& changed) { settings = changed; }});
         QTimer::singleShot(0, &dialog, [&] { during(dialog); });
         dialog.execute();
     }

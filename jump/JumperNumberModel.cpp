@@ -1,4 +1,4 @@
-#include "jump/ui/JumperNumberModel.h"
+#include "jump/JumperNumberModel.h"
 
 #include "jump/ProjectTable.h"
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "jump/JumpSession.h"
+
+namespace jump {
+
+// What a test sets up and looks at inside a session: its parts' state, by the names the
+// use cases give it.
+struct JumpSessionState {
+    explicit JumpSessionState(JumpSession& session)
+        : programDir(session.programDir_), appSettings(session.appSettings_),
+          table(session.project_.table), projectName(session.project_.name),
+          openFolder(session.project_.openFolder), jumperNumber(session.project_.jumperNumber),
+          currentJump(session.project_.currentJump), pictureKey(session.project_.pictureKey),
+          site(session.measuring_.site), lines(session.measuring_.lines),
+          calculation(session.measuring_.calculation),
+          coordinatesTakenOver(session.measuring_.coordinatesTakenOver),
+          scoreboard(session.board_.scoreboard), announcement(session.board_.announcement),
+          frames(session.camera_.frames), stillFrame(session.camera_.stillFrame),
+          liveVideoShown(session.camera_.liveVideoShown),
+          captureConfig(session.camera_.captureConfig)
+    {
+    }
+
+    const QString& programDir;
+    settings::AppSettings& appSettings;
+    ProjectTable& table;
+    QString& projectName;
+    QString& openFolder;
+    QString& jumperNumber;
+    int& currentJump;
+    QString& pictureKey;
+    SiteGeometry& site;
+    LinePositions& lines;
+    Triangulation& calculation;
+    bool& coordinatesTakenOver;
+    scoreboard::Scoreboard& scoreboard;
+    scoreboard::Announcement& announcement;
+    pictures::JumpFrames& frames;
+    QImage& stillFrame;
+    bool& liveVideoShown;
+    capture::TGraphConfig& captureConfig;
+};
+
+} // namespace jump
