@@ -1,6 +1,7 @@
 #include "jump/JumpSession.h"
 
 #include "capture/GstMediaPlatform.h"
+#include "common/ActionGuard.h"
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
@@ -13,7 +14,6 @@
 #include "jump/Project.h"
 #include "lists/JumperExport.h"
 #include "lists/JumperList.h"
-#include "lists/StarterList.h"
 #include "lists/TopTen.h"
 #include "settings/Language.h"
 
@@ -74,6 +74,24 @@ JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts, QS
     QObject::connect(&table, &ProjectTable::currentRowChanged, &table, showJumperName);
     QObject::connect(&table, &ProjectTable::rowChanged, &table, showJumperName);
     QObject::connect(&table, &ProjectTable::rowsReset, &table, showJumperName);
+
+    const auto timer = [](QTimer& target, int interval_ms, auto handler) {
+        target.setInterval(interval_ms);
+        target.setSingleShot(true);
+        QObject::connect(&target, &QTimer::timeout, &target,
+                         [handler] { common::guarded(handler); });
+    };
+    timer(camera_.frozenFrameTimer, 500, [this] { showFrozenFrame(); });
+    timer(camera_.cameraOffTimer, 4000, [this] { stopFreeze(); });
+    QTimer& displayTimer = board_.displayTimer;
+    displayTimer.setInterval(10000);
+    // The settings may change the display kind while a distance is on display, so the end of
+    // the display time switches off the board that is configured then.
+    QObject::connect(&displayTimer, &QTimer::timeout, &displayTimer,
+                     [this] { applyDisplaySettings(); });
+    board_.scoreboard.attachDisplayTimer(displayTimer);
+    QObject::connect(&board_.scoreboard, &scoreboard::Scoreboard::displayTimeOver, &displayTimer,
+                     [this] { view_.displayTimeOver(); });
 }
 
 void JumpSession::startUp()
@@ -139,11 +157,9 @@ void JumpSession::frameGrabbed(const QImage& bitmap)
     camera_.frames.bitmapGrabbed(bitmap);
 }
 
-void JumpSession::attachDisplayTimer(QTimer& timer)
+void JumpSession::useCaptions(const QString& settingsTab, const QString& takeOver)
 {
-    board_.scoreboard.attachDisplayTimer(timer);
-    QObject::connect(&board_.scoreboard, &scoreboard::Scoreboard::displayTimeOver, &timer,
-                     [this] { view_.displayTimeOver(); });
+    captions_ = {settingsTab, takeOver};
 }
 
 void JumpSession::moveLine(const QString& lineId, int step)
@@ -250,7 +266,9 @@ void JumpSession::openProject(const QString& path, const QString& name)
     SettingsfromDB();
     project_.name = name;
     view_.showProject(name);
-    view_.showStarterList();
+    view_.showStarterList(project_.name, jumpers(project_.table));
+    // The restore moved to the last measured row: the first jumper comes back, on jump 1.
+    selectFirstJumper();
     rankAnew();
     showSelectedJump();
 }
@@ -314,7 +332,7 @@ void JumpSession::measure()
         throw common::RuntimeError(
             error.text() + QStringLiteral("\n\n") +
             texts_[settings::MessageText::TakeCoordinatesOver].arg(
-                view_.settingsTabCaption(), view_.takeOverCaption().remove(QLatin1Char('&'))));
+                captions_.settingsTab, QString(captions_.takeOver).remove(QLatin1Char('&'))));
     }
     showBuoy4Check();
 }
@@ -404,8 +422,20 @@ void JumpSession::showSelectedJump()
 void JumpSession::takeDisplayTime()
 {
     // Kept within the timer's range: a display time of thousands of hours is no wrap-around.
-    const qint64 interval_ms = qint64(common::parseInt(view_.displaySeconds())) * 1000;
-    view_.setDisplayTime(int(std::clamp<qint64>(interval_ms, 0, std::numeric_limits<int>::max())));
+    const qint64 interval_ms = qint64(common::parseInt(appSettings_.DisplaySeconds)) * 1000;
+    board_.displayTimer.setInterval(
+        int(std::clamp<qint64>(interval_ms, 0, std::numeric_limits<int>::max())));
+}
+
+void JumpSession::typeDisplaySeconds(const QString& seconds)
+{
+    appSettings_.DisplaySeconds = seconds;
+}
+
+void JumpSession::startDisplayTime()
+{
+    view_.showDistanceOnDisplay();
+    board_.displayTimer.start();
 }
 
 void JumpSession::calculate(int n)
@@ -417,7 +447,7 @@ void JumpSession::calculate(int n)
         !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, true)))
         return;
     saveJump(n);
-    view_.stopDisplayTime();
+    board_.displayTimer.stop();
     showCalculatedDistance();
     if (appSettings_.MetresFirst) {
         // The spoken number is the distance as shown, to one decimal.
@@ -427,7 +457,7 @@ void JumpSession::calculate(int n)
         playsound(common::parseFloat(measuring_.calculation.WeiteFt));
         sendDistance(measuring_.calculation.WeiteFt);
     }
-    view_.startDisplayTime();
+    startDisplayTime();
     saveJumpPicture();
 }
 
@@ -446,7 +476,7 @@ void JumpSession::storeInvalid(int n)
     if (overwritten &&
         !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, false)))
         return;
-    view_.stopDisplayTime();
+    board_.displayTimer.stop();
     saveJump(n);
     showCalculatedDistance();
     playsound(0);
@@ -455,7 +485,7 @@ void JumpSession::storeInvalid(int n)
         board_.scoreboard.sendZero();
     else
         board_.scoreboard.sendBlank();
-    view_.startDisplayTime();
+    startDisplayTime();
     view_.disableCalculateUntilDisplayTimeOver();
     saveJumpPicture();
 }
@@ -473,13 +503,12 @@ void JumpSession::saveJump(int n)
 void JumpSession::loadSettings()
 {
     appSettings_ = settings::loadini(programDir_, board_.scoreboard.line().settings());
-    view_.showSettings(appSettings_.DisplaySeconds, appSettings_.DisplayTimerInterval_ms,
-                       appSettings_.LensCorrection);
+    board_.displayTimer.setInterval(appSettings_.DisplayTimerInterval_ms);
+    view_.showSettings(appSettings_.DisplaySeconds, appSettings_.LensCorrection);
 }
 
 void JumpSession::saveSettings()
 {
-    appSettings_.DisplaySeconds = view_.displaySeconds();
     settings::saveini(programDir_, appSettings_);
 }
 
@@ -548,14 +577,15 @@ void JumpSession::cameraOn()
 {
     camera_.frames.CameraOn = 1;
     camera_.stillFrame = QImage();
-    camera_.frozenFrameDue = false;
+    camera_.frozenFrameTimer.stop();
+    camera_.cameraOffTimer.stop();
     camera_.liveVideoShown = true;
     view_.showCameraOn();
 }
 
 void JumpSession::cameraOff()
 {
-    if (camera_.frozenFrameDue)
+    if (camera_.frozenFrameTimer.isActive())
         showFrozenFrame();
     // Off from the live video: its last frame becomes the still picture, as after Stop.
     if (camera_.frames.CameraOn == 1 && camera_.liveVideoShown) {
@@ -563,7 +593,7 @@ void JumpSession::cameraOff()
         showFrozenFrame();
     }
     camera_.frames.CameraOn = 0;
-    camera_.frozenFrameDue = false;
+    camera_.cameraOffTimer.stop();
     camera_.liveVideoShown = false;
     view_.showCameraOff();
 }
@@ -579,14 +609,15 @@ void JumpSession::stopCamera()
     camera_.frames.freeze();
     if (camera_.frames.loadNewest(camera_.stillFrame))
         view_.showStillFrame(camera_.stillFrame);
-    camera_.frozenFrameDue = true;
     camera_.liveVideoShown = false;
-    view_.startFreeze();
+    view_.showStillPanel();
+    camera_.frozenFrameTimer.start();
+    camera_.cameraOffTimer.start();
 }
 
 void JumpSession::showFrozenFrame()
 {
-    camera_.frozenFrameDue = false;
+    camera_.frozenFrameTimer.stop();
     showStillFrame(camera_.frames.showFrozen(camera_.stillFrame));
 }
 
@@ -732,9 +763,14 @@ void JumpSession::importJumpers()
     appendJumpers(project_.table, lists::importedJumpers(jumpers(project_.table), *chosen));
 }
 
-void JumpSession::buildStarterList(QTextDocument& document, const QDate& today)
+void JumpSession::showStarterList()
 {
-    lists::buildStarterList(document, project_.name, today, jumpers(project_.table));
+    view_.showStarterList(project_.name, jumpers(project_.table));
+    selectFirstJumper();
+}
+
+void JumpSession::selectFirstJumper()
+{
     project_.table.first();
     project_.currentJump = 1;
     view_.selectJump(project_.currentJump);

@@ -19,14 +19,12 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
 
 class QAbstractItemModel;
-class QDate;
-class QTextDocument;
-class QTimer;
 
 namespace jump {
 
@@ -57,6 +55,11 @@ public:
     void setLensCorrection(bool on);
     // The language texts of the settings' language applied to the window.
     void applyLanguage();
+    // The captions, as the language words them, of the settings tab and of the button that
+    // takes the coordinates over: a failed measuring before a take-over names them.
+    void useCaptions(const QString& settingsTab, const QString& takeOver);
+    // The display time typed, in seconds: taken for the next display, saved at closing.
+    void typeDisplaySeconds(const QString& seconds);
 
     // The project's jumpers for the grid, one line per row, and their start numbers for the
     // jumper selector; both follow the project as it changes.
@@ -70,10 +73,6 @@ public:
     // A grabbed frame arrived; one that cannot be written is missing from the store, which
     // the still frame's label tells.
     void frameGrabbed(const QImage& bitmap);
-    // The display time of a shown distance runs on `timer`; its end switches the board off
-    // and is shown.
-    void attachDisplayTimer(QTimer& timer);
-
     // A line button of "Kamera": moves line `lineId` by `step` pixels of its left edge, or
     // not at all when the edge would leave the picture.
     void moveLine(const QString& lineId, int step);
@@ -225,9 +224,9 @@ public:
     // Adds the names of the file chosen in the open dialog, which starts in the settings'
     // save folder.
     void importJumpers();
-    // The starter list of every jumper (`druckansicht`); the table is left on its first row
-    // and jump 1 selected, not shown.
-    void buildStarterList(QTextDocument& document, const QDate& today);
+    // "Druckansicht" shown: the starter list of every jumper; the table is left on its first
+    // row and jump 1 selected, not shown.
+    void showStarterList();
 
 private:
     // Test set-ups reach the parts below through it, and nothing else does.
@@ -256,6 +255,7 @@ private:
     // The scoreboard and the voice.
     struct BoardPart {
         explicit BoardPart(std::function<QString()> soundFolder);
+        QTimer displayTimer; // a distance on display, until the display time is over
         scoreboard::Scoreboard scoreboard;
         scoreboard::SoundPlayer soundPlayer;
         scoreboard::Announcement announcement;
@@ -266,8 +266,10 @@ private:
         // The frame counters, the ring of stored frames and the camera state.
         pictures::JumpFrames frames;
         QImage stillFrame; // the picture a jump picture is drawn on, never drawn on itself
-        // After Stop, until the frozen frame is shown or the camera goes on or off.
-        bool frozenFrameDue = false;
+        // After Stop: the frozen frame is due when the first runs out, the camera goes off
+        // when the second does.
+        QTimer frozenFrameTimer;
+        QTimer cameraOffTimer;
         // The still frame's panel is down, so the live video shows.
         bool liveVideoShown = true;
         // The capture control's configuration: read from the settings file at start-up,
@@ -284,11 +286,18 @@ private:
     void showBuoy4Check();
     void showCalculatedDistance();
     void showStillFrame(bool loaded);
+    void startDisplayTime();
+    // The first row current and its jump 1 selected, not shown.
+    void selectFirstJumper();
 
     JumpView& view_;
     const settings::MessageTexts& texts_;
     const QString programDir_;
     settings::AppSettings appSettings_;
+    struct Captions {
+        QString settingsTab = QStringLiteral("Einstellungen");
+        QString takeOver = QStringLiteral("&Speichern");
+    } captions_;
     ProjectPart project_;
     MeasuringPart measuring_;
     BoardPart board_;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "capture/GraphConfig.h"
+#include "jump/values/Jump.h"
 #include "jump/values/LinePositions.h"
 #include "jump/values/SiteGeometry.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace jump {
 
@@ -27,12 +30,8 @@ public:
     virtual void showPassingStatus(const QString& message, int shown_ms) = 0;
     // The texts of the language file `languageName` applied anew.
     virtual void applyLanguageTexts(const QString& languageName) = 0;
-    // The settings read at start-up: the display time as typed, the display timer's interval
-    // and the lens correction.
-    virtual void showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
-                              bool lensCorrection) = 0;
-    // The display time as typed now.
-    virtual QString displaySeconds() const = 0;
+    // The settings read at start-up: the display time as typed and the lens correction.
+    virtual void showSettings(const QString& displaySeconds, bool lensCorrection) = 0;
 
     // A project created or opened, named `name`: in the title, with its pages shown.
     virtual void showProject(const QString& name) = 0;
@@ -44,8 +43,9 @@ public:
     virtual void showJumperName(const QString& name) = 0;
     // The jump selector shows jump `n` (1 to 5).
     virtual void selectJump(int n) = 0;
-    // The starter list built anew for "Druckansicht".
-    virtual void showStarterList() = 0;
+    // The starter list of the project `projectName` for "Druckansicht", built anew.
+    virtual void showStarterList(const QString& projectName,
+                                 const std::vector<Jumper>& jumpers) = 0;
 
     // A line at `value`: its panel over the picture and its label on "Kamera".
     virtual void showLine(const QString& lineId, float value) = 0;
@@ -60,18 +60,12 @@ public:
     virtual void showListing(const QStringList& lines) = 0;
     // The buoy 4 check of the last triangulation; "-" while there is none.
     virtual void showBuoy4Check(const QString& text) = 0;
-    // Where the coordinates are taken over: the settings tab's and the button's captions.
-    virtual QString settingsTabCaption() const = 0;
-    virtual QString takeOverCaption() const = 0;
 
     // A distance just measured: in the first unit and in the other; a stored one with "-" as
     // the other.
     virtual void showDistance(const QString& first, const QString& second) = 0;
-    // The display time of the next display.
-    virtual void setDisplayTime(int interval_ms) = 0;
-    // A distance on display, until the display time is over.
-    virtual void startDisplayTime() = 0;
-    virtual void stopDisplayTime() = 0;
+    // A distance on display, until the display time is over: in its colour.
+    virtual void showDistanceOnDisplay() = 0;
     // The display time is over and the board off: the distance loses its colour and
     // "Berechnen" is enabled again.
     virtual void displayTimeOver() = 0;
@@ -81,20 +75,16 @@ public:
     virtual void showStillFrame(const QImage& picture) = 0;
     // Lets go of the picture shown, so that the next jump picture can reuse its memory.
     virtual void releaseStillFrame() = 0;
-    // A picture from a file: the still frame's panel up over the live video.
+    // A picture from a file or the frame after Stop: the still frame's panel up over the live
+    // video.
     virtual void showStillPanel() = 0;
     // "Bild entfernen": no still frame, its panel down.
     virtual void removeStillFrame() = 0;
     // The still frame's label: its number and the frames missing next to it.
     virtual void showFrameLabel(const QString& text) = 0;
-    // After Stop: the still frame's panel up, the frozen frame due in a moment
-    // (JumpSession::showFrozenFrame), the camera off a while later (JumpSession::stopFreeze).
-    virtual void startFreeze() = 0;
-    // Camera on: nothing pending from a Stop, the live video runs with no still frame over it
-    // and "Kamera An" is disabled.
+    // Camera on: the live video runs with no still frame over it and "Kamera An" is disabled.
     virtual void showCameraOn() = 0;
-    // Camera off: nothing pending from a Stop, the live video stops, the still frame's panel
-    // is up and "Kamera An" enabled.
+    // Camera off: the live video stops, the still frame's panel is up and "Kamera An" enabled.
     virtual void showCameraOff() = 0;
     // Camera B's offset on "Info"; empty without it.
     virtual void showCameraBOffset(const QString& text) = 0;

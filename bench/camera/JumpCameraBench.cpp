@@ -197,7 +197,7 @@ BENCHMARK(BM_GstLaunchEverySecondFrame)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// Stop's still picture after TimerShow's 500 ms: one stored 720 x 576 frame loaded and shown.
+// Stop's still picture after half a second: one stored 720 x 576 frame loaded and shown.
 void BM_StillPictureShown(benchmark::State& state)
 {
     application();
@@ -206,7 +206,7 @@ void BM_StillPictureShown(benchmark::State& state)
     talvoro.storeFramesAndTurnCameraOff();
     for (auto _ : state) {
         form.session.stopCamera();
-        form.TimerShowTimer();
+        form.session.showFrozenFrame();
         form.stillImage->repaint();
     }
 }
@@ -220,7 +220,7 @@ void BM_StepShown(benchmark::State& state)
     jump::TForm1& form = *talvoro.form;
     talvoro.storeFramesAndTurnCameraOff();
     form.session.stopCamera();
-    form.TimerShowTimer();
+    form.session.showFrozenFrame();
     bool back = true;
     for (auto _ : state) {
         back ? form.session.stepBack() : form.session.stepForward();

@@ -88,10 +88,7 @@ void TForm1::buildTimers()
         target->setObjectName(QLatin1String(name));
         target->setInterval(interval_ms);
     };
-    timer(Timer1, "Timer1", 10000);
     timer(Timer, "Timer", 200);
-    timer(TimerStop, "TimerStop", 4000);
-    timer(TimerShow, "TimerShow", 500);
 }
 
 void TForm1::onClick(QAbstractButton* button, std::function<void()> action)
@@ -113,6 +110,8 @@ void TForm1::connectActions()
     connectRecordingActions();
     connectCameraActions();
     connect(generalTabs, &QTabWidget::currentChanged, this, [this] { showLinesForTab(); });
+    connect(AnzTime, &QLineEdit::textChanged, this,
+            [this](const QString& seconds) { session.typeDisplaySeconds(seconds); });
     // Closing a selector's list leaves no control focused, so number-pad keys that follow
     // act on the window and not on the selection.
     for (DropDownComboBox* selector : {jumperSelector, jumpSelector})

@@ -108,9 +108,9 @@ public:
     void Button2Click();
 
     // --- Scoreboard and spoken distance, the session's.
-    // A stored distance is on display: Box_Weite bright green and Timer1 started. When the
-    // display time is over the board goes off and displayTimeOver runs.
-    void startDisplayTime() override;
+    // A stored distance is on display: Box_Weite bright green. When the display time is over
+    // the board goes off and displayTimeOver runs.
+    void showDistanceOnDisplay() override;
     // Box_Weite gets its normal colour back and "Berechnen" is enabled again.
     void displayTimeOver() override;
 
@@ -143,8 +143,6 @@ public:
     // Every rendered frame; every second one is asked for as the next stored frame.
     void capFrameRendered();
     void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
-    // After Stop: the frozen frame is due.
-    void TimerShowTimer();
     // The capture control starts a moment after start-up.
     void TimerTimer();
     // The chosen devices' settings dialogs, listed on "Info"; a double-click opens one.
@@ -181,11 +179,8 @@ public:
     QMenu* helpMenu = nullptr; // "?"
     QAction* infoItem = nullptr;
 
-    // --- Timers, all stopped at start.
-    QTimer* Timer1 = nullptr;    // display time of a shown distance
-    QTimer* Timer = nullptr;     // applies a stored capture configuration once
-    QTimer* TimerStop = nullptr; // camera off after Stop
-    QTimer* TimerShow = nullptr; // shows the frozen frame
+    // --- Timer, stopped at start.
+    QTimer* Timer = nullptr; // applies a stored capture configuration once
 
     // --- Outer page control, hidden until a project is open.
     QTabWidget* pages = nullptr;
@@ -286,37 +281,30 @@ signals:
 
 protected:
     void showProject(const QString& name) override;
-    void showStarterList() override;
+    void showStarterList(const QString& projectName, const std::vector<Jumper>& jumpers) override;
     void showTopTen(const QStringList& lines) override;
     void markShownDistanceTimeFault() override;
     void showStatus(const QString& message) override;
     void showPassingStatus(const QString& message, int shown_ms) override;
     // Applies the language file's texts (Menu, Sheet, Box, Table, Label, Button, Strings).
     void applyLanguageTexts(const QString& languageName) override;
-    void showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
-                      bool lensCorrection) override;
-    QString displaySeconds() const override;
+    void showSettings(const QString& displaySeconds, bool lensCorrection) override;
     void showLine(const QString& lineId, float value) override;
     void showLandingLine(Strip strip, const QString& value) override;
     void showLandingPoint(const QString& distance, const QString& x, const QString& y) override;
     void showCoordinate(std::size_t field, const QString& text) override;
     void showListing(const QStringList& lines) override;
     void showBuoy4Check(const QString& text) override;
-    QString settingsTabCaption() const override;
-    QString takeOverCaption() const override;
     void showDistance(const QString& first, const QString& second) override;
     void showCurrentRow(int position) override;
     void showJumperName(const QString& name) override;
     void selectJump(int n) override;
-    void setDisplayTime(int interval_ms) override;
-    void stopDisplayTime() override;
     void disableCalculateUntilDisplayTimeOver() override;
     void showStillFrame(const QImage& picture) override;
     void showFrameLabel(const QString& text) override;
     void releaseStillFrame() override;
     void showStillPanel() override;
     void removeStillFrame() override;
-    void startFreeze() override;
     void showCameraOn() override;
     void showCameraOff() override;
     void showCameraBOffset(const QString& text) override;

@@ -52,8 +52,7 @@ void TForm1::buildCapture()
 
 void TForm1::connectCameraActions()
 {
-    for (QTimer* timer : {Timer, TimerStop, TimerShow})
-        timer->setSingleShot(true);
+    Timer->setSingleShot(true);
     onClick(cameraOnButton, [this] { session.cameraOn(); });
     onClick(cameraOffButton, [this] { session.cameraOff(); });
     onClick(bStop, [this] { session.stopCamera(); });
@@ -64,8 +63,6 @@ void TForm1::connectCameraActions()
     auto onTimeout = [this](QTimer* timer, void (TForm1::*handler)()) {
         common::onSignal(timer, &QTimer::timeout, this, [this, handler] { (this->*handler)(); });
     };
-    onTimeout(TimerShow, &TForm1::TimerShowTimer);
-    common::onSignal(TimerStop, &QTimer::timeout, this, [this] { session.stopFreeze(); });
     onTimeout(Timer, &TForm1::TimerTimer);
     cap->OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
     cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
@@ -78,8 +75,6 @@ void TForm1::connectCameraActions()
 
 void TForm1::showCameraOn()
 {
-    TimerStop->stop();
-    TimerShow->stop();
     cap->StartPreview();
     clearPicture();
     Label_Frame->clear(); // no still frame while the live video runs
@@ -94,8 +89,6 @@ void TForm1::showCameraOn()
 
 void TForm1::showCameraOff()
 {
-    TimerStop->stop();
-    TimerShow->stop();
     cap->StopPreview();
     stillPanel->show();
     Box_Bild->setPalette(QPalette());
@@ -124,19 +117,6 @@ void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
     // A frame that cannot be written is missing from the store; the still picture's caption
     // tells of it.
     session.frameGrabbed(bitmap);
-}
-
-void TForm1::startFreeze()
-{
-    stillPanel->show();
-    TimerStop->start();
-    TimerShow->start();
-}
-
-void TForm1::TimerShowTimer()
-{
-    TimerShow->stop();
-    session.showFrozenFrame();
 }
 
 void TForm1::showStillFrame(const QImage& picture)

@@ -6,6 +6,7 @@
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
 #include "jump/ui/DropDownComboBox.h"
+#include "lists/StarterList.h"
 #include "lists/ui/StarterListPrinting.h"
 
 #include <QComboBox>
@@ -92,7 +93,12 @@ void TForm1::showStatus(const QString& message)
 
 void TForm1::druckansicht()
 {
-    session.buildStarterList(*starterList->document(), QDate::currentDate());
+    session.showStarterList();
+}
+
+void TForm1::showStarterList(const QString& projectName, const std::vector<Jumper>& jumpers)
+{
+    lists::buildStarterList(*starterList->document(), projectName, QDate::currentDate(), jumpers);
 }
 
 void TForm1::Button2Click()

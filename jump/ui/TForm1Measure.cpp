@@ -40,14 +40,4 @@ void TForm1::showBuoy4Check(const QString& text)
     Label_Boje4->setText(text);
 }
 
-QString TForm1::settingsTabCaption() const
-{
-    return generalTabs->tabText(generalTabs->indexOf(settingsTab));
-}
-
-QString TForm1::takeOverCaption() const
-{
-    return takeOverButton->text();
-}
-
 } // namespace jump

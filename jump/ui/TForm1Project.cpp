@@ -31,9 +31,4 @@ void TForm1::showProject(const QString& name)
     showPageControl();
 }
 
-void TForm1::showStarterList()
-{
-    druckansicht();
-}
-
 } // namespace jump

@@ -70,20 +70,10 @@ void TForm1::ComboBox2Change()
     session.selectJump(jumpSelector->currentIndex() + 1);
 }
 
-void TForm1::setDisplayTime(int interval_ms)
-{
-    Timer1->setInterval(interval_ms);
-}
-
 void TForm1::showDistance(const QString& first, const QString& second)
 {
     Label_Weite->setText(first);
     otherUnitLabel->setText(second);
-}
-
-void TForm1::stopDisplayTime()
-{
-    Timer1->stop();
 }
 
 void TForm1::disableCalculateUntilDisplayTimeOver()

@@ -13,11 +13,6 @@ namespace jump {
 
 void TForm1::connectScoreboard()
 {
-    // The settings dialog may change the display kind while a distance is on display, so
-    // the end of the display time switches off the board that is configured then.
-    connect(Timer1, &QTimer::timeout, this, [this] { session.applyDisplaySettings(); });
-    session.attachDisplayTimer(*Timer1);
-
     auto menuItem = [this](QAction* item, void (JumpSession::*action)()) {
         common::onSignal(item, &QAction::triggered, this, [this, action] { (session.*action)(); });
     };
@@ -26,12 +21,11 @@ void TForm1::connectScoreboard()
     menuItem(showDistanceItem, &JumpSession::sendLastDistance);
 }
 
-void TForm1::startDisplayTime()
+void TForm1::showDistanceOnDisplay()
 {
     QPalette lime = Box_Weite->palette();
     lime.setColor(QPalette::Window, QColor(0, 255, 0));
     Box_Weite->setPalette(lime);
-    Timer1->start();
 }
 
 void TForm1::displayTimeOver()

@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 
@@ -22,17 +24,10 @@
 
 namespace jump {
 
-void TForm1::showSettings(const QString& displaySeconds, int displayTimerInterval_ms,
-                          bool lensCorrection)
+void TForm1::showSettings(const QString& displaySeconds, bool lensCorrection)
 {
     AnzTime->setText(displaySeconds);
-    Timer1->setInterval(displayTimerInterval_ms);
     CheckBox_Linse->setChecked(lensCorrection);
-}
-
-QString TForm1::displaySeconds() const
-{
-    return AnzTime->text();
 }
 
 void TForm1::Einstellungen1Click()
@@ -63,6 +58,8 @@ void TForm1::applyLanguageTexts(const QString& languageName)
     }
     fitNumberColumn();
     showStartHint();
+    session.useCaptions(generalTabs->tabText(generalTabs->indexOf(settingsTab)),
+                        takeOverButton->text());
 }
 
 void TForm1::fitNumberColumn()

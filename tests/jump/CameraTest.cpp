@@ -105,11 +105,11 @@ TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
     // Until the still frame is due, the last live one stands in for the video.
     EXPECT_EQ(numberOf(form->shownPicture()), 119);
     EXPECT_FALSE(form->stillImage->pixmap().isNull());
-    EXPECT_EQ(form->TimerShow->interval(), 500);
-    EXPECT_EQ(form->TimerStop->interval(), 4000);
-    ASSERT_TRUE(form->TimerShow->isActive() && form->TimerStop->isActive());
-    render(5); // still storing until TimerStop
-    form->TimerShowTimer();
+    EXPECT_EQ(state().frozenFrameTimer.interval(), 500);
+    EXPECT_EQ(state().cameraOffTimer.interval(), 4000);
+    ASSERT_TRUE(state().frozenFrameTimer.isActive() && state().cameraOffTimer.isActive());
+    render(5); // still storing until the camera goes off
+    form->session.showFrozenFrame();
     EXPECT_EQ(numberOf(form->shownPicture()), 119);
     EXPECT_FALSE(form->stillImage->pixmap().isNull());
     EXPECT_EQ(form->Label_Frame->text(), "Frame 119 (missing 120)");
@@ -142,22 +142,22 @@ TEST_F(CameraTest, CameraOnOrOffEndsAPendingFreeze)
 {
     render(10);
     form->bStop->click();
-    form->TimerShowTimer();
+    form->session.showFrozenFrame();
     pressPad(Qt::Key_Asterisk); // within the four seconds
-    EXPECT_FALSE(form->TimerStop->isActive());
+    EXPECT_FALSE(state().cameraOffTimer.isActive());
     EXPECT_TRUE(cameraLooksOn());
 
     // Off right after Stop: the still picture is shown at once, nothing stays pending.
     render(2);
     form->bStop->click();
     form->cameraOffButton->click();
-    EXPECT_FALSE(form->TimerShow->isActive() || form->TimerStop->isActive());
+    EXPECT_FALSE(state().frozenFrameTimer.isActive() || state().cameraOffTimer.isActive());
     EXPECT_TRUE(cameraLooksOff());
     EXPECT_EQ(numberOf(form->shownPicture()), 12);
 
     // The Stop key works with the camera off: the newest stored frame, then off once more.
     pressPad(Qt::Key_5);
-    form->TimerShowTimer();
+    form->session.showFrozenFrame();
     EXPECT_EQ(numberOf(form->shownPicture()), 12);
     form->session.stopFreeze();
     EXPECT_TRUE(cameraLooksOff());
@@ -272,7 +272,7 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     ASSERT_TRUE(QTest::qWaitFor([&] { return state().frames.store().exists(4); }, 30000));
 
     form->bStop->click();
-    form->TimerShowTimer();
+    form->session.showFrozenFrame();
     const int frozen = state().frames.ShownFrame;
     ASSERT_GE(frozen, 4);
     form->bLeft->click();

@@ -41,11 +41,15 @@ TEST_F(JumpSessionCamera, StopFreezesOnTheNewestFrameAndTheStepsWalkTheRing)
     session.stopCamera();
     // Until the frozen frame is due, the newest stored one stands in for the video.
     EXPECT_EQ(numberOf(view.stillFrame), 119);
-    EXPECT_EQ(view.events, QStringList{"freeze"});
+    EXPECT_EQ(view.events, QStringList{"still panel"});
     EXPECT_TRUE(view.frameLabel.isEmpty());
+    EXPECT_EQ(state.frozenFrameTimer.interval(), 500);
+    EXPECT_EQ(state.cameraOffTimer.interval(), 4000);
+    EXPECT_TRUE(state.frozenFrameTimer.isActive() && state.cameraOffTimer.isActive());
 
     render(5); // the camera goes on storing until it is off
     session.showFrozenFrame();
+    EXPECT_FALSE(state.frozenFrameTimer.isActive());
     EXPECT_EQ(state.frames.ShownFrame, 119);
     EXPECT_EQ(numberOf(view.stillFrame), 119);
     EXPECT_EQ(view.frameLabel, "Frame 119 (missing 120)");
@@ -71,7 +75,7 @@ TEST_F(JumpSessionCamera, WithNothingStoredStopAndTheStepsShowNoPicture)
     session.stepForward();
     EXPECT_TRUE(view.stillFrame.isNull());
     EXPECT_TRUE(state.stillFrame.isNull());
-    EXPECT_EQ(view.events, QStringList{"freeze"});
+    EXPECT_EQ(view.events, QStringList{"still panel"});
 }
 
 TEST_F(JumpSessionCamera, OffLeavesTheLastLiveOrTheFrozenFrameAndOnNumbersOn)
@@ -94,7 +98,8 @@ TEST_F(JumpSessionCamera, OffLeavesTheLastLiveOrTheFrozenFrameAndOnNumbersOn)
     session.cameraOff();
     EXPECT_EQ(numberOf(view.stillFrame), 202);
     EXPECT_EQ(view.frameLabel, "Frame 202");
-    EXPECT_EQ(view.events, (QStringList{"camera off", "camera on", "freeze", "camera off"}));
+    EXPECT_EQ(view.events, (QStringList{"camera off", "camera on", "still panel", "camera off"}));
+    EXPECT_FALSE(state.frozenFrameTimer.isActive() || state.cameraOffTimer.isActive());
 }
 
 TEST_F(JumpSessionCamera, APictureFileBecomesTheStillFrameUntilItIsRemoved)

@@ -29,17 +29,22 @@ public:
         events << "language";
         language = languageName;
     }
-    void showSettings(const QString& seconds, int interval_ms, bool lensCorrection) override
+    void showSettings(const QString& seconds, bool lensCorrection) override
     {
-        shownSettings = {seconds, QString::number(interval_ms), lensCorrection ? "lens" : ""};
+        shownSettings = {seconds, lensCorrection ? "lens" : ""};
     }
-    QString displaySeconds() const override { return typedDisplaySeconds; }
     void showProject(const QString& name) override { events << "project " + name; }
     void selectJumper(const QString& number) override { events << "jumper " + number; }
     void showCurrentRow(int position) override { currentRow = position; }
     void showJumperName(const QString& name) override { jumperName = name; }
     void selectJump(int n) override { selectedJump = n; }
-    void showStarterList() override { events << "starter list"; }
+    void showStarterList(const QString& projectName,
+                         const std::vector<jump::Jumper>& jumpers) override
+    {
+        starterList = {projectName};
+        for (const jump::Jumper& jumper : jumpers)
+            starterList << jumper.number + ' ' + jumper.name;
+    }
     void showLine(const QString& lineId, float value) override { shownLines[lineId] = value; }
     void showLandingLine(jump::Strip strip, const QString& value) override
     {
@@ -55,19 +60,11 @@ public:
     }
     void showListing(const QStringList& lines) override { listing = lines; }
     void showBuoy4Check(const QString& text) override { buoy4 = text; }
-    QString settingsTabCaption() const override { return "Einstellungen"; }
-    QString takeOverCaption() const override { return "&Übernehmen"; }
     void showDistance(const QString& first, const QString& second) override
     {
         distance = {first, second};
     }
-    void setDisplayTime(int interval_ms) override
-    {
-        events << "display time";
-        displayTime_ms = interval_ms;
-    }
-    void startDisplayTime() override { events << "start"; }
-    void stopDisplayTime() override { events << "stop"; }
+    void showDistanceOnDisplay() override { events << "on display"; }
     void displayTimeOver() override { events << "display time over"; }
     void disableCalculateUntilDisplayTimeOver() override { events << "Berechnen off"; }
     void showStillFrame(const QImage& picture) override { stillFrame = picture; }
@@ -79,7 +76,6 @@ public:
         events << "still removed";
     }
     void showFrameLabel(const QString& text) override { frameLabel = text; }
-    void startFreeze() override { events << "freeze"; }
     void showCameraOn() override { events << "camera on"; }
     void showCameraOff() override { events << "camera off"; }
     void showCameraBOffset(const QString& text) override { cameraBOffset = text; }
@@ -117,9 +113,8 @@ public:
     QImage stillFrame;
     QString frameLabel;
     QString cameraBOffset;
-    QStringList shownSettings; // display seconds, timer interval, "lens" when chosen
-    QString typedDisplaySeconds = "30";
-    int displayTime_ms = -1;              // as last set
+    QStringList shownSettings;            // display seconds, "lens" when chosen
+    QStringList starterList;              // the project's name, then number and name of each jumper
     QStringList devices;                  // as the capture control lists them
     capture::TGraphConfig captureControl; // the capture control's configuration
     std::optional<QString> captureChoice; // the capture dialog's device; none for Cancel

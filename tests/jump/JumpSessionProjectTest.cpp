@@ -75,7 +75,9 @@ TEST_F(JumpSessionProject, OpeningChoosesTheFirstJumperRestoresTheSiteAndShowsTh
     EXPECT_EQ(state.site.XCA, 61.5f);
     EXPECT_EQ(view.coordinates[0], "61,5");
     EXPECT_EQ(view.topTen, QStringList({"#01  47,1m  Huber", "#02  45,3m  Meier"}));
-    EXPECT_EQ(view.events, QStringList({"jumper 7", "project Cup", "starter list"}));
+    EXPECT_EQ(view.events, QStringList({"jumper 7", "project Cup"}));
+    EXPECT_EQ(view.starterList, QStringList({"Cup", "7 Huber", "8 Meier"}));
+    EXPECT_EQ(view.selectedJump, 1);
     EXPECT_EQ(view.distance, QStringList({"47,1 m", "-"})); // the selected jump
     EXPECT_EQ(state.pictureKey, "7-Huber-1");
     EXPECT_EQ(state.table.position(), 0);

@@ -3,9 +3,6 @@
 #include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
 
-#include <QDate>
-#include <QTextDocument>
-
 namespace {
 
 // Choosing jumpers and jumps on a project in de_DE.
@@ -86,8 +83,7 @@ TEST_F(JumpSessionSelection, ChoosingAJumperAndTheStarterListSelectJumpOne)
     EXPECT_EQ(state.pictureKey, "2-B-1");
 
     session.selectJump(2);
-    QTextDocument document;
-    session.buildStarterList(document, QDate(2026, 7, 4));
+    session.showStarterList();
     EXPECT_EQ(state.currentJump, 1);
     EXPECT_EQ(view.selectedJump, 1);
     // Selected, not shown: the distance and the key stay those of jump 2.

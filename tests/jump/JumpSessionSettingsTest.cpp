@@ -63,11 +63,12 @@ TEST_F(JumpSessionSettings, LoadingShowsTheDisplaySettingsAndSavingTakesTheTyped
     writeSettings("[Graph]\nConfig=keep\n[Anzeige]\nZeit=45\nSkilength=350\n[Messung]\n"
                   "Linsenkorrektur=1\n[Sprache]\nSprache=English\n");
     session.loadSettings();
-    EXPECT_EQ(view.shownSettings, QStringList({"45", "45000", "lens"}));
+    EXPECT_EQ(view.shownSettings, QStringList({"45", "lens"}));
+    EXPECT_EQ(state.displayTimer.interval(), 45000);
     EXPECT_FLOAT_EQ(state.appSettings.SkiLength, 0.35f);
     EXPECT_EQ(state.appSettings.LanguageName, "English");
 
-    view.typedDisplaySeconds = "20";
+    session.typeDisplaySeconds("20");
     session.saveSettings();
     const settings::AppSettings saved = settings::loadini(state.programDir);
     EXPECT_EQ(saved.DisplaySeconds, "20");

@@ -15,8 +15,11 @@ struct JumpSessionState {
           site(session.measuring_.site), lines(session.measuring_.lines),
           calculation(session.measuring_.calculation),
           coordinatesTakenOver(session.measuring_.coordinatesTakenOver),
-          scoreboard(session.board_.scoreboard), announcement(session.board_.announcement),
-          frames(session.camera_.frames), stillFrame(session.camera_.stillFrame),
+          displayTimer(session.board_.displayTimer), scoreboard(session.board_.scoreboard),
+          announcement(session.board_.announcement), frames(session.camera_.frames),
+          stillFrame(session.camera_.stillFrame),
+          frozenFrameTimer(session.camera_.frozenFrameTimer),
+          cameraOffTimer(session.camera_.cameraOffTimer),
           liveVideoShown(session.camera_.liveVideoShown),
           captureConfig(session.camera_.captureConfig)
     {
@@ -34,10 +37,13 @@ struct JumpSessionState {
     LinePositions& lines;
     Triangulation& calculation;
     bool& coordinatesTakenOver;
+    QTimer& displayTimer;
     scoreboard::Scoreboard& scoreboard;
     scoreboard::Announcement& announcement;
     pictures::JumpFrames& frames;
     QImage& stillFrame;
+    QTimer& frozenFrameTimer;
+    QTimer& cameraOffTimer;
     bool& liveVideoShown;
     capture::TGraphConfig& captureConfig;
 };

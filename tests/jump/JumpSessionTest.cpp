@@ -1,14 +1,11 @@
-#include "lists/StarterList.h"
 #include "tests/jump/JumpSessionFixture.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QTextDocument>
 
 #include <limits>
 
@@ -111,16 +108,10 @@ TEST_F(JumpSessionTest, ImportAddsTheNamesOfTheChosenFile)
 
 TEST_F(JumpSessionTest, StarterListOfEveryJumperLeavesTheFirstRow)
 {
-    const ScopedLocale locale("de_DE");
     addJumper("1", "Huber");
     addJumper("2", "Maier", {"", "12,5"});
-    QTextDocument document;
-    session.buildStarterList(document, QDate(2026, 7, 4));
-    const QStringList lines = document.toPlainText().split('\n');
-    ASSERT_GE(lines.size(), 8);
-    EXPECT_EQ(lines[2], QString::fromUtf8("• Cup •"));
-    EXPECT_EQ(lines[7], lists::starterListLine(testing_support::jumper(
-                            "2", "Maier", "", {"", "12,5", "", "", "", "12,5"})));
+    session.showStarterList();
+    EXPECT_EQ(view.starterList, QStringList({"Cup", "1 Huber", "2 Maier"}));
     EXPECT_EQ(state.table.position(), 0);
 }
 
@@ -175,7 +166,9 @@ TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePictu
     EXPECT_EQ(state.announcement.words(),
               (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
-    EXPECT_EQ(view.events, QStringList({"display time", "stop", "start"}));
+    EXPECT_EQ(view.events, QStringList{"on display"});
+    EXPECT_TRUE(state.displayTimer.isActive());
+    EXPECT_EQ(state.displayTimer.interval(), 30000);
     EXPECT_EQ(state.pictureKey, "7-Huber-1");
     // The jump picture, on an empty still frame without a camera picture.
     EXPECT_EQ(view.stillFrame.size(), QSize(720, 576));
@@ -191,7 +184,8 @@ TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
     EXPECT_EQ(messages.questions().size(), 1);
     EXPECT_EQ(column("Weite1"), QStringList{"45,3"});
     EXPECT_TRUE(view.distance.isEmpty());
-    EXPECT_EQ(view.events, QStringList{"display time"});
+    EXPECT_TRUE(view.events.isEmpty());
+    EXPECT_FALSE(state.displayTimer.isActive());
     EXPECT_EQ(boardBytes(0), "");
 
     messages.answerYes();
@@ -215,7 +209,8 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
     EXPECT_EQ(state.announcement.words(),
               (scoreboard::Words{"leer", "0", "0", "komma", "0", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
-    EXPECT_EQ(view.events, QStringList({"display time", "stop", "start", "Berechnen off"}));
+    EXPECT_EQ(view.events, QStringList({"on display", "Berechnen off"}));
+    EXPECT_TRUE(state.displayTimer.isActive());
     EXPECT_EQ(state.pictureKey, "7-Huber-2");
     EXPECT_TRUE(QFile::exists(program.filePath("Save/Cup/7-Huber-2.jpg")));
 
@@ -235,20 +230,20 @@ TEST_F(JumpSessionMeasuring, TheTypedDisplayTimeIsTakenBeforeMeasuringAndKeptInT
     };
     for (const Case& c : {Case{"45", 45000}, Case{"0", 0}, Case{"-3", 0},
                           Case{"4000000", std::numeric_limits<int>::max()}}) {
-        view.typedDisplaySeconds = c.typed;
+        session.typeDisplaySeconds(c.typed);
         session.storeInvalid(1);
-        EXPECT_EQ(view.displayTime_ms, c.displayTime_ms) << c.typed;
+        EXPECT_EQ(state.displayTimer.interval(), c.displayTime_ms) << c.typed;
     }
     // No number: nothing is measured, stored or shown.
     state.table.edit();
     state.table.field("Weite1").setText("");
     state.table.post();
-    view.typedDisplaySeconds = "2,5";
-    view.displayTime_ms = -1;
+    session.typeDisplaySeconds("2,5");
+    state.displayTimer.setInterval(1234);
     view.listing.clear();
     const QString error = testing_support::errorOf([&] { session.calculate(1); });
     EXPECT_EQ(error, "'2,5' ist kein gültiger Integerwert");
-    EXPECT_EQ(view.displayTime_ms, -1);
+    EXPECT_EQ(state.displayTimer.interval(), 1234);
     EXPECT_TRUE(view.listing.isEmpty());
     EXPECT_EQ(column("Weite1"), QStringList{""});
 }
@@ -257,6 +252,7 @@ TEST_F(JumpSessionMeasuring, BeforeATakeOverAFailedRunSaysWhereToTakeTheCoordina
 {
     state.site = {};
     state.coordinatesTakenOver = false;
+    session.useCaptions("Einstellungen", QString::fromUtf8("&Übernehmen"));
     const QString error = testing_support::errorOf([&] { session.calculate(1); });
     EXPECT_TRUE(error.contains("Einstellungen")) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromUtf8("Übernehmen"))) << error.toStdString();

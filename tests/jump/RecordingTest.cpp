@@ -135,15 +135,15 @@ TEST_F(RecordingTest, BerechnenStoresShowsAnnouncesSendsAndEndsTheDisplayTime)
               (scoreboard::Words{"leer", "5", "5", "komma", "3", "leer"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
     EXPECT_EQ(distanceColour(), kLime);
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 1000);
+    EXPECT_TRUE(state().displayTimer.isActive());
+    EXPECT_EQ(state().displayTimer.interval(), 1000);
 
     // The display time ends in the board's off sequence and the normal colour.
     ASSERT_TRUE(QTest::qWaitFor([&] { return distanceColour() != kLime; }, 20000));
     EXPECT_EQ(boardBytes(3), "?Zj");
     EXPECT_EQ(distanceColour(), normal);
     EXPECT_TRUE(form->calculateButton->isEnabled());
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(state().displayTimer.isActive());
 }
 
 TEST_F(RecordingTest, BerechnenOnAStoredJumpAsksBeforeOverwriting)
@@ -246,7 +246,7 @@ TEST_F(RecordingTest, UngueltigSendsBlankForANewJumpAndZeroForAnOverwrittenOne)
     EXPECT_EQ(boardBytes(3).toHex(' '), "3f 5a 6a");
     EXPECT_EQ(distanceColour(), kLime);
     EXPECT_FALSE(form->calculateButton->isEnabled());
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(state().displayTimer.isActive());
 
     messages.answerYes();
     form->invalidButton->click();

@@ -118,14 +118,15 @@ TEST_F(TForm1Scoreboard, EndOfTheDisplayTimeSwitchesTheBoardOffAndFreesBerechnen
     start(board.slavePath(), false);
     const QColor normal = form->Box_Weite->palette().color(QPalette::Window);
     form->calculateButton->setEnabled(false);
-    form->Timer1->setInterval(50);
-    form->startDisplayTime();
+    state().displayTimer.setInterval(50);
+    form->showDistanceOnDisplay();
+    state().displayTimer.start();
     EXPECT_EQ(form->Box_Weite->palette().color(QPalette::Window), QColor(0, 255, 0));
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(state().displayTimer.isActive());
 
     ASSERT_TRUE(board.waitForBytes(3));
     EXPECT_EQ(board.received(), "?Zj");
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(state().displayTimer.isActive());
     EXPECT_EQ(form->Box_Weite->palette().color(QPalette::Window), normal);
     EXPECT_TRUE(form->calculateButton->isEnabled());
 }

@@ -90,7 +90,7 @@ TEST_F(MainWindowSettings, StartUpReadsTheFileAndClosingWritesIt)
     }
     start();
     EXPECT_EQ(form->AnzTime->text(), "45");
-    EXPECT_EQ(form->Timer1->interval(), 45000);
+    EXPECT_EQ(state().displayTimer.interval(), 45000);
     EXPECT_EQ(form->optionsMenu->title(), "Options");
 
     form->setGeometry(120, 90, 800, 600);
