@@ -44,16 +44,17 @@ QString pictureFileFilter()
 
 } // namespace
 
-JumpSession::BoardPart::BoardPart(std::function<QString()> soundFolder)
-    : soundPlayer(scoreboard::SoundPlayer::defaultAudioSink()),
-      announcement(soundPlayer, std::move(soundFolder))
+JumpSession::BoardPart::BoardPart(const QString& audioSink, std::function<QString()> soundFolder)
+    : soundPlayer(audioSink), announcement(soundPlayer, std::move(soundFolder))
 {
 }
 
-JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts, QString programDir)
-    : view_(view), texts_(texts), programDir_(std::move(programDir)), board_([this] {
-          return scoreboard::Announcement::soundFolderFor(appSettings_.LanguageName);
-      }),
+JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts, QString programDir,
+                         const QString& audioSink)
+    : view_(view), texts_(texts), programDir_(std::move(programDir)),
+      board_(
+          audioSink,
+          [this] { return scoreboard::Announcement::soundFolderFor(appSettings_.LanguageName); }),
       camera_(texts)
 {
     // The models are connected first, so the view's current row follows a reset they made.

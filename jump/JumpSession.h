@@ -34,8 +34,10 @@ namespace jump {
 class JumpSession {
 public:
     // The message texts are the program's, as its language file sets them; `programDir`
-    // (with a trailing '/') holds the settings file and the Save folder.
-    JumpSession(JumpView& view, const settings::MessageTexts& texts, QString programDir);
+    // (with a trailing '/') holds the settings file and the Save folder; the spoken distance
+    // goes to `audioSink`, a GStreamer description.
+    JumpSession(JumpView& view, const settings::MessageTexts& texts, QString programDir,
+                const QString& audioSink);
     JumpSession(const JumpSession&) = delete;
     JumpSession& operator=(const JumpSession&) = delete;
 
@@ -254,7 +256,7 @@ private:
     };
     // The scoreboard and the voice.
     struct BoardPart {
-        explicit BoardPart(std::function<QString()> soundFolder);
+        BoardPart(const QString& audioSink, std::function<QString()> soundFolder);
         QTimer displayTimer; // a distance on display, until the display time is over
         scoreboard::Scoreboard scoreboard;
         scoreboard::SoundPlayer soundPlayer;

@@ -24,7 +24,7 @@ public:
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // TALVORO_AUDIO_SINK, else the system's audio output.
+    // TALVORO_AUDIO_SINK, else the system's audio output: what a program's main hands down.
     static QString defaultAudioSink();
 
     // The message why there is no audio output (its description does not parse), else

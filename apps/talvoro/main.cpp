@@ -5,6 +5,7 @@
 #include "common/TerminationSignals.h"
 #include "common/ui/QtMessageService.h"
 #include "jump/ui/TForm1.h"
+#include "scoreboard/SoundPlayer.h"
 #include "settings/Language.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     apps::addDemoSiteCamera(platform);
 
     settings::MessageTexts messageTexts;
-    jump::TForm1 form(messageTexts, platform);
+    jump::TForm1 form(messageTexts, platform, scoreboard::SoundPlayer::defaultAudioSink());
     endOfSession.whenReceived([&form] {
         form.closeWithoutQuestion();
         QApplication::exit(0);

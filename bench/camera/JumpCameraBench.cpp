@@ -8,6 +8,7 @@
 #include "capture/ui/TVideoCapture.h"
 #include "common/MessageService.h"
 #include "jump/ui/TForm1.h"
+#include "scoreboard/SoundPlayer.h"
 #include "settings/AppSettings.h"
 #include "tests/jump/JumpSessionState.h"
 
@@ -51,7 +52,8 @@ struct Talvoro {
         config.PixelFormat = capture::pfDevice;
         settings::saveGraphConfig(dir.path() + '/', config.SaveToText());
         common::setMessageService(&messages);
-        form = std::make_unique<jump::TForm1>(messageTexts, platform);
+        form = std::make_unique<jump::TForm1>(messageTexts, platform,
+                                              scoreboard::SoundPlayer::defaultAudioSink());
         form->resize(1280, 900);
         form->show();
         form->TimerTimer();

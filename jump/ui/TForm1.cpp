@@ -26,9 +26,9 @@
 namespace jump {
 
 TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
-               QWidget* parent)
+               const QString& audioSink, QWidget* parent)
     : QMainWindow(parent), messageTexts(messageTexts), programDir_(common::programDir()),
-      platform_(platform)
+      session(*this, messageTexts, programDir_, audioSink), platform_(platform)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));

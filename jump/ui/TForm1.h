@@ -72,9 +72,9 @@ class TForm1 : public QMainWindow, public JumpView {
 
 public:
     // `messageTexts` are the program's, set here from the language file; the camera runs on
-    // `platform`.
+    // `platform`; the spoken distance goes to `audioSink`, a GStreamer description.
     TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
-           QWidget* parent = nullptr);
+           const QString& audioSink, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Shows the outer page control once a project has been created or opened; it stays
@@ -158,7 +158,7 @@ private:
     const QString programDir_;
 
 public:
-    JumpSession session{*this, messageTexts, programDir_};
+    JumpSession session;
     TForm_Neu* Form_Neu = nullptr;
 
     // The settings dialog, created with the window and shown modally each time.

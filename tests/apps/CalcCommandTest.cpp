@@ -6,6 +6,7 @@
 #include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
 #include <QAbstractButton>
@@ -107,7 +108,7 @@ TEST(CalcCommand, AgreesWithTheWindow)
         SCOPED_TRACE(locale);
         testing_support::ScopedLocale scoped(locale);
         const QChar separator = common::decimalSeparator();
-        jump::TForm1 form(messageTexts, platform);
+        jump::TForm1 form(messageTexts, platform, testing_support::fakeAudioSink());
         const QStringList site = {"61.25", "38.5", "37.75", "41", "40", "0.5", "69.5", "-1.25"};
         const char* editNames[] = {"Edit_XCA", "Edit_YCA", "Edit_XCB", "Edit_YCB",
                                    "Edit_XB3", "Edit_YB3", "Edit_XB6", "Edit_YB6"};

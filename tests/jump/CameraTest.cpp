@@ -226,16 +226,8 @@ namespace {
 // clocked fake output, so that "Berechnen" runs to its end.
 class CameraJumpTest : public CameraTest {
 protected:
-    void SetUp() override
-    {
-        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
-        testing_support::writeRecordings(programDir.path(), "Deutsch", 20);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        qunsetenv("TALVORO_AUDIO_SINK");
-    }
+    void SetUp() override { testing_support::writeRecordings(programDir.path(), "Deutsch", 20); }
+    void TearDown() override { form.reset(); }
     void startProject(const QString& settingsIni = QString())
     {
         restart(settingsIni);

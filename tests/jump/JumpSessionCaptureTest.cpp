@@ -38,7 +38,8 @@ TEST_F(JumpSessionCapture, TheConfigurationStoredAtClosingIsTheOneStartedOnNextT
 
     RecordingJumpView nextView;
     nextView.devices = {"Test Pattern"};
-    jump::JumpSession next{nextView, messageTexts, state.programDir};
+    jump::JumpSession next{nextView, messageTexts, state.programDir,
+                           testing_support::fakeAudioSink()};
     next.loadCaptureConfig();
     next.startCapture();
     EXPECT_EQ(nextView.events, QStringList{"capture USB Cam"});

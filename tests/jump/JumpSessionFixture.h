@@ -5,6 +5,7 @@
 #include "tests/jump/JumpSessionState.h"
 #include "tests/support/JumperValues.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/SoundFiles.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -120,12 +121,6 @@ public:
     std::optional<QString> captureChoice; // the capture dialog's device; none for Cancel
 };
 
-// Sounds go to a clocked fake output while the object lives.
-struct FakeAudioSink {
-    FakeAudioSink() { qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true"); }
-    ~FakeAudioSink() { qunsetenv("TALVORO_AUDIO_SINK"); }
-};
-
 // Talvoro's session in a program folder of its own on a new project "Cup" in another folder,
 // with questions and file choices answered from a script and its voice on a fake output.
 class JumpSessionFixture : public ::testing::Test {
@@ -161,12 +156,12 @@ protected:
 
     QStringList column(const QString& field) const { return state.table.columnTexts(field); }
 
-    FakeAudioSink audio;
     QTemporaryDir dir;
     QTemporaryDir program;
     testing_support::ScriptedMessages messages;
     RecordingJumpView view;
     settings::MessageTexts messageTexts;
-    jump::JumpSession session{view, messageTexts, program.path() + '/'};
+    jump::JumpSession session{view, messageTexts, program.path() + '/',
+                              testing_support::fakeAudioSink()};
     jump::JumpSessionState state{session};
 };

@@ -6,6 +6,7 @@
 #include "tests/jump/JumpSessionState.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
 #include <QAction>
@@ -23,7 +24,11 @@ namespace testing_support {
 // answered by a script.
 class MainWindowFixture : public ::testing::Test {
 protected:
-    MainWindowFixture() { form = std::make_unique<jump::TForm1>(messageTexts, platform); }
+    MainWindowFixture()
+    {
+        form = std::make_unique<jump::TForm1>(messageTexts, platform,
+                                              testing_support::fakeAudioSink());
+    }
     ~MainWindowFixture() override { form.reset(); }
 
     // A new window started with this settings.ini.
@@ -35,7 +40,8 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(settingsIni.toUtf8());
         ini.close();
-        form = std::make_unique<jump::TForm1>(messageTexts, platform);
+        form = std::make_unique<jump::TForm1>(messageTexts, platform,
+                                              testing_support::fakeAudioSink());
     }
 
     // The window's session, for what a test sets up or looks at inside it.

@@ -35,14 +35,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(board.isValid());
-        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
         testing_support::writeRecordings(programDir.path(), "Deutsch", 20);
     }
-    void TearDown() override
-    {
-        form.reset();
-        qunsetenv("TALVORO_AUDIO_SINK");
-    }
+    void TearDown() override { form.reset(); }
 
     void startProject(bool metresFirst = true, bool mechanical = false)
     {

@@ -8,6 +8,7 @@
 #include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ protected:
     jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
     void openProject()
     {
-        form = std::make_unique<TForm1>(messageTexts, platform);
+        form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
         state().table.create(programDir.filePath("Save/Cup.db"));
         state().projectName = "Cup";
         form->showPageControl();

@@ -1,5 +1,6 @@
 #include "jump/ui/TForm1.h"
 #include "tests/jump/JumpSessionState.h"
+#include "tests/support/SoundFiles.h"
 
 #include "tests/support/GstPlatform.h"
 #include "tests/support/ManualPauseClock.h"
@@ -51,13 +52,8 @@ protected:
     {
         ASSERT_TRUE(programDir.isValid());
         ASSERT_TRUE(board.isValid());
-        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
     }
-    void TearDown() override
-    {
-        form.reset();
-        qunsetenv("TALVORO_AUDIO_SINK");
-    }
+    void TearDown() override { form.reset(); }
 
     void start(const QString& port, bool mechanical)
     {
@@ -68,7 +64,7 @@ protected:
                       .arg(port, mechanical ? "1" : "0")
                       .toUtf8());
         ini.close();
-        form = std::make_unique<TForm1>(messageTexts, platform);
+        form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
         clock.clear();
         state().scoreboard.line().setClock(clock);
     }

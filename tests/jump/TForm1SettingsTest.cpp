@@ -7,6 +7,7 @@
 #include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
 #include <QAction>
@@ -40,7 +41,10 @@ protected:
     }
 
     QString programDir() const { return folder_.path() + '/'; }
-    void start() { form = std::make_unique<TForm1>(messageTexts, platform); }
+    void start()
+    {
+        form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
+    }
     void closeWithYes()
     {
         messages.answerYes();

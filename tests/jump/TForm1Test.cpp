@@ -7,6 +7,7 @@
 #include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
 #include <QAbstractButton>
@@ -37,7 +38,10 @@ using jump::TForm1;
 class TForm1Test : public ::testing::Test {
 protected:
     jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
-    TForm1Test() { form = std::make_unique<TForm1>(messageTexts, platform); }
+    TForm1Test()
+    {
+        form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
+    }
 
     template <typename Widget = QWidget> Widget* child(const QString& name) const
     {
@@ -145,9 +149,7 @@ TEST_F(TForm1Test, AnAudioOutputThatDoesNotParseIsReportedAtStart)
 {
     EXPECT_TRUE(messages.errors().isEmpty());
     form.reset();
-    qputenv("TALVORO_AUDIO_SINK", "fakesnk sync=true");
-    form = std::make_unique<TForm1>(messageTexts, platform);
-    qunsetenv("TALVORO_AUDIO_SINK");
+    form = std::make_unique<TForm1>(messageTexts, platform, "fakesnk sync=true");
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].contains("fakesnk")) << qPrintable(messages.errors()[0]);
 }
@@ -185,7 +187,8 @@ protected:
 TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
 {
     form.reset();
-    form = std::make_unique<TForm1>(messageTexts, platform); // started under the locale
+    form = std::make_unique<TForm1>(messageTexts, platform,
+                                    testing_support::fakeAudioSink()); // started under the locale
     const bool comma = separator == ',';
     EXPECT_EQ(form->Edit_XCA->text(), comma ? "66,6" : "66.6");
     EXPECT_EQ(form->radiansPerPixelEdit->text(), comma ? "0,001" : "0.001");
