@@ -1000,9 +1000,10 @@ void ProjectTable::post()
             emit rowChanged(current_);
         }
     } catch (const SqliteFailure& failure) {
-        // The edit buffer stays, so nothing typed is lost and the post can be repeated.
+        // A refused change is dropped: left pending, the next move or store would post it.
         db_->insert.start();
         db_->update.start();
+        cancel();
         throw RuntimeError(tableMsg::cannotWrite(failure.reason));
     }
 }

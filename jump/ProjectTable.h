@@ -68,9 +68,10 @@ private:
 // Every post and delete is one committed transaction (rollback journal, synchronous=FULL),
 // so a posted row survives the program being killed; a closed table is one file.
 // Moving, locating, appending and refreshing post a modified pending row first; closing
-// drops an unposted one. Every failure is a common::RuntimeError with the engine's text.
-// The rows are read once and kept: a refresh rereads them only after another connection's
-// commit, and closing and opening a file nobody changed meanwhile keeps them.
+// drops an unposted one, and a refused post drops its change (the table is back in browse). Every
+// failure is a common::RuntimeError with the engine's text. The rows are read once and kept: a
+// refresh rereads them only after another connection's commit, and closing and opening a file
+// nobody changed meanwhile keeps them.
 class ProjectTable : public QObject {
     Q_OBJECT
 

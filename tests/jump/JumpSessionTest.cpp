@@ -1,4 +1,5 @@
 #include "tests/jump/JumpSessionFixture.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RuntimeErrors.h"
@@ -218,6 +219,34 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
     session.storeInvalid(2);
     EXPECT_EQ(messages.questions(), QStringList{"Der Sprung 2 existiert bereits, überschreiben?"});
     EXPECT_EQ(boardBytes(3).toHex(' '), "30 50 60");
+}
+
+TEST_F(JumpSessionMeasuring, AJumpRefusedOnAFullDiskIsNotStoredWithTheNextOne)
+{
+    const QDir programDir(program.path());
+    testing_support::FullFileSystem disk(programDir.filePath("Save"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    disk.leave(128 * 1024);
+    ASSERT_TRUE(programDir.mkpath("Save/Cup"));
+    state.table.create(programDir.filePath("Save/Cup.db"));
+    addJumper("7", "Huber");
+    session.chooseJumper("7");
+
+    disk.fill();
+    const QString error = testing_support::errorOf([&] { session.calculate(1); });
+    EXPECT_TRUE(error.startsWith("Die Änderung kann nicht gespeichert werden"))
+        << error.toStdString();
+    EXPECT_EQ(column("Weite1"), QStringList{""});
+
+    disk.leave(64 * 1024);
+    session.calculate(2);
+    const jump::Jumper huber = jump::jumperAt(state.table, 0);
+    EXPECT_EQ(huber.jump(1).distance.text(), "");
+    EXPECT_EQ(huber.jump(2).distance.text(), "55,3");
+    EXPECT_EQ(huber.best.text(), "55,3");
+    EXPECT_FALSE(QFile::exists(programDir.filePath("Save/Cup/7-Huber-1.jpg")));
+    EXPECT_TRUE(QFile::exists(programDir.filePath("Save/Cup/7-Huber-2.jpg")));
 }
 
 TEST_F(JumpSessionMeasuring, TheTypedDisplayTimeIsTakenBeforeMeasuringAndKeptInTheTimersRange)

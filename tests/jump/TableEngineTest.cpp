@@ -405,7 +405,7 @@ TEST_F(TableEngine, PendingRowsArePostedByMovingAndDroppedByCancelOrClose)
     EXPECT_EQ(table.textAt(0, "Weite1"), "40,0");
 }
 
-TEST_F(TableEngine, AFailedPostKeepsTheEditBufferForAnotherTry)
+TEST_F(TableEngine, AFailedPostDropsTheChangeSoALaterPostCannotStoreIt)
 {
     table.create(filePath());
     addJumpers({"5"});
@@ -414,14 +414,27 @@ TEST_F(TableEngine, AFailedPostKeepsTheEditBufferForAnotherTry)
     table.edit();
     table.field("Weite1").setText("45,3");
     EXPECT_EQ(errorOf([&] { table.refresh(); }), tableMsg::cannotWrite("kein Platz"));
-    EXPECT_EQ(table.state(), ProjectTable::State::Edit);
-    EXPECT_EQ(table.field("Weite1").text(), "45,3");
+    EXPECT_EQ(table.state(), ProjectTable::State::Browse);
+    EXPECT_EQ(table.field("Weite1").text(), "");
 
-    sql(filePath(), "DROP TRIGGER refuse;");
+    // A refused new row is dropped too, and the row before it is current again.
+    sql(filePath(), "CREATE TRIGGER refuseNew BEFORE INSERT ON JumperRecord "
+                    "BEGIN SELECT RAISE(ABORT, 'kein Platz'); END;");
+    table.append();
+    table.field("Nummer").setText("6");
+    EXPECT_EQ(errorOf([&] { table.post(); }), tableMsg::cannotWrite("kein Platz"));
+    EXPECT_EQ(table.position(), 0);
+    EXPECT_EQ(table.rowCount(), 1);
+
+    sql(filePath(), "DROP TRIGGER refuse; DROP TRIGGER refuseNew;");
+    table.edit();
+    table.field("Weite2").setText("46,0");
     table.refresh();
     table.close();
     table.open(filePath());
-    EXPECT_EQ(table.field("Weite1").text(), "45,3");
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.field("Weite1").text(), "");
+    EXPECT_EQ(table.field("Weite2").text(), "46,0");
     table.close();
     EXPECT_EQ(filesInFolder(), QStringList{"Test.db"});
 }

@@ -3,9 +3,9 @@
 #include "capture/FrameStore.h"
 #include "replay/SavedRuns.h"
 
-#include "tests/replay/FullFileSystem.h"
 #include "tests/replay/ReplayWindowFixture.h"
 #include "tests/replay/VideoPlayback.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
 
@@ -25,6 +25,7 @@
 
 using replay::ReplayTool;
 using replay::TFormMain;
+using testing_support::FullFileSystem;
 using testing_support::writeBytes;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <sys/mount.h>
 
+namespace testing_support {
+
 // A small file system of its own mounted at `path` and filled up, so writes into it fail with
 // "No space left on device" as on a full disk. Where the machine cannot mount one (no
 // privilege), mounted() is false and the test skips.
@@ -60,3 +62,5 @@ private:
     QString path_;
     bool mounted_ = false;
 };
+
+} // namespace testing_support
