@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace common {
 namespace {
 
@@ -55,6 +61,26 @@ int deleteFiles(const QString& folder, const QString& pattern)
             ++deleted;
     }
     return deleted;
+}
+
+int writeAll(int fd, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (written < 0 && errno != EINTR)
+            return errno;
+        if (written > 0)
+            done += written;
+    }
+    return 0;
+}
+
+QString fileErrorText(int error)
+{
+    // The system says "No space left on device"; "Unknown error" once the number is lost.
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("disk full");
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace common

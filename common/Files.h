@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace common {
@@ -16,5 +17,13 @@ void setProgramDir(const QString& dir);
 // the file writable (a symbolic link is deleted itself and its target never changed);
 // remaining failures are silent. Returns the number deleted.
 int deleteFiles(const QString& folder, const QString& pattern);
+
+// Writes all of `bytes` to the open file, over short writes: 0, or the error number of the
+// write that failed (a QFile's errorString has often lost it by then).
+int writeAll(int fd, QByteArrayView bytes);
+
+// Why a file could not be read or written, in English for the programs without language
+// texts: "disk full" for a full disk or quota, else the system's words for the error number.
+QString fileErrorText(int error);
 
 } // namespace common

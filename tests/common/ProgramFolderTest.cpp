@@ -1,14 +1,23 @@
 #include "common/ProgramFolder.h"
+
+#include "common/Files.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/LockedFolder.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
+using testing_support::FullFileSystem;
 using testing_support::LockedFolder;
 using testing_support::readBytes;
 using testing_support::writeBytes;
@@ -104,6 +113,84 @@ TEST_F(ProgramFolderTest, MissingShippedDataIsToldAndNothingIsWritten)
     EXPECT_TRUE(choice.dir.isEmpty());
     EXPECT_TRUE(choice.error.contains(path("share/Nothing"))) << choice.error.toStdString();
     EXPECT_TRUE(homeEntries().isEmpty());
+}
+
+TEST_F(ProgramFolderTest, AFullDiskAtTheFirstStartLeavesNothingAndNoCutFileLater)
+{
+    FullFileSystem disk(path("full"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QByteArray word(64 * 1024, 'w');
+    writeBytes(path("share/Talvoro/Language/Deutsch/7.wav"), word);
+    places_.userDataHome = path("full/.local/share");
+
+    disk.leave(16 * 1024);
+    const common::ProgramFolderChoice refused = common::chooseProgramFolder(places_);
+    EXPECT_TRUE(refused.dir.isEmpty());
+    EXPECT_TRUE(refused.error.contains("(disk full)")) << refused.error.toStdString();
+    EXPECT_EQ(disk.entries(), QStringList());
+
+    disk.leave(256 * 1024);
+    ASSERT_EQ(common::chooseProgramFolder(places_).dir, path("full/.local/share/Talvoro/"));
+    EXPECT_EQ(readBytes(path("full/.local/share/Talvoro/Language/Deutsch/7.wav")), word);
+    EXPECT_EQ(QDir(path("full/.local/share/Talvoro/Language/Deutsch"))
+                  .entryList(QDir::Files | QDir::Hidden),
+              QStringList({"0.wav", "7.wav"}));
+}
+
+TEST_F(ProgramFolderTest, WithoutHomeTheAccountsHomeIsUsedElseTheStartIsRefused)
+{
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const QString userDataHome =
+        common::ProgramFolderPlaces::ofThisProgram(QStringLiteral("Talvoro")).userDataHome;
+    qputenv("HOME", home);
+    if (!dataHome.isNull())
+        qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_EQ(userDataHome, QFile::decodeName(::getpwuid(::getuid())->pw_dir) + "/.local/share");
+
+    places_.userDataHome.clear(); // an account without a home
+    const common::ProgramFolderChoice choice = common::chooseProgramFolder(places_);
+    EXPECT_TRUE(choice.dir.isEmpty());
+    EXPECT_TRUE(choice.error.contains("HOME")) << choice.error.toStdString();
+}
+
+TEST_F(ProgramFolderTest, AFolderThatCannotBeWrittenStartsAfterOneNotice)
+{
+    ASSERT_TRUE(common::chooseProgramFolder(places_).notice.isEmpty());
+    LockedFolder locked(path("home/.local/share/Talvoro"));
+    if (!locked.active())
+        GTEST_SKIP() << LockedFolder::whyNot();
+    const common::ProgramFolderChoice choice = common::chooseProgramFolder(places_);
+    EXPECT_EQ(choice.dir, path("home/.local/share/Talvoro/"));
+    EXPECT_TRUE(choice.notice.contains("settings will not be kept")) << choice.notice.toStdString();
+
+    // The program shows it once and goes on in that folder.
+    testing_support::ScriptedMessages messages;
+    qputenv("TALVORO_PROGRAM_DIR", QFile::encodeName(choice.dir));
+    EXPECT_TRUE(common::useProgramFolder(QStringLiteral("Talvoro")));
+    qunsetenv("TALVORO_PROGRAM_DIR");
+    EXPECT_EQ(common::programDir(), choice.dir);
+    common::setProgramDir(QString());
+    EXPECT_EQ(messages.informations(), QStringList{choice.notice});
+}
+
+TEST_F(ProgramFolderTest, ASaveFolderLinkedToAMissingStickIsNamed)
+{
+    ASSERT_TRUE(QDir(path("home")).mkpath(".local/share/Talvoro"));
+    ASSERT_TRUE(QFile::link(path("stick/Save"), path("home/.local/share/Talvoro/Save")));
+    const common::ProgramFolderChoice choice = common::chooseProgramFolder(places_);
+    EXPECT_TRUE(choice.dir.isEmpty());
+    EXPECT_TRUE(choice.error.contains("its Save folder " + path("home/.local/share/Talvoro/Save") +
+                                      " is a link to " + path("stick/Save") +
+                                      ", which is not there"))
+        << choice.error.toStdString();
+    // What the start made before it found the link is gone again.
+    EXPECT_EQ(QDir(path("home/.local/share/Talvoro"))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"Save"});
 }
 
 } // namespace
