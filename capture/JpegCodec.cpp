@@ -1,6 +1,7 @@
 #include "capture/JpegCodec.h"
 
 #include "capture/FrameStore.h"
+#include "common/Files.h"
 
 #include <QFile>
 
@@ -96,17 +97,8 @@ bool JpegCodec::writeFile(const QImage& picture, const QString& path, int qualit
 {
     if (!encode(picture, quality))
         return false;
-    QFile file(path);
-    // Unbuffered, so a full disk shows in write() and not in a close nobody checks.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    const QByteArrayView bytes = encoded();
-    if (file.write(bytes.data(), bytes.size()) != bytes.size())
-        return fail(file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    return true;
+    const int error = common::writeWholeFile(path, encoded());
+    return error == 0 || fail(common::fileErrorText(error));
 }
 
 bool JpegCodec::readHeader(QByteArrayView jpeg, int& width, int& height)

@@ -25,7 +25,8 @@ public:
     // Compresses `picture`; the result stays in encoded() until the next call.
     bool encode(const QImage& picture, int quality = kJpegQuality);
     QByteArrayView encoded() const;
-    // encode() and write the file; false with errorText() when either fails.
+    // encode() and write the file; false with errorText() when either fails (a full disk
+    // says "disk full").
     bool writeFile(const QImage& picture, const QString& path, int quality = kJpegQuality);
 
     // Decompresses into `into` as a 32-bit RGB picture; refuses pictures larger than any

@@ -75,6 +75,18 @@ int writeAll(int fd, QByteArrayView bytes)
     return 0;
 }
 
+int writeWholeFile(const QString& path, QByteArrayView bytes)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 QString fileErrorText(int error)
 {
     // The system says "No space left on device"; "Unknown error" once the number is lost.

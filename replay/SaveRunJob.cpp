@@ -2,6 +2,8 @@
 
 #include "replay/SavedRuns.h"
 
+#include "common/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -19,15 +20,10 @@ namespace replay {
 
 namespace {
 
-QString reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString cannotCreateRun(const QString& runFolder, int error)
 {
     return QStringLiteral("The run folder %1 cannot be created (%2). Nothing was saved.")
-        .arg(QDir::toNativeSeparators(runFolder), reason(error));
+        .arg(QDir::toNativeSeparators(runFolder), common::fileErrorText(error));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "apps/cli/PictureFile.h"
 
 #include "apps/cli/Commands.h"
+#include "common/Files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,15 +19,11 @@ int writePng(const char* command, const QImage& image, const QString& file)
     if (!image.save(&buffer, "PNG")) {
         reason = QStringLiteral("the picture cannot be encoded");
     } else {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            reason = out.errorString();
-        } else if (out.write(bytes) != bytes.size() || !out.flush()) {
-            reason = out.errorString();
-            out.close();
+        if (const int error = common::writeWholeFile(file, bytes)) {
+            reason = common::fileErrorText(error);
             // A half-written picture is no picture; a device is left alone.
             if (QFileInfo(file).isFile())
-                out.remove();
+                QFile::remove(file);
         }
     }
     if (reason.isEmpty())

@@ -1,11 +1,14 @@
 #include "jump/Accuracy.h"
 #include "tests/apps/CliRun.h"
+#include "tests/support/FullFileSystem.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -29,18 +32,29 @@ TEST(DemoSiteCommand, PrintsTheTruthOfEveryLanding)
 TEST(PictureCommands, AFullDiskOrAMissingFolderFailsWithTheFileAndTheReason)
 {
     QTemporaryDir dir;
-    const QStringList targets = {"/dev/full", dir.filePath("gone/map.png")};
-    for (const QString& target : targets) {
+    testing_support::FullFileSystem disk(dir.filePath("disk"));
+    disk.leave(2048); // the picture starts to fit
+    struct Case {
+        QString target;
+        QString reason;
+    };
+    std::vector<Case> cases = {{"/dev/full", "disk full"},
+                               {dir.filePath("gone/map.png"), "No such file or directory"}};
+    if (disk.mounted())
+        cases.push_back({dir.filePath("disk/map.png"), "disk full"});
+    for (const Case& c : cases) {
         for (const QStringList& args :
-             {QStringList{"demo-site", "--frame", "30", "--png", target},
-              QStringList{"accuracy", "--grid", "40,70,0,0,15", "--png", target}}) {
+             {QStringList{"demo-site", "--frame", "30", "--png", c.target},
+              QStringList{"accuracy", "--grid", "40,70,0,0,15", "--png", c.target}}) {
             SCOPED_TRACE(args.join(' ').toStdString());
             const auto run = runCli(args);
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(run.err.contains("cannot write " + target + ": ")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("cannot write " + c.target + ": " + c.reason + "\n"))
+                << run.err.toStdString();
         }
     }
     EXPECT_TRUE(QFileInfo("/dev/full").isWritable()) << "the device stays";
+    EXPECT_TRUE(disk.entries().isEmpty()) << "no picture cut short is left";
 }
 
 TEST(AccuracyCommand, PrintsEachPointAndTheFiguresAndDrawsTheMap)

@@ -259,7 +259,7 @@ TEST_F(ReplayWindow, AFullDiskStopsRecordingSavingAndExportingWithTheFileNamed)
     boxes.answerText("lake");
     form->Save1->trigger();
     ASSERT_EQ(boxes.errors().size(), 1);
-    EXPECT_TRUE(boxes.errors().front().contains("No space left on device"))
+    EXPECT_TRUE(boxes.errors().front().contains("(disk full)"))
         << boxes.errors().front().toStdString();
     EXPECT_TRUE(boxes.errors().front().contains("lake")) << boxes.errors().front().toStdString();
     EXPECT_TRUE(save.entries().isEmpty()) << save.entries().join(' ').toStdString();
