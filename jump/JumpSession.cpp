@@ -57,6 +57,9 @@ JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts, QS
           [this] { return scoreboard::Announcement::soundFolderFor(appSettings_.LanguageName); }),
       camera_(texts)
 {
+    board_.announcement.setFailureWording([this](const scoreboard::SoundError& error) {
+        return settings::soundErrorText(texts_, error);
+    });
     // The models are connected first, so the view's current row follows a reset they made.
     ProjectTable& table = project_.table;
     const auto showCurrentRow = [this] {

@@ -3,7 +3,6 @@
 #include "common/Files.h"
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
-#include "common/RuntimeError.h"
 
 #include <cmath>
 
@@ -91,8 +90,8 @@ void Announcement::start(const QString& word)
     player_.setFileName(folder_ + word + QStringLiteral(".wav"));
     try {
         player_.open();
-    } catch (const common::RuntimeError& error) {
-        skip(player_.fileName(), error.text());
+    } catch (const SoundError& error) {
+        skip(player_.fileName(), wording_ ? wording_(error) : error.text());
         return;
     }
     player_.play();

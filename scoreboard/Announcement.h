@@ -34,13 +34,20 @@ public:
     // The words for x; spokenNumber(x) must lie in 0 to below 1000.
     static Words wordsFor(double x, bool metresFirst);
 
+    // Words why a word file was skipped, for the message at the end; unset, the player's
+    // English text.
+    void setFailureWording(std::function<QString(const SoundError&)> wording)
+    {
+        wording_ = std::move(wording);
+    }
+
     bool metresFirst() const { return metresFirst_; }
     void setMetresFirst(bool metresFirst) { metresFirst_ = metresFirst; }
 
     // Announces x and returns at once. With spokenNumber(x) outside 0 to below 1000 nothing is
     // played and nothing changes but the sound folder. A word file that cannot be played is
     // skipped and the next word follows; when the sequence ends, one error box names every
-    // word skipped with the media system's message.
+    // word skipped with the reason.
     void playsound(double x);
     // The player's notification: plays the next word. Runs on every notification, so the
     // step counter moves on even after the sixth word.
@@ -62,6 +69,7 @@ private:
 
     SoundPlayer& player_;
     std::function<QString()> soundFolderOf_;
+    std::function<QString(const SoundError&)> wording_;
     bool metresFirst_ = true;
     QString folder_;
     Words words_;

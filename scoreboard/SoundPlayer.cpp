@@ -1,7 +1,5 @@
 #include "scoreboard/SoundPlayer.h"
 
-#include "common/RuntimeError.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -18,11 +16,6 @@ struct GstObjectUnref {
     void operator()(gpointer object) const { gst_object_unref(object); }
 };
 using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
-
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 constexpr GstClockTime openTimeout = 10 * GST_SECOND;
 
@@ -111,16 +104,10 @@ int SoundPlayer::onBusMessage(GstBus*, GstMessage* message, void* self)
     auto* player = static_cast<SoundPlayer*>(self);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
-        GError* raw = nullptr;
-        gst_message_parse_error(message, &raw, nullptr);
-        ErrorPtr error(raw);
-        {
-            QMutexLocker lock(&player->errorMutex_);
-            if (player->streamError_.isEmpty())
-                player->streamError_ = QString::fromUtf8(error ? error->message : "");
-        }
-        [[fallthrough]];
+        QMutexLocker lock(&player->errorMutex_);
+        player->streamFailed_ = true;
     }
+        [[fallthrough]];
     case GST_MESSAGE_EOS: {
         const quint64 play = player->play_.load();
         QMetaObject::invokeMethod(
@@ -137,15 +124,20 @@ void SoundPlayer::open()
 {
     close();
     if (!pipeline_)
-        throw common::RuntimeError(sinkError_);
+        throw SoundError(SoundFailure::NoOutput, fileName_, sinkError_);
     {
         QMutexLocker lock(&errorMutex_);
-        streamError_.clear();
+        streamFailed_ = false;
     }
+    const QFileInfo file(fileName_);
+    if (!file.exists())
+        throw SoundError(SoundFailure::Missing, fileName_,
+                         QStringLiteral("%1\n%2").arg(tr("The file is missing."), fileName_));
     // A pipe or a device would block the reading thread for ever, and closing with it.
-    if (!QFileInfo(fileName_).isFile())
-        throw common::RuntimeError(
-            QStringLiteral("%1\n%2").arg(tr("The file cannot be played."), fileName_));
+    if (!file.isFile())
+        throw SoundError(
+            SoundFailure::NotAFile, fileName_,
+            QStringLiteral("%1\n%2").arg(tr("The file is not a regular file."), fileName_));
     g_object_set(source_, "location",
                  QFile::encodeName(QFileInfo(fileName_).absoluteFilePath()).constData(), nullptr);
     // Prerolling reads the file far enough to know it can be played.
@@ -154,21 +146,25 @@ void SoundPlayer::open()
         result == GST_STATE_CHANGE_FAILURE
             ? result
             : gst_element_get_state(pipeline_, nullptr, nullptr, openTimeout);
-    QString error;
+    bool failed = false;
     {
         QMutexLocker lock(&errorMutex_);
-        error = streamError_;
+        failed = streamFailed_;
     }
-    if (settled == GST_STATE_CHANGE_SUCCESS && error.isEmpty()) {
+    if (settled == GST_STATE_CHANGE_SUCCESS && !failed) {
         open_ = true;
         played_ = false;
         return;
     }
     stop();
-    if (error.isEmpty())
-        error = settled == GST_STATE_CHANGE_ASYNC ? tr("The file did not open in time.")
-                                                  : tr("The file cannot be played.");
-    throw common::RuntimeError(QStringLiteral("%1\n%2").arg(error, fileName_));
+    // Which element reports first, and in which words, differs from run to run.
+    if (settled == GST_STATE_CHANGE_ASYNC && !failed)
+        throw SoundError(
+            SoundFailure::TooSlow, fileName_,
+            QStringLiteral("%1\n%2").arg(tr("The file did not open in time."), fileName_));
+    throw SoundError(SoundFailure::NotPlayable, fileName_,
+                     QStringLiteral("%1\n%2").arg(
+                         tr("The file is no WAV sound that can be played."), fileName_));
 }
 
 void SoundPlayer::play()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RuntimeError.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -11,6 +13,32 @@ typedef struct _GstBus GstBus;
 typedef struct _GstMessage GstMessage;
 
 namespace scoreboard {
+
+// Why a sound file cannot be played.
+enum class SoundFailure {
+    NoOutput,    // there is no audio output
+    Missing,     // no file of that name
+    NotAFile,    // a folder, a pipe or a device
+    NotPlayable, // no WAV file the media system can play (damaged, of another kind)
+    TooSlow,     // it did not open in time
+};
+
+// A file that cannot be played: the reason in English words (never the media system's
+// own text, which differs from run to run), and which failure it is, for a program's own
+// language.
+class SoundError : public common::RuntimeError {
+public:
+    SoundError(SoundFailure failure, const QString& file, const QString& text)
+        : RuntimeError(text), failure_(failure), file_(file)
+    {
+    }
+    SoundFailure failure() const { return failure_; }
+    const QString& file() const { return file_; }
+
+private:
+    SoundFailure failure_;
+    QString file_;
+};
 
 // Plays one WAV file at a time through GStreamer, with one end-of-play notification per play,
 // delivered on the GUI thread.
@@ -35,7 +63,7 @@ public:
     void setFileName(const QString& fileName) { fileName_ = fileName; }
 
     // Opens the file named; a file that is missing, not a regular file or cannot be played
-    // throws RuntimeError with the media system's message, and the player stays closed.
+    // throws SoundError, and the player stays closed.
     void open();
     // Starts playing the open file and returns at once; notify() follows when it ends.
     void play();
@@ -63,7 +91,7 @@ private:
     // Counts plays and closes, so a late end of an earlier play is not taken for this one.
     std::atomic<quint64> play_{0};
     QMutex errorMutex_;
-    QString streamError_;
+    bool streamFailed_ = false;
 };
 
 } // namespace scoreboard

@@ -1,6 +1,7 @@
 #include "settings/Language.h"
 
 #include "common/IniFile.h"
+#include "scoreboard/SoundPlayer.h"
 
 #include <QFileInfo>
 
@@ -131,6 +132,19 @@ constexpr LanguageText kTexts[] = {
      MessageText::NoPermission},
     {"Strings", "Read-only", "der Datenträger ist schreibgeschützt", Main, Message, nullptr, -1,
      MessageText::ReadOnly},
+    {"Strings", "Sound not played", "Die Sprachdatei \"%1\" kann nicht abgespielt werden: %2", Main,
+     Message, nullptr, -1, MessageText::SoundNotPlayed},
+    {"Strings", "Sound missing", "die Datei fehlt", Main, Message, nullptr, -1,
+     MessageText::SoundMissing},
+    {"Strings", "Sound not a file", "sie ist keine gewöhnliche Datei", Main, Message, nullptr, -1,
+     MessageText::SoundNotAFile},
+    {"Strings", "Sound not playable", "sie ist kein abspielbarer WAV-Ton", Main, Message, nullptr,
+     -1, MessageText::SoundNotPlayable},
+    {"Strings", "Sound too slow", "sie wurde nicht rechtzeitig geöffnet", Main, Message, nullptr,
+     -1, MessageText::SoundTooSlow},
+    {"Strings", "No audio output",
+     "Die Weite kann nicht angesagt werden: es gibt keine Tonausgabe.", Main, Message, nullptr, -1,
+     MessageText::NoAudioOutput},
 };
 
 } // namespace
@@ -189,6 +203,27 @@ QString fileErrorReason(const MessageTexts& messages, const QString& systemReaso
             return messages[text];
     }
     return systemReason;
+}
+
+QString soundErrorText(const MessageTexts& messages, const scoreboard::SoundError& error)
+{
+    MessageText why = MessageText::SoundNotPlayable;
+    switch (error.failure()) {
+    case scoreboard::SoundFailure::NoOutput:
+        return messages[MessageText::NoAudioOutput]; // the same for every word
+    case scoreboard::SoundFailure::Missing:
+        why = MessageText::SoundMissing;
+        break;
+    case scoreboard::SoundFailure::NotAFile:
+        why = MessageText::SoundNotAFile;
+        break;
+    case scoreboard::SoundFailure::NotPlayable:
+        break;
+    case scoreboard::SoundFailure::TooSlow:
+        why = MessageText::SoundTooSlow;
+        break;
+    }
+    return messages[MessageText::SoundNotPlayed].arg(error.file(), messages[why]);
 }
 
 QString overwriteJumpQuestion(const MessageTexts& messages, int jump, bool afterCalculation)

@@ -6,6 +6,10 @@
 #include <functional>
 #include <span>
 
+namespace scoreboard {
+class SoundError;
+}
+
 namespace settings {
 
 // The windows whose texts come from the language file.
@@ -37,8 +41,14 @@ enum class MessageText {
     NoSpace,             // why a file cannot be written: the disk is full
     NoPermission,        // ... writing there is not permitted
     ReadOnly,            // ... the disk is read-only
+    SoundNotPlayed,      // %1 the word file, %2 why
+    SoundMissing,        // why a word file cannot be played: it is missing
+    SoundNotAFile,       // ... it is a folder, a pipe or a device
+    SoundNotPlayable,    // ... it is no WAV sound the media system can play
+    SoundTooSlow,        // ... it did not open in time
+    NoAudioOutput,       // there is no audio output to play any word on
 };
-inline constexpr std::size_t kMessageTextCount = std::size_t(MessageText::ReadOnly) + 1;
+inline constexpr std::size_t kMessageTextCount = std::size_t(MessageText::NoAudioOutput) + 1;
 
 // The program-wide message texts: German defaults until a language file sets them. One set
 // is built in a program's main and handed to whatever words a message.
@@ -81,6 +91,9 @@ bool applyLanguage(const QString& programDir, const QString& languageName, Langu
 // Why a file could not be written, in the program's language for a full disk, a missing
 // permission and a read-only disk; any other system reason as the system gives it.
 QString fileErrorReason(const MessageTexts& messages, const QString& systemReason);
+
+// Why a word of the spoken distance cannot be played, naming the file.
+QString soundErrorText(const MessageTexts& messages, const scoreboard::SoundError& error);
 
 // The question before a stored jump is overwritten: "Der Sprung " + jump + " " +
 // " existiert bereits, überschreiben?" after a calculation; without the middle blank when

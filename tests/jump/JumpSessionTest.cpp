@@ -1,3 +1,4 @@
+#include "common/Files.h"
 #include "tests/jump/JumpSessionFixture.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/PseudoTerminal.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <limits>
 
@@ -105,6 +107,19 @@ TEST_F(JumpSessionTest, ImportAddsTheNamesOfTheChosenFile)
     session.importJumpers();
     EXPECT_EQ(column("Nummer"), QStringList({"7", "08", "09"}));
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Maier", "Schmidt"}));
+}
+
+TEST_F(JumpSessionTest, AWordThatCannotBePlayedIsToldInTheProgramsLanguage)
+{
+    state.appSettings.LanguageName = "Nowhere"; // a language without recordings
+    QSignalSpy ended(&state.announcement, &scoreboard::Announcement::sequenceEnded);
+    session.playsound(45.3);
+    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].startsWith(
+        "Die Sprachdatei \"" + common::programDir() +
+        "Language/Nowhere/leer.wav\" kann nicht abgespielt werden: die Datei fehlt\n\n"))
+        << messages.errors()[0].toStdString();
 }
 
 TEST_F(JumpSessionTest, StarterListOfEveryJumperLeavesTheFirstRow)

@@ -6,6 +6,7 @@
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -220,6 +221,49 @@ TEST_F(RecordedWords, AWordThatIsNoRegularFileIsRefusedAtOnce)
     ASSERT_TRUE(ended.wait(10000));
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors().front().contains(word)) << qPrintable(messages.errors().front());
+}
+
+TEST(SoundPlayerFailure, EachKindOfFileThatCannotBePlayedGivesOneReasonEveryTime)
+{
+    QTemporaryDir dir;
+    testing_support::writePicture(dir.filePath("picture.wav"));
+    testing_support::writeBytes(dir.filePath("text.wav"), "no sound in here\n");
+    testing_support::writeBytes(dir.filePath("empty.wav"), "");
+    writeWav(dir.filePath("whole.wav"), 40);
+    testing_support::writeBytes(dir.filePath("cut.wav"),
+                                testing_support::readBytes(dir.filePath("whole.wav")).left(30));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.wav")).constData(), 0644), 0);
+    struct Case {
+        const char* name;
+        scoreboard::SoundFailure failure;
+        const char* reason;
+    };
+    using enum scoreboard::SoundFailure;
+    const Case cases[] = {
+        {"missing.wav", Missing, "The file is missing."},
+        {"folder.wav", NotAFile, "The file is not a regular file."},
+        {"fifo.wav", NotAFile, "The file is not a regular file."},
+        {"picture.wav", NotPlayable, "The file is no WAV sound that can be played."},
+        {"text.wav", NotPlayable, "The file is no WAV sound that can be played."},
+        {"empty.wav", NotPlayable, "The file is no WAV sound that can be played."},
+        {"cut.wav", NotPlayable, "The file is no WAV sound that can be played."},
+    };
+    SoundPlayer player(testSink);
+    for (const Case& c : cases) {
+        player.setFileName(dir.filePath(c.name));
+        for (int run = 0; run < 3; ++run) { // the media system's words differ between runs
+            try {
+                player.open();
+                ADD_FAILURE() << c.name << " opened";
+            } catch (const scoreboard::SoundError& e) {
+                EXPECT_EQ(e.failure(), c.failure) << c.name;
+                EXPECT_EQ(e.file(), dir.filePath(c.name));
+                EXPECT_EQ(e.text(), QString(c.reason) + '\n' + dir.filePath(c.name));
+            }
+            EXPECT_FALSE(player.isOpen());
+        }
+    }
 }
 
 TEST(SoundPlayerSink, AnOutputThatDoesNotParseIsAnErrorAtOnceAndNeverAWait)

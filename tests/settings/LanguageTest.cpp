@@ -1,5 +1,6 @@
 #include "settings/Language.h"
 #include "common/IniFile.h"
+#include "scoreboard/SoundPlayer.h"
 #include "settings/ui/LanguageApplier.h"
 #include "settings/ui/TForm_Settings.h"
 #include "tests/support/QtPrinters.h"
@@ -222,6 +223,41 @@ TEST_F(Language, OverwriteQuestionsWithBothFiles)
                   QString::fromUtf8(c.afterCalculation));
         EXPECT_EQ(settings::overwriteJumpQuestion(messages, 2, false),
                   QString::fromUtf8(c.afterInvalid));
+    }
+}
+
+TEST_F(Language, AWordThatCannotBePlayedIsToldInTheLanguageWithTheFileAndTheReason)
+{
+    MainWindowFixture main;
+    using scoreboard::SoundError;
+    using scoreboard::SoundFailure;
+    const QString file = "/p/Language/Deutsch/3.wav";
+    struct Case {
+        const char* language;
+        SoundFailure failure;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Deutsch", SoundFailure::Missing,
+         "Die Sprachdatei \"/p/Language/Deutsch/3.wav\" kann nicht abgespielt werden: die Datei "
+         "fehlt"},
+        {"Deutsch", SoundFailure::NotPlayable,
+         "Die Sprachdatei \"/p/Language/Deutsch/3.wav\" kann nicht abgespielt werden: sie ist "
+         "kein abspielbarer WAV-Ton"},
+        {"Deutsch", SoundFailure::NoOutput,
+         "Die Weite kann nicht angesagt werden: es gibt keine Tonausgabe."},
+        {"English", SoundFailure::NotAFile,
+         "The sound file \"/p/Language/Deutsch/3.wav\" cannot be played: it is not a regular "
+         "file"},
+        {"English", SoundFailure::TooSlow,
+         "The sound file \"/p/Language/Deutsch/3.wav\" cannot be played: it did not open in "
+         "time"},
+    };
+    for (const Case& c : cases) {
+        folder.install(c.language);
+        apply(&main.window, LanguageWindow::Main, c.language);
+        EXPECT_EQ(settings::soundErrorText(messages, SoundError(c.failure, file, "English")),
+                  QString::fromUtf8(c.text));
     }
 }
 
