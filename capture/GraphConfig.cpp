@@ -78,10 +78,7 @@ int hexDigit(QChar c)
 
 QString captureFilePath(const QString& name)
 {
-    const QString own = ownCaptureFileName(name);
-    if (QDir::isAbsolutePath(own))
-        return own;
-    const QString path = QDir::cleanPath(own);
+    const QString path = QDir::cleanPath(ownCaptureFileName(name));
     if (path == QLatin1String("..") || path.startsWith(QLatin1String("../")))
         return common::programDir() + QFileInfo(path).fileName();
     return common::programDir() + path;
@@ -89,10 +86,8 @@ QString captureFilePath(const QString& name)
 
 QString ownCaptureFileName(const QString& name)
 {
-    if (!QDir::isAbsolutePath(name))
-        return name;
-    const QFileInfo file(name);
-    return file.absoluteDir().exists() ? name : file.fileName();
+    // Only the program's folder is written: a name elsewhere means that name in it.
+    return QDir::isAbsolutePath(name) ? QFileInfo(name).fileName() : name;
 }
 
 bool replaceableCaptureFile(const QString& path)

@@ -45,12 +45,11 @@ public:
     void LoadFromText(const QString& text);
 };
 
-// Where a capture file name of the configuration lies: a relative name in the program folder
-// (never above it), an absolute one as it stands, except one into a folder that no longer
-// exists (a program folder moved or copied), which is read as the program folder's own.
+// Where a capture file name of the configuration lies: always in the program folder, a
+// relative name never above it, an absolute one as the same file name in it.
 QString captureFilePath(const QString& name);
-// The name a configuration keeps for a file of the program folder: relative, so a copied
-// folder records into its own files.
+// The name a configuration keeps: relative, so a copied folder records into its own files and
+// no folder but the program's is written.
 QString ownCaptureFileName(const QString& name);
 // Whether a capture file may be written over or deleted: missing, or a regular file (never a
 // device, FIFO, folder or link).

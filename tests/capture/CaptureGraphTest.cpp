@@ -296,15 +296,17 @@ TEST_F(CaptureGraph, CaptureFilesStayInTheProgramFolderAndOnlyRegularFilesAreRep
     EXPECT_EQ(captureFilePath("../escape.avi"), own + "escape.avi");
     EXPECT_EQ(captureFilePath("/no-such-folder-talvoro/captemp.avi"), own + "captemp.avi")
         << "an old name into a folder that is gone";
-    EXPECT_EQ(captureFilePath(dir.filePath("chosen.avi")), dir.filePath("chosen.avi"));
+    EXPECT_EQ(captureFilePath(dir.filePath("chosen.avi")), own + "chosen.avi")
+        << "another folder that exists is not written either";
+    EXPECT_EQ(ownCaptureFileName(dir.filePath("chosen.avi")), "chosen.avi");
+    EXPECT_EQ(captureFilePath("/dev/null"), own + "null");
 
     const QString target = dir.filePath("target.bin");
     testing_support::writeBytes(target, "keep");
     ASSERT_TRUE(QFile::link(target, own + "link.avi"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(own + "fifo.avi").constData(), 0644), 0);
     ASSERT_TRUE(QDir(own).mkdir("folder.avi"));
-    for (const QString& name :
-         {QString("link.avi"), QString("fifo.avi"), QString("folder.avi"), QString("/dev/null")}) {
+    for (const QString& name : {QString("link.avi"), QString("fifo.avi"), QString("folder.avi")}) {
         SCOPED_TRACE(name.toStdString());
         TGraphConfig config = camConfig(true);
         config.TempCaptureFileName = name;

@@ -7,13 +7,13 @@
 #include "tests/capture/TestPatternConfig.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -65,7 +65,7 @@ protected:
         return sum / (double(gray.width()) * gray.height());
     }
 
-    QTemporaryDir dir;
+    testing_support::TemporaryProgramDir dir;
     testing_support::ScriptedMessages boxes;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
     TVideoCapture cap{platform};

@@ -192,7 +192,7 @@ TEST_F(EngineModes, ReadConfigRoundTripsThroughApply)
     EXPECT_EQ(read.DVResolution, dvrHalf);
     EXPECT_EQ(read.PreallocFileSize, 3u);
     EXPECT_EQ(VideoModeName(read.VCapMode), "320x240x16b (YUY2)");
-    EXPECT_EQ(read.CaptureFileName, config.CaptureFileName);
+    EXPECT_EQ(read.CaptureFileName, "capture.avi") << "kept relative to the program folder";
     EXPECT_FALSE(read.WantAudio);
     engine->ApplyConfig(nullptr);
     engine->ReadConfig(nullptr);

@@ -10,12 +10,12 @@
 #include "tests/support/GstPlatform.h"
 #include "tests/support/PrivatePipeWire.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -133,7 +133,7 @@ protected:
         gst_iterator_free(it);
     }
 
-    QTemporaryDir dir;
+    testing_support::TemporaryProgramDir dir;
     testing_support::ScriptedMessages boxes;
     GstMediaPlatform platform = testing_support::gstPlatform();
     CaptureEngine engine{platform};

@@ -5,9 +5,9 @@
 #include "tests/support/ScriptedMediaPlatform.h"
 
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
     }
     void processEvents() { QCoreApplication::processEvents(); }
 
-    QTemporaryDir dir;
+    testing_support::TemporaryProgramDir dir; // the capture files' folder
     Platform platform;
     testing_support::ScriptedMessages boxes;
     std::unique_ptr<capture::CaptureEngine> engine;

@@ -10,10 +10,10 @@
 
 #include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST(CompressorSettings,
                                    [](const QString& n) { return n.contains("JPEG"); });
     if (jpeg == compressors.end())
         GTEST_SKIP() << "no JPEG encoder installed";
-    QTemporaryDir dir;
+    testing_support::TemporaryProgramDir dir;
     testing_support::ScriptedMessages boxes;
     TGraphConfig config;
     config.VCapSource = QString::fromLatin1(kTestPatternName);

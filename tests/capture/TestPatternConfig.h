@@ -3,11 +3,12 @@
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
 
-#include <QTemporaryDir>
+#include "tests/support/TestPaths.h"
 
 // The built-in test pattern previewing with its frames grabbed on request and no audio
-// preview; a capture goes through the temporary file, both files in `dir`.
-inline capture::TGraphConfig testPatternConfig(const QTemporaryDir& dir, bool wantCapture = false)
+// preview; a capture goes through the temporary file, both files in the program folder `dir`.
+inline capture::TGraphConfig testPatternConfig(const testing_support::TemporaryProgramDir& dir,
+                                               bool wantCapture = false)
 {
     capture::TGraphConfig config;
     config.VCapSource = QString::fromLatin1(capture::kTestPatternName);

@@ -594,8 +594,9 @@ TEST_F(SlalomWindow, ACopiedProgramFolderRecordsOnItsOwn)
     const QString copy = elsewhere.filePath("copy");
     copyFolder(programDir.path(), copy);
     QByteArray copied = testing_support::readBytes(copy + "/settings.ini");
+    // A name into another folder, here the original's, means the copy's own file.
     copied.replace("TempCaptureFileName=captemp.avi",
-                   "TempCaptureFileName=/no-such-folder-talvoro/captemp.avi");
+                   "TempCaptureFileName=" + programDir.filePath("captemp.avi").toUtf8());
     testing_support::writeBytes(copy + "/settings.ini", copied);
 
     qputenv("TALVORO_PROGRAM_DIR", copy.toUtf8());
