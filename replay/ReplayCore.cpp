@@ -61,6 +61,10 @@ ReplayCore::ReplayCore(ReplayTool tool, capture::CaptureEngine& engine, ReplayVi
     setEnabled(Control::bStart, true);
     setReplayButtons(false);
     setEnabled(Control::SaveMenu, true);
+    // Frames found now were left by a program that was killed before its close emptied the
+    // store: their first frame is unknown, so they are no run.
+    if (tool_.clearStoreOnClose)
+        store_.clear();
 }
 
 QString ReplayCore::frameStoreFolder() const

@@ -30,6 +30,7 @@ RunPictures::RunPictures(RunSource source) : source_(std::move(source))
         }
         sources_.push_back(shown);
     }
+    recorded_ = shown + 1;
 }
 
 QString RunPictures::picturePath(int index) const

@@ -27,6 +27,9 @@ public:
     explicit RunPictures(RunSource source);
 
     int count() const { return static_cast<int>(sources_.size()); }
+    // Pictures up to the last one whose own file is a picture of the run (0 when none is):
+    // the pictures after it were not recorded.
+    int recordedCount() const { return recorded_; }
     // Files under the run's picture names that cannot be its pictures (see
     // PictureLoader::fits); they count as missing.
     int skipped() const { return skipped_; }
@@ -43,6 +46,7 @@ private:
     // began. Indexes, not frame numbers: a saved run's pictures before its first are negative.
     std::vector<int> sources_;
     int skipped_ = 0;
+    int recorded_ = 0;
 };
 
 // The pictureI.jpg files of a saved run folder, by the numbers a run can hold (-20 ...

@@ -28,7 +28,9 @@ QString cannotCreateRun(const QString& runFolder, int error)
 
 } // namespace
 
-SaveRunJob::SaveRunJob(SaveRunRequest request) : request_(std::move(request)) {}
+SaveRunJob::SaveRunJob(SaveRunRequest request) : request_(std::move(request)), total_(requested())
+{
+}
 
 QString SaveRunJob::folder() const
 {
@@ -47,9 +49,9 @@ bool SaveRunJob::begin()
         return failure_.set(cannotCreateRun(request_.runFolder, EEXIST));
     // mkdir, not mkpath: a missing save folder is an installation fault, not ours to mend.
     for (;;) {
-        workFolder_ =
-            run.path() + QStringLiteral("/.saving-%1/")
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        workFolder_ = run.path() + QLatin1Char('/') + QLatin1String(kUnfinishedSavePrefix) +
+                      QStringLiteral("%1/").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                QLatin1Char('0'));
         if (::mkdir(QFile::encodeName(workFolder_).constData(), 0777) == 0)
             break;
         if (errno != EEXIST) {
@@ -69,7 +71,12 @@ bool SaveRunJob::step(Worker& worker)
         pictures_ = std::make_unique<RunPictures>(
             RunSource{request_.frameFolder, request_.frameExt, request_.firstFrame,
                       kFirstSavedPicture, request_.lastPicture, request_.shownPicture});
+        total_ = pictures_->recordedCount();
+        if (total_ == 0)
+            failure_.set(noRunMessage(RunUse::Save));
     });
+    if (failure_.failed())
+        return false;
     const int index = next_++;
     if (index >= total())
         return false;

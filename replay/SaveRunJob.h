@@ -26,9 +26,10 @@ struct SaveRunRequest {
 
 // Saving a run (pictures -20 ... M of RunPictures), one picture per step, so it can run on the GUI
 // thread between events or on worker threads (step() may be called from several threads at once,
-// each with its own Worker). A missing frame repeats the picture before it. The pictures go to a
-// hidden folder beside the runs, renamed to the run's name once the last is written: a save that
-// fails or is killed leaves no run that looks whole.
+// each with its own Worker). A missing frame repeats the picture before it; the run ends with its
+// last recorded frame, never padded. The pictures go to a hidden folder beside the runs, renamed
+// to the run's name once the last is written: a save that fails or is killed leaves no run that
+// looks whole.
 class SaveRunJob {
 public:
     // What one thread needs to load and encode pictures.
@@ -54,7 +55,11 @@ public:
     // errorText() when it cannot.
     bool finish();
 
-    int total() const { return request_.lastPicture - kFirstSavedPicture + 1; }
+    // The pictures to write: those asked for until the first step has looked at the frames,
+    // then only those up to the last recorded frame.
+    int total() const { return total_.load(); }
+    // Pictures asked for that are not saved because the recording ended before their frames.
+    int missingAtEnd() const { return requested() - total(); }
     int written() const { return written_.load(); }
     // Every picture written and the run under its name.
     bool complete() const { return finished_.load(); }
@@ -73,11 +78,13 @@ public:
 
 private:
     QString folder() const; // where the pictures go now
+    int requested() const { return request_.lastPicture - kFirstSavedPicture + 1; }
 
     SaveRunRequest request_;
     QString workFolder_; // hidden, beside the runs
     std::once_flag scanned_;
     std::unique_ptr<RunPictures> pictures_;
+    std::atomic<int> total_;
     std::atomic<int> next_{0};
     std::atomic<int> written_{0};
     std::atomic<int> highestWritten_{-1};

@@ -19,19 +19,28 @@ bool showsSavedRun(const ReplayCore& core)
     return core.PictureExt == QLatin1String(kSavedPictureExt);
 }
 
+// "1 picture", "3 pictures".
+QString pictures(int count)
+{
+    return count == 1 ? QStringLiteral("1 picture") : QStringLiteral("%1 pictures").arg(count);
+}
+
 QString skippedMessage(int skipped, int highest)
 {
-    return QStringLiteral("%1 %2 of this run skipped: not a readable picture of the run's size, or "
-                          "numbered outside picture-20 … picture%3. A skipped picture shows the "
+    return QStringLiteral("%1 of this run skipped: not a readable picture of the run's size, or "
+                          "numbered outside picture-20 … picture%2. A skipped picture shows the "
                           "one before it.")
-        .arg(skipped)
-        .arg(skipped == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+        .arg(pictures(skipped))
         .arg(highest);
 }
 
 } // namespace
 
-SavedRunActions::SavedRunActions(ReplayCore& core) : core_(core) {}
+SavedRunActions::SavedRunActions(ReplayCore& core) : core_(core)
+{
+    // Saves a killed program left halfway.
+    removeUnfinishedSaves(core_.programDir());
+}
 
 int SavedRunActions::lastSavedPicture() const
 {
@@ -67,6 +76,10 @@ bool SavedRunActions::recordingGoesOn() const
 
 std::unique_ptr<SaveRunJob> SavedRunActions::beginSave(const QImage& shownPicture)
 {
+    if (core_.RecordedCount == 0) {
+        common::messages().showInformation(noRunMessage(RunUse::Save));
+        return nullptr;
+    }
     const QString name =
         common::messages()
             .askText(QStringLiteral("Save under"), QStringLiteral("Savename:"), QString())
@@ -107,6 +120,16 @@ void SavedRunActions::endSave(SaveRunJob& job)
     }
     core_.view().loadPicture(job.lastWrittenFile());
     savedRound_ = core_.NewRounds;
+    QStringList said;
+    if (const int missing = job.missingAtEnd()) {
+        const int last = kFirstSavedPicture + job.total() - 1;
+        said << QStringLiteral("The run was saved up to %1. The last %2 of the run (%3 … %4) are "
+                               "missing from it: their frames were not recorded.")
+                    .arg(savedPictureName(last), pictures(missing), savedPictureName(last + 1),
+                         savedPictureName(last + missing));
+    }
+    if (!said.isEmpty())
+        common::messages().showInformation(said.join(QLatin1Char(' ')));
 }
 
 void SavedRunActions::loadRun()
@@ -161,8 +184,7 @@ std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shown
         source = loadedRun(shownPicture, outside);
     } else {
         if (core_.RecordedCount == 0) {
-            common::messages().showInformation(
-                QStringLiteral("There is no run to export. Record or load a run first."));
+            common::messages().showInformation(noRunMessage(RunUse::Export));
             return nullptr;
         }
         source.folder = core_.frameStoreFolder();

@@ -2,7 +2,11 @@
 
 #include "capture/FrameStore.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cmath>
+#include <sys/stat.h>
 
 namespace replay {
 
@@ -53,6 +57,32 @@ std::optional<QString> runNameProblem(const QString& name)
 QString nameExistsMessage()
 {
     return QStringLiteral("This name allready exist.");
+}
+
+QString noRunMessage(RunUse use)
+{
+    // A loaded run cannot be saved again, only exported.
+    return use == RunUse::Save
+               ? QStringLiteral("There is no run to save. Record a run first.")
+               : QStringLiteral("There is no run to export. Record or load a run first.");
+}
+
+void removeUnfinishedSaves(const QString& programDir)
+{
+    const QString saves = saveFolder(programDir);
+    for (const QString& name :
+         QDir(saves).entryList({QLatin1String(kUnfinishedSavePrefix) + QLatin1Char('*')},
+                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
+        const QString path = saves + name;
+        struct stat st {};
+        // A link is removed, never followed: its target is not ours.
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
 }
 
 } // namespace replay

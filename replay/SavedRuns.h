@@ -30,4 +30,14 @@ std::optional<QString> runNameProblem(const QString& name);
 // The run folder of that name exists already.
 QString nameExistsMessage(); // "This name allready exist."
 
+// Nothing was recorded in this round and no run is loaded to be saved or exported.
+enum class RunUse { Save, Export };
+QString noRunMessage(RunUse use);
+
+// A save in progress writes into a hidden folder of save/ named by this prefix; one a killed
+// program left behind is removed at the next start.
+inline constexpr char kUnfinishedSavePrefix[] = ".saving-";
+// Removes the unfinished saves in ProgramDir + "save/" (never through a link).
+void removeUnfinishedSaves(const QString& programDir);
+
 } // namespace replay

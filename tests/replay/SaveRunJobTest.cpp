@@ -110,10 +110,10 @@ TEST_F(SaveRunJobTest, SavesPicturesMinus20ToMOfBothTools)
     }
 }
 
-TEST_F(SaveRunJobTest, AMissingFrameRepeatsThePictureBeforeIt)
+TEST_F(SaveRunJobTest, AMissingFrameRepeatsThePictureBeforeItAndTheRunEndsWithTheLastFrame)
 {
     // Frames exist from 1 on: pictures before it show what was on screen; frame 10 is
-    // missing in the middle; the store ends at 30.
+    // missing in the middle; the store ends at 30, five frames before picture 30.
     recordFrames(1, 30);
     QFile::remove(frameStore() + "picture10.bmp");
     SaveRunJob job(request("gaps", 5, 30));
@@ -127,7 +127,25 @@ TEST_F(SaveRunJobTest, AMissingFrameRepeatsThePictureBeforeIt)
     EXPECT_NEAR(savedGray("gaps", -4), gray(1), 3);
     EXPECT_NEAR(savedGray("gaps", 5), gray(9), 3); // frame 10 is missing
     EXPECT_NEAR(savedGray("gaps", 6), gray(11), 3);
-    EXPECT_NEAR(savedGray("gaps", 30), gray(30), 3); // frame 35 is past the store's end
+    EXPECT_NEAR(savedGray("gaps", 25), gray(30), 3);
+    EXPECT_EQ(job.total(), 46);
+    EXPECT_EQ(job.missingAtEnd(), 5);
+    EXPECT_EQ(savedFiles("gaps").size(), 46) << "no copies of frame 30 for frames 31 ... 35";
+    EXPECT_EQ(job.lastWrittenFile(), runFolder(programDir(), "gaps") + savedPictureName(25));
+}
+
+TEST_F(SaveRunJobTest, NoFrameOfTheRunInTheStoreSavesNothing)
+{
+    recordFrames(1, 5);
+    SaveRunJob job(request("none", 100, 30));
+    ASSERT_TRUE(job.begin());
+    job.run(2);
+    EXPECT_FALSE(job.complete());
+    EXPECT_TRUE(job.failed());
+    EXPECT_EQ(job.errorText(), noRunMessage(RunUse::Save));
+    job.discard();
+    EXPECT_TRUE(QDir(programDir() + "save")
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(SaveRunJobTest, AFolderThatCannotBeCreatedWritesNothing)

@@ -211,3 +211,65 @@ TEST_F(SavedRunActionsTest, ExportTakesTheLoadedRunOrTheRecording)
     loaded->cancel();
     actions->endExport(*loaded);
 }
+
+TEST_F(SavedRunActionsTest, NothingRecordedSavesAndExportsNothing)
+{
+    // Ondivo keeps its frames over a restart; they are no run of this round.
+    for (const ToolCase& c : kTools) {
+        SCOPED_TRACE(c.name);
+        writeFrames(1, 600);
+        useTool(c);
+        boxes.clear();
+        EXPECT_FALSE(actions->beginSave(QImage()));
+        EXPECT_FALSE(actions->beginExport(QImage()));
+        EXPECT_EQ(boxes.informations(),
+                  (QStringList{replay::noRunMessage(replay::RunUse::Save),
+                               replay::noRunMessage(replay::RunUse::Export)}));
+        EXPECT_EQ(boxes.shown().size(), 2u) << "no name asked for";
+        EXPECT_TRUE(entries(saves()).isEmpty());
+    }
+}
+
+TEST_F(SavedRunActionsTest, ARecordingThatStoppedEarlySavesUpToItsLastFrameAndSaysSo)
+{
+    // A full disk stopped recording at frame 191: frames 1 ... 190 are in the store.
+    writeFrames(1, 190);
+    core->RecordedCount = 191;
+    core->FirstFrame = 30;
+    ASSERT_TRUE(save("short"));
+    const QString folder = saves() + "short/";
+    EXPECT_EQ(entries(folder).size(), 181); // picture-20 ... picture160
+    EXPECT_TRUE(QFileInfo::exists(folder + "picture160.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "picture161.jpg"));
+    EXPECT_EQ(view.picture, folder + "picture160.jpg");
+    ASSERT_EQ(boxes.informations().size(), 1);
+    const QString said = boxes.informations().front();
+    EXPECT_TRUE(said.contains("picture160.jpg") && said.contains("292 pictures") &&
+                said.contains("picture452.jpg"))
+        << said.toStdString();
+}
+
+TEST_F(SavedRunActionsTest, AStartRemovesWhatAKilledProgramLeft)
+{
+    const QString outside = programDir.path() + "/outside";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    QFile kept(outside + "/kept.jpg");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    ASSERT_TRUE(QDir().mkpath(saves() + ".saving-0badf00d"));
+    QImage(4, 4, QImage::Format_RGB32).save(saves() + ".saving-0badf00d/picture-20.jpg");
+    ASSERT_TRUE(QFile::link(outside, saves() + ".saving-link"));
+    ASSERT_TRUE(QDir().mkpath(saves() + "kept run"));
+
+    for (const ToolCase& c : kTools) {
+        SCOPED_TRACE(c.name);
+        writeFrames(1, 548);
+        useTool(c);
+        EXPECT_EQ(entries(saves()), QStringList{"kept run"});
+        EXPECT_TRUE(kept.exists()) << "a link is removed, not followed";
+        // Slalom empties its store at close, so frames found at start are a killed run's;
+        // Ondivo keeps its frames until New round.
+        EXPECT_EQ(QFileInfo::exists(storeFile(1)), !c.tool().slalom);
+        EXPECT_EQ(core->RecordedCount, 0);
+    }
+}
