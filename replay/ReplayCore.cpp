@@ -197,6 +197,13 @@ void ReplayCore::bStartClick()
     // frame or record again.
     if (!enabled(Control::bStart))
         return;
+    // Without a running camera no frame comes: the engine says again why it cannot run.
+    if (StartPresses == 0 && !engine_.Previewing() && !engine_.StartPreview()) {
+        common::messages().showError(
+            QStringLiteral("Nothing can be recorded: the camera picture does not run. Choose a "
+                           "camera and a capture file under Settings, Camera select."));
+        return;
+    }
     ++StartPresses;
     if (StartPresses == 1) {
         ShownFrame = 1;

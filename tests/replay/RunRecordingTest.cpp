@@ -251,3 +251,34 @@ TEST_F(RunRecording, ClosingStopsTheEngineAndEmptiesTheStore)
     EXPECT_FALSE(engine->Previewing());
     EXPECT_FALSE(QFileInfo::exists(storeFile(1)));
 }
+
+TEST_F(RunRecording, StartWithoutARunningCameraSaysWhyAndRecordsOnceItRuns)
+{
+    // A capture file the engine refuses: the graph cannot run.
+    ASSERT_TRUE(QDir(programDir.path()).mkdir("refused.avi"));
+    capture::TGraphConfig config;
+    engine->ReadConfig(&config);
+    config.WantCapture = true;
+    config.UseTempFile = true;
+    config.TempCaptureFileName = "refused.avi";
+    engine->ApplyConfig(&config);
+    ASSERT_FALSE(engine->Previewing());
+    boxes.clear();
+
+    core->bStartClick();
+    core->bStartClick();
+    EXPECT_EQ(core->StartPresses, 0);
+    EXPECT_EQ(core->Recording, 0);
+    EXPECT_NE(view.play, "Play: 1");
+    const QStringList errors = boxes.errors();
+    ASSERT_EQ(errors.size(), 4) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].contains("refused.avi")) << "the engine's reason, again";
+    EXPECT_TRUE(errors[1].startsWith("Nothing can be recorded")) << errors[1].toStdString();
+
+    ASSERT_TRUE(QDir(programDir.path()).rmdir("refused.avi"));
+    core->bStartClick();
+    EXPECT_TRUE(engine->Previewing());
+    render(3);
+    EXPECT_EQ(core->RecordedCount, 3);
+    EXPECT_TRUE(QFileInfo::exists(storeFile(2)));
+}
