@@ -24,6 +24,7 @@ bool CaptureEngine::GrabBitmap()
 
 void CaptureEngine::handleFrame(std::uint64_t frame)
 {
+    grabberCallback_->toldOf(frame);
     // A handler may run the event loop and see the next frames meanwhile.
     const std::uint64_t outer = std::exchange(renderedFrame_, frame);
     const auto restore = qScopeGuard([&] { renderedFrame_ = outer; });

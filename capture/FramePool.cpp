@@ -46,7 +46,7 @@ void FramePool::giveBack(FrameBlock* used)
 {
     std::unique_ptr<FrameBlock> block(used);
     std::lock_guard guard(lock_);
-    if (free_.size() < kKeptFree)
+    if (free_.size() < keptFree_)
         free_.push_back(std::move(block));
 }
 

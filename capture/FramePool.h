@@ -28,13 +28,15 @@ QImage pictureOver(const FrameRef& frame, int width, int height, qsizetype bytes
 
 class FramePool : public std::enable_shared_from_this<FramePool> {
 public:
+    // Keeps up to `keptFree` blocks given back for the next frames.
+    explicit FramePool(std::size_t keptFree = 4) : keptFree_(keptFree) {}
     // A block of `size` bytes: a free one, or a new one when all are in use.
     FrameRef take(long size);
 
 private:
     void giveBack(FrameBlock* block);
 
-    static constexpr std::size_t kKeptFree = 4;
+    const std::size_t keptFree_;
     std::mutex lock_;
     std::vector<std::unique_ptr<FrameBlock>> free_;
 };

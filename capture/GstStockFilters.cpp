@@ -14,7 +14,8 @@ namespace capture::gst {
 namespace {
 
 // The smart tee: a capture output behind a valve (its stream control) and a preview output
-// that drops frames rather than hold the capture back.
+// that drops frames rather than hold the capture back, only after a second of them: the
+// grabber behind it stores the frames of a recording, and a busy machine must not lose one.
 class SmartTeeFilter final : public GstFilter {
 public:
     SmartTeeFilter() : GstFilter(QStringLiteral("Smart Tee")) {}
@@ -27,7 +28,7 @@ public:
         g_object_set(valve, "drop-mode", 1 /* forward sticky events */, nullptr);
         g_object_set(captureQueue, "max-size-buffers", 50u, "max-size-bytes", 0u, "max-size-time",
                      guint64(0), nullptr);
-        g_object_set(previewQueue, "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time",
+        g_object_set(previewQueue, "max-size-buffers", 25u, "max-size-bytes", 0u, "max-size-time",
                      guint64(0), "leaky", 2 /* downstream */, nullptr);
         add({tee, valve, captureQueue, previewQueue});
         gst_element_link_many(tee, valve, captureQueue, nullptr);

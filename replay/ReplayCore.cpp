@@ -121,6 +121,20 @@ void ReplayCore::showNumbers()
     view_.setPlayText(QStringLiteral("Play: %1").arg(ShownFrame - FirstFrame + 1));
 }
 
+void ReplayCore::showRecordCount()
+{
+    QString text = QStringLiteral("Record: %1").arg(RecordedCount);
+    if (!missing_.empty())
+        text += QStringLiteral(" (missing %1)").arg(missing_.size());
+    view_.setStatusText(0, text);
+}
+
+void ReplayCore::forgetMissing()
+{
+    pendingFrame_ = 0;
+    missing_.clear();
+}
+
 void ReplayCore::showFrame()
 {
     showNumbers();
@@ -148,13 +162,22 @@ void ReplayCore::resetMarkers(bool lineOnly)
 
 void ReplayCore::capFrameRendered()
 {
+    // The frame asked for on the last one comes before this one is told of: buoy stepping
+    // counts frames as time, so one that did not come is shown, not hidden.
+    const bool lost = pendingFrame_ != 0;
+    if (lost)
+        missing_.push_back(pendingFrame_);
+    pendingFrame_ = 0;
     const double run = runFrames();
     if (Recording == 1 && RecordedCount < run + tool_.recordTailFrames + FirstFrame) {
         ++RecordedCount;
         PendingFrameFile = frameStoreFile(RecordedCount);
+        pendingFrame_ = RecordedCount;
         engine_.GrabBitmap();
-        view_.setStatusText(0, QStringLiteral("Record: %1").arg(RecordedCount));
+        showRecordCount();
     } else {
+        if (lost)
+            showRecordCount();
         Recording = 0;
     }
 
@@ -175,6 +198,8 @@ void ReplayCore::capFrameRendered()
 
 void ReplayCore::capBitmapGrabbed(const QImage& bitmap)
 {
+    // A failed write is told of below: it stops the recording.
+    pendingFrame_ = 0;
     if (capture::writeBitmapFile(PendingFrameFile, bitmap))
         return;
     const int error = errno;
@@ -209,6 +234,7 @@ void ReplayCore::bStartClick()
         ShownFrame = 1;
         FirstFrame = 0;
         Recording = 1;
+        forgetMissing();
         FirstFrameSet = 0;
         // A round renewed during a run must not end the pre-roll.
         EndArmed = 0;
@@ -386,6 +412,7 @@ void ReplayCore::bNewClick()
         return;
     store_.clear();
     ++NewRounds;
+    forgetMissing();
     Recording = 0;
     RecordedCount = 0;
     StartPresses = 0;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <bitset>
+#include <vector>
 
 namespace capture {
 class CaptureEngine;
@@ -81,6 +82,9 @@ public:
     capture::CaptureEngine& engine() { return engine_; }
     ReplayView& view() { return view_; }
 
+    // Frames of this recording asked for that never came (lost on a busy machine), in order.
+    const std::vector<int>& missingFrames() const { return missing_; }
+
     // Engine events.
     void capFrameRendered();
     void capBitmapGrabbed(const QImage& bitmap);
@@ -123,6 +127,8 @@ private:
 
     void setReplayButtons(bool on);
     void showNumbers();
+    void showRecordCount();
+    void forgetMissing();
     void showFrame();
     // Shows `frame` of the run, in place of the end picture.
     void showRunFrame(int frame);
@@ -144,6 +150,8 @@ private:
     Walk walk_ = Walk::Start;
     // ShownFrame was last placed by the end of the run, not by the operator.
     bool endFrameShown_ = false;
+    int pendingFrame_ = 0; // asked for and not yet written
+    std::vector<int> missing_;
 };
 
 } // namespace replay

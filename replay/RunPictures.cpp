@@ -31,6 +31,13 @@ RunPictures::RunPictures(RunSource source) : source_(std::move(source))
         sources_.push_back(shown);
     }
     recorded_ = shown + 1;
+    // Before the first recorded picture lies the approach the recording did not reach.
+    bool recording = false;
+    for (int index = 0; index < recorded_; ++index) {
+        const int own = sources_[std::size_t(index)];
+        recording = recording || own >= 0;
+        gaps_ += recording && own != index ? 1 : 0;
+    }
 }
 
 QString RunPictures::picturePath(int index) const

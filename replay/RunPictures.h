@@ -30,6 +30,8 @@ public:
     // Pictures up to the last one whose own file is a picture of the run (0 when none is):
     // the pictures after it were not recorded.
     int recordedCount() const { return recorded_; }
+    // Pictures between the first and the last recorded one without a frame of their own.
+    int gaps() const { return gaps_; }
     // Files under the run's picture names that cannot be its pictures (see
     // PictureLoader::fits); they count as missing.
     int skipped() const { return skipped_; }
@@ -47,6 +49,7 @@ private:
     std::vector<int> sources_;
     int skipped_ = 0;
     int recorded_ = 0;
+    int gaps_ = 0;
 };
 
 // The pictureI.jpg files of a saved run folder, by the numbers a run can hold (-20 ...

@@ -72,6 +72,7 @@ bool SaveRunJob::step(Worker& worker)
             RunSource{request_.frameFolder, request_.frameExt, request_.firstFrame,
                       kFirstSavedPicture, request_.lastPicture, request_.shownPicture});
         total_ = pictures_->recordedCount();
+        gaps_ = pictures_->gaps();
         if (total_ == 0)
             failure_.set(noRunMessage(RunUse::Save));
     });

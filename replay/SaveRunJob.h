@@ -60,6 +60,9 @@ public:
     int total() const { return total_.load(); }
     // Pictures asked for that are not saved because the recording ended before their frames.
     int missingAtEnd() const { return requested() - total(); }
+    // Pictures inside the saved run whose frame is missing (each repeats the one before it);
+    // known once the first step ran.
+    int gaps() const { return gaps_.load(); }
     int written() const { return written_.load(); }
     // Every picture written and the run under its name.
     bool complete() const { return finished_.load(); }
@@ -85,6 +88,7 @@ private:
     std::once_flag scanned_;
     std::unique_ptr<RunPictures> pictures_;
     std::atomic<int> total_;
+    std::atomic<int> gaps_{0};
     std::atomic<int> next_{0};
     std::atomic<int> written_{0};
     std::atomic<int> highestWritten_{-1};

@@ -121,6 +121,11 @@ void SavedRunActions::endSave(SaveRunJob& job)
     core_.view().loadPicture(job.lastWrittenFile());
     savedRound_ = core_.NewRounds;
     QStringList said;
+    if (const int gaps = job.gaps())
+        said << QStringLiteral("%1 of the run %2 missing (lost while recording): %3 the "
+                               "picture before it.")
+                    .arg(pictures(gaps), gaps == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         gaps == 1 ? QStringLiteral("it repeats") : QStringLiteral("each repeats"));
     if (const int missing = job.missingAtEnd()) {
         const int last = kFirstSavedPicture + job.total() - 1;
         said << QStringLiteral("The run was saved up to %1. The last %2 of the run (%3 … %4) are "

@@ -143,6 +143,29 @@ TEST_F(FrameGrabbing, EachCopiedFrameGivesItsOwnBitmapInOrder)
     EXPECT_EQ(bitmaps[2].pixel(3, 1), qRgb(0x30, 0x30, 0x30));
 }
 
+namespace {
+
+// The replay tools' side of a recording on the camera's rendered frames: each frame told of
+// asks `asks` times for the next one; every bitmap is noted with the frames told of so far and
+// its picture's blue level.
+struct RecordingWindow {
+    int toldOf = 0;
+    std::vector<std::pair<int, int>> grabbed;
+};
+void askOnEveryFrame(CaptureEngine& engine, RecordingWindow& window, int asks)
+{
+    engine.OnFrameRendered = [&window, asks](CaptureEngine& sender) {
+        ++window.toldOf;
+        for (int i = 0; i < asks; ++i)
+            sender.GrabBitmap();
+    };
+    engine.OnBitmapGrabbed = [&window](TCapturedBitmap& bitmap) {
+        window.grabbed.emplace_back(window.toldOf, qBlue(bitmap.pixel(3, 1)));
+    };
+}
+
+} // namespace
+
 // Asked for on every rendered frame, as the replay tools do: a window thread three frames late
 // still gets each frame after the one it is told of, once, while its handler's state (here
 // the frame told of) still belongs to it; a run stored frame by frame has no hole.
@@ -150,23 +173,38 @@ TEST_F(FrameGrabbing, ALateWindowThreadStillGetsEveryFrameForItsOwnRequest)
 {
     apply(camConfig());
     platform.overrideConnectedType(rgb24(4, -2));
-    int toldOf = 0;
-    engine->OnFrameRendered = [&](CaptureEngine& sender) {
-        ++toldOf;
-        sender.GrabBitmap();
-        sender.GrabBitmap();
-    };
-    std::vector<std::pair<int, int>> grabbed; // frame told of, picture
-    engine->OnBitmapGrabbed = [&](TCapturedBitmap& bitmap) {
-        grabbed.emplace_back(toldOf, qBlue(bitmap.pixel(3, 1)));
-    };
+    RecordingWindow window;
+    askOnEveryFrame(*engine, window, 2);
     for (const char value : {'\x10', '\x20', '\x30', '\x40'})
         platform.deliverFrame(QByteArray(24, value));
     processEvents();
     platform.deliverFrame(QByteArray(24, '\x50'));
     processEvents();
-    EXPECT_EQ(grabbed,
+    EXPECT_EQ(window.grabbed,
               (std::vector<std::pair<int, int>>{{1, 0x20}, {2, 0x30}, {3, 0x40}, {4, 0x50}}));
+}
+
+// A window thread that asks on every frame and falls far behind gets the frames of the last
+// two seconds from copies; a frame older than that is lost: no bitmap for that request, and
+// never a later frame in its place, so the frames after it keep their numbers.
+TEST_F(FrameGrabbing, AWindowThreadFarBehindGetsTheHeldFramesAndNothingForALostOne)
+{
+    apply(camConfig());
+    platform.overrideConnectedType(rgb24(4, -2));
+    RecordingWindow window;
+    askOnEveryFrame(*engine, window, 1);
+    platform.deliverFrame(QByteArray(24, char(1)));
+    processEvents();
+    for (int value = 2; value <= 80; ++value)
+        platform.deliverFrame(QByteArray(24, char(value)));
+    processEvents();
+    platform.deliverFrame(QByteArray(24, char(81)));
+    processEvents();
+
+    std::vector<std::pair<int, int>> expected{{1, 2}}; // asked for before the window fell behind
+    for (int told = 30; told <= 80; ++told) // frames 31 ... 80 were held, 3 ... 30 are lost
+        expected.emplace_back(told, told + 1);
+    EXPECT_EQ(window.grabbed, expected);
 }
 
 // Top-down rows in the bitmap's own format become the bitmap without a copy; the block goes

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using replay::Control;
 using Sound = replay::ReplayView::Sound;
 
@@ -190,6 +192,34 @@ TEST_F(RunRecording, AFrameThatCannotBeWrittenStopsRecordingWithOneMessage)
     const QString error = boxes.errors().front();
     EXPECT_TRUE(error.contains("picture1.bmp") && error.contains("No such file or directory"))
         << error.toStdString();
+}
+
+TEST_F(RunRecording, AFrameLostOnABusyMachineIsCountedAndKeepsTheNumbersTrue)
+{
+    core->bStartClick();
+    render(2);
+    // The window thread is more than two seconds late: the oldest frames are gone.
+    const QByteArray frame = platform.frameOfConnectedType(0x40);
+    for (int i = 0; i < 80; ++i)
+        ASSERT_TRUE(platform.deliverFrame(frame));
+    QCoreApplication::sendPostedEvents();
+    render(1);
+
+    const std::vector<int>& missing = core->missingFrames();
+    ASSERT_FALSE(missing.empty());
+    EXPECT_EQ(core->RecordedCount, 83);
+    for (int n = 1; n < core->RecordedCount; ++n)
+        EXPECT_NE(QFileInfo::exists(storeFile(n)),
+                  std::find(missing.begin(), missing.end(), n) != missing.end())
+            << n;
+    EXPECT_EQ(view.status[0], QString("Record: 83 (missing %1)").arg(missing.size()));
+
+    boxes.answerOk();
+    core->bNewClick();
+    EXPECT_TRUE(core->missingFrames().empty());
+    core->bStartClick();
+    render(3);
+    EXPECT_EQ(view.status[0], "Record: 3");
 }
 
 TEST_F(RunRecording, NewRoundAsksEmptiesTheStoreAndResets)

@@ -4,6 +4,7 @@
 #include "replay/SavedRuns.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using replay::Control;
@@ -232,8 +233,10 @@ TEST_F(SavedRunActionsTest, NothingRecordedSavesAndExportsNothing)
 
 TEST_F(SavedRunActionsTest, ARecordingThatStoppedEarlySavesUpToItsLastFrameAndSaysSo)
 {
-    // A full disk stopped recording at frame 191: frames 1 ... 190 are in the store.
+    // A full disk stopped recording at frame 191: frames 1 ... 190 are in the store, but for
+    // frame 100, lost on a busy machine.
     writeFrames(1, 190);
+    ASSERT_TRUE(QFile::remove(storeFile(100)));
     core->RecordedCount = 191;
     core->FirstFrame = 30;
     ASSERT_TRUE(save("short"));
@@ -245,7 +248,7 @@ TEST_F(SavedRunActionsTest, ARecordingThatStoppedEarlySavesUpToItsLastFrameAndSa
     ASSERT_EQ(boxes.informations().size(), 1);
     const QString said = boxes.informations().front();
     EXPECT_TRUE(said.contains("picture160.jpg") && said.contains("292 pictures") &&
-                said.contains("picture452.jpg"))
+                said.contains("picture452.jpg") && said.contains("1 picture of the run is missing"))
         << said.toStdString();
 }
 
