@@ -288,12 +288,13 @@ void JumpSession::takeOldTableOver(const QString& path)
     const QString question = texts_[settings::MessageText::TakeOldTableOver].arg(path, name);
     if (!common::messages().askYesNo(question))
         return;
-    ImportedProject imported;
+    std::optional<ImportedProject> imported;
     {
         common::BusyCursor busy;
-        imported = importOldProject(path, saveFolder(programDir_));
+        imported = importOldProject(path, saveFolder(programDir_), oldTableReader_);
     }
-    openProject(imported.tablePath, name);
+    if (imported)
+        openProject(imported->tablePath, name);
 }
 
 void JumpSession::SettingsfromDB()

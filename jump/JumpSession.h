@@ -4,6 +4,7 @@
 #include "jump/JumpView.h"
 #include "jump/JumperNumberModel.h"
 #include "jump/JumperTableModel.h"
+#include "jump/OldProjectTable.h"
 #include "jump/ProjectTable.h"
 #include "jump/Triangulation.h"
 #include "jump/values/LinePositions.h"
@@ -150,8 +151,10 @@ public:
     // leaves the open project as it was.
     void openProject(const QString& path, const QString& name);
     // Takes the old table over into a new project in the Save folder and opens it, once the
-    // user agrees.
+    // user agrees. The window goes on meanwhile; a close ends the reading.
     void takeOldTableOver(const QString& path);
+    // The reader of old tables: the one beside the program unless set.
+    void setOldTableReader(const OldTableReader& reader) { oldTableReader_ = reader; }
     // A project opened: restores the site and the buoy lines kept with its most recent
     // measured first jump, into the session and the view; they count as taken over. Nothing
     // changes when no first jump was measured.
@@ -304,6 +307,7 @@ private:
     MeasuringPart measuring_;
     BoardPart board_;
     CameraPart camera_;
+    OldTableReader oldTableReader_ = OldTableReader::besideProgram();
 };
 
 } // namespace jump

@@ -13,7 +13,8 @@ failed=0
 fail() { echo "check-package: $*" >&2; failed=1; }
 
 share=usr/share/talvoro
-for file in usr/bin/talvoro usr/bin/talvoro-cli usr/bin/ondivo-slalom usr/bin/ondivo \
+for file in usr/bin/talvoro usr/bin/talvoro-cli usr/bin/talvoro-read-old-table \
+            usr/bin/ondivo-slalom usr/bin/ondivo \
             $share/Talvoro/Language/Deutsch.lf $share/Talvoro/Language/English.lf \
             $share/OndivoSlalom/start.wav $share/OndivoSlalom/end.wav \
             $share/Ondivo/start.wav $share/Ondivo/end.wav \

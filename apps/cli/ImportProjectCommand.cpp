@@ -21,9 +21,12 @@ int runImportProject(const QStringList& args, capture::MediaPlatform&)
         return reportUsage("import-project", error, kImportProjectSynopsis);
     }
     try {
-        const jump::ImportedProject imported = jump::importOldProject(file, folder);
-        std::printf("%s: %d jumpers and %d jumps taken over\n", qPrintable(imported.tablePath),
-                    imported.jumpers, imported.jumps);
+        const auto imported =
+            jump::importOldProject(file, folder, jump::OldTableReader::besideProgram());
+        if (!imported)
+            return Failed; // ended from outside, nothing written
+        std::printf("%s: %d jumpers and %d jumps taken over\n", qPrintable(imported->tablePath),
+                    imported->jumpers, imported->jumps);
     } catch (const common::RuntimeError& error) {
         std::fprintf(stderr, "talvoro-cli import-project: %s\n", error.what());
         return Failed;

@@ -78,4 +78,19 @@ TEST_F(ImportProjectCommand, RefusesWhatItCannotTakeOverAndWritesNothing)
     EXPECT_EQ(outEntries(), QStringList());
 }
 
+TEST_F(ImportProjectCommand, ATableWhoseBlocksLoopEndsWithItsReason)
+{
+    const QString file = old.filePath("Loop.db");
+    testing_support::writeParadoxTable(file, {1252, rows, {}, {}});
+    const testing_support::ParadoxLayout layout = testing_support::paradoxLayout(file);
+    testing_support::patch(file, layout.blockAt(1), 1, 2);
+    const auto run = runCli({"import-project", file, "--out", out.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "talvoro-cli import-project: " +
+                           jump::oldTableMsg::unreadable(
+                               file, "die Kette ihrer Blöcke kehrt zum Block 1 zurück") +
+                           "\n");
+    EXPECT_EQ(outEntries(), QStringList());
+}
+
 } // namespace

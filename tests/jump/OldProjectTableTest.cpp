@@ -8,13 +8,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 using common::RuntimeError;
 using jump::JumperRecord;
@@ -25,6 +33,15 @@ using Values = ProjectTable::Values;
 namespace {
 
 using testing_support::errorOf;
+
+// Through the built reader, as the programs take a table over.
+jump::ImportedProject importOld(const QString& file, const QString& folder)
+{
+    const auto imported = jump::importOldProject(file, folder, testing_support::builtReader());
+    if (!imported)
+        throw std::logic_error("the reading was ended from outside");
+    return *imported;
+}
 
 // A measured jump n with fractions in its geometry and negative lines.
 void setJump(Values& row, int n, const QString& distance, double base)
@@ -150,7 +167,7 @@ TEST_F(OldProjectTable, EveryFieldOfEveryRowArrivesInBothCodePages)
         const QByteArray before = testing_support::readBytes(oldFile());
         EXPECT_TRUE(jump::isOldProjectTable(oldFile()));
 
-        const jump::ImportedProject imported = jump::importOldProject(oldFile(), target.path());
+        const jump::ImportedProject imported = importOld(oldFile(), target.path());
         EXPECT_EQ(imported.tablePath, target.filePath("Cup.db"));
         EXPECT_EQ(imported.jumpers, 3);
         EXPECT_EQ(imported.jumps, 4);
@@ -174,7 +191,7 @@ TEST_F(OldProjectTable, EveryFieldOfEveryRowArrivesInBothCodePages)
 TEST_F(OldProjectTable, TheNewProjectIsANewProjectOfOursWithTheRows)
 {
     testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
-    jump::importOldProject(oldFile(), out.path());
+    importOld(oldFile(), out.path());
     ProjectTable::createFile(out.filePath("New.db"));
     EXPECT_EQ(schemaOf(out.filePath("Cup.db")), schemaOf(out.filePath("New.db")));
     // Beside the table only its (empty) picture folder, as for a new project.
@@ -185,7 +202,7 @@ TEST_F(OldProjectTable, TheNewProjectIsANewProjectOfOursWithTheRows)
 TEST_F(OldProjectTable, AnEmptyOldTableGivesAnEmptyProject)
 {
     testing_support::writeParadoxTable(oldFile("Leer.DB"), {850, {}, {}, {}});
-    const auto imported = jump::importOldProject(oldFile("Leer.DB"), out.path());
+    const auto imported = importOld(oldFile("Leer.DB"), out.path());
     EXPECT_EQ(imported.tablePath, out.filePath("Leer.db"));
     EXPECT_EQ(imported.jumpers, 0);
     EXPECT_EQ(imported.jumps, 0);
@@ -255,7 +272,7 @@ TEST_F(OldProjectTable, FilesThatCannotBeTakenOverAreRefusedAndLeaveNothing)
         const QByteArray before = testing_support::readBytes(file);
         QDir(old.path()).mkdir("Cup");
         testing_support::writeBytes(old.filePath("Cup/7-Müller-1.jpg"), "jpeg");
-        const QString error = errorOf([&] { jump::importOldProject(file, out.path()); });
+        const QString error = errorOf([&] { importOld(file, out.path()); });
         EXPECT_TRUE(error.startsWith(c.message)) << error.toStdString();
         EXPECT_EQ(outEntries(), QStringList());
         EXPECT_EQ(testing_support::readBytes(file), before);
@@ -266,7 +283,7 @@ TEST_F(OldProjectTable, AnExistingTargetIsNeverOverwritten)
 {
     testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
     testing_support::writeBytes(out.filePath("Cup.db"), "kept");
-    const QString error = errorOf([&] { jump::importOldProject(oldFile(), out.path()); });
+    const QString error = errorOf([&] { importOld(oldFile(), out.path()); });
     EXPECT_EQ(error,
               jump::tableMsg::cannotCreate(out.filePath("Cup.db"), "die Datei existiert bereits"));
     EXPECT_EQ(testing_support::readBytes(out.filePath("Cup.db")), "kept");
@@ -284,10 +301,187 @@ TEST_F(OldProjectTable, ThePicturesComeAlongAndTheOldOnesStay)
     QDir(out.path()).mkdir("Cup");
     testing_support::writeBytes(out.filePath("Cup/3-Wide-5.JPG"), "newer");
 
-    jump::importOldProject(oldFile(), out.path());
+    importOld(oldFile(), out.path());
     EXPECT_EQ(QDir(out.filePath("Cup")).entryList(QDir::Files),
               QStringList({"3-Wide-5.JPG", "7-Müller-1.jpg"}));
     EXPECT_EQ(testing_support::readBytes(out.filePath("Cup/7-Müller-1.jpg")), "first");
     EXPECT_EQ(testing_support::readBytes(out.filePath("Cup/3-Wide-5.JPG")), "newer");
     EXPECT_EQ(QDir(old.filePath("Cup")).entryList(QDir::Files).size(), 3);
+}
+
+namespace {
+
+// Numbered jumpers enough to fill three blocks.
+std::vector<Values> numberedJumpers(int count)
+{
+    std::vector<Values> rows;
+    for (int i = 1; i <= count; ++i) {
+        Values row = testing_support::emptyRow();
+        testing_support::set(row, "ID", i);
+        testing_support::set(row, "Nummer", QString::number(i));
+        testing_support::set(row, "Weite1", QStringLiteral("45,3"));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(OldProjectTable, DamagedStructuresAreRefusedInWordsBeforePxlibSeesThem)
+{
+    const QString file = oldFile();
+    // The layout pxlib writes: how many rows a block takes and where things lie.
+    testing_support::writeParadoxTable(file, {1252, numberedJumpers(1), {}, {}});
+    const testing_support::ParadoxLayout layout = testing_support::paradoxLayout(file);
+    const int perBlock = (layout.blockSize - 6) / layout.recordSize;
+    const int rows = 2 * perBlock + 1;
+    QFile::remove(file);
+    testing_support::writeParadoxTable(file, {1252, numberedJumpers(rows), {}, {}});
+    const QByteArray good = testing_support::readBytes(file);
+    ASSERT_EQ(testing_support::paradoxLayout(file).fileBlocks, 3);
+    const qint64 fitting = (good.size() - layout.headerSize) / layout.recordSize;
+    const auto damaged = [&](const QString& reason) {
+        return jump::oldTableMsg::unreadable(file, reason);
+    };
+    using testing_support::patch;
+    struct Case {
+        const char* what;
+        std::function<void()> mutate;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a block that is its own next", [&] { patch(file, layout.blockAt(1), 1, 2); },
+         damaged("die Kette ihrer Blöcke kehrt zum Block 1 zurück")},
+        {"the last block leading back", [&] { patch(file, layout.blockAt(3), 1, 2); },
+         damaged("die Kette ihrer Blöcke kehrt zum Block 1 zurück")},
+        {"a huge record count", [&] { patch(file, 0x06, 0x7FFFFFFF, 4); },
+         damaged(QString("ihr Kopf nennt 2147483647 Zeilen, die Datei fasst höchstens %1")
+                     .arg(fitting))},
+        {"a negative record count", [&] { patch(file, 0x06, -5, 4); },
+         damaged(QString("ihr Kopf nennt -5 Zeilen, die Datei fasst höchstens %1").arg(fitting))},
+        {"fewer records than the blocks hold", [&] { patch(file, 0x06, rows - 1, 4); },
+         damaged(QString("ihre Blöcke enthalten %1 Zeilen, ihr Kopf nennt %2")
+                     .arg(rows)
+                     .arg(rows - 1))},
+        {"more records than the blocks hold", [&] { patch(file, 0x06, rows + 1, 4); },
+         damaged(QString("ihre Blöcke enthalten %1 Zeilen, ihr Kopf nennt %2")
+                     .arg(rows)
+                     .arg(rows + 1))},
+        {"a next block past the end", [&] { patch(file, layout.blockAt(3), 9, 2); },
+         damaged("der Block 3 verweist auf den Block 9, die Datei hat nur 3 Blöcke")},
+        {"a first block past the end", [&] { patch(file, 0x0E, 7, 2); },
+         damaged("ihr Kopf verweist auf den Block 7, die Datei hat nur 3 Blöcke")},
+        {"more rows than a block takes",
+         [&] { patch(file, layout.blockAt(2) + 4, perBlock * layout.recordSize, 2); },
+         damaged(QString("der Block 2 gibt %1 Bytes an Zeilen an, die nicht in ihn passen")
+                     .arg((perBlock + 1) * layout.recordSize))},
+        {"more fields than the header holds", [&] { patch(file, 0x21, 0x7FFF, 2); },
+         damaged("ihr Kopf nennt 32767 Felder, die nicht in ihn passen")},
+        {"fields wider than a record", [&] { patch(file, 0x79, 5, 1); }, // the ID's size
+         damaged(QString("ihre Felder belegen %1 Bytes, eine Zeile laut Kopf %2")
+                     .arg(layout.recordSize + 1)
+                     .arg(layout.recordSize))},
+        {"more blocks than the file holds", [&] { patch(file, 0x0C, 4, 2); },
+         jump::oldTableMsg::truncated(file)},
+        {"an index file", [&] { patch(file, 0x04, 1, 1); }, jump::oldTableMsg::notParadox(file)},
+        {"no block size", [&] { patch(file, 0x05, 0, 1); }, jump::oldTableMsg::notParadox(file)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::writeBytes(file, good);
+        c.mutate();
+        const QString error = errorOf([&] { importOld(file, out.path()); });
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(outEntries(), QStringList());
+    }
+}
+
+TEST_F(OldProjectTable, ATableOnReadOnlyMediaIsTakenOver)
+{
+    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
+    // Root passes over the mode bits, but not over the immutable flag.
+    const int fd = ::open(QFile::encodeName(oldFile()).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = geteuid() == 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && [&] {
+        int set = flags | FS_IMMUTABLE_FL;
+        return ::ioctl(fd, FS_IOC_SETFLAGS, &set) == 0;
+    }();
+    const auto release = qScopeGuard([&] {
+        if (immutable)
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        ::close(fd);
+    });
+    if (geteuid() == 0 && !immutable)
+        GTEST_SKIP() << "the file system has no immutable flag";
+    QFile::setPermissions(oldFile(), QFile::ReadOwner);
+    ASSERT_FALSE(QFile(oldFile()).open(QIODevice::ReadWrite));
+
+    EXPECT_EQ(importOld(oldFile(), out.path()).jumpers, 3);
+}
+
+TEST_F(OldProjectTable, NumbersThatAreNoNumberArriveBlank)
+{
+    std::vector<Values> rows = numberedJumpers(1);
+    testing_support::set(rows[0], "XCA1", 1.5);
+    testing_support::set(rows[0], "YCA1", 66.5);
+    testing_support::writeParadoxTable(oldFile(), {1252, rows, {}, {}});
+    // A quiet NaN as the table keeps numbers: big-endian, the sign bit flipped.
+    testing_support::patch(oldFile(),
+                           testing_support::paradoxLayout(oldFile()).blockAt(1) + 6 +
+                               testing_support::paradoxFieldOffset("XCA1"),
+                           0xF8FF, 8);
+    importOld(oldFile(), out.path());
+    ProjectTable table;
+    table.open(out.filePath("Cup.db"));
+    EXPECT_TRUE(table.field("XCA1").isNull());
+    EXPECT_EQ(table.field("YCA1").asFloat(), 66.5);
+}
+
+TEST_F(OldProjectTable, TheReaderRunsUnderLimitsAndItsFailuresAreSaidInWords)
+{
+    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
+    const QString limits = old.filePath("limits");
+    const auto shell = [](const QString& script, int timeLimit_ms = 60000) {
+        jump::OldTableReader reader;
+        reader.program = "/bin/sh";
+        reader.arguments = QStringList{"-c", script, "reader"};
+        reader.timeLimit_ms = timeLimit_ms;
+        return reader;
+    };
+    const auto failed = [&](const QString& reason) {
+        return jump::oldTableMsg::unreadable(oldFile(), reason);
+    };
+    jump::OldTableReader missing;
+    missing.program = old.filePath("no-reader");
+    jump::OldTableReader limited = shell("ulimit -v > " + limits + "; ulimit -t >> " + limits);
+    limited.memoryLimit_bytes = qint64(256) << 20;
+    limited.timeLimit_ms = 4500;
+    struct Case {
+        const char* what;
+        jump::OldTableReader reader;
+        QString message;
+    };
+    const Case cases[] = {
+        {"hangs", shell("exec sleep 60", 300), failed("das Lesen dauerte länger als 1 s")},
+        {"crashes", shell("kill -SEGV $$"), failed("das Leseprogramm brach ab (Signal 11)")},
+        {"fails", shell("exit 3"), failed("das Leseprogramm endete mit dem Status 3 ohne Antwort")},
+        {"babbles", shell("echo Hallo"),
+         failed("das Leseprogramm lieferte keine vollständige Antwort")},
+        {"is missing", missing,
+         failed(QString("das Leseprogramm '%1' kann nicht gestartet werden").arg(missing.program))},
+        {"limited", limited, failed("das Leseprogramm lieferte keine vollständige Antwort")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorOf([&] { jump::importOldProject(oldFile(), out.path(), c.reader); }),
+                  c.message);
+        EXPECT_EQ(outEntries(), QStringList());
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    const QString memory = "unlimited";
+#else
+    const QString memory = "262144";
+#endif
+    EXPECT_EQ(QString::fromLatin1(testing_support::readBytes(limits)), memory + "\n5\n");
 }

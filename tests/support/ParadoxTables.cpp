@@ -1,6 +1,7 @@
 #include "tests/support/ParadoxTables.h"
 
 #include "jump/JumperRecord.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,46 @@ void writeParadoxTable(const QString& path, const ParadoxTable& table)
     }
     PX_close(doc);
     PX_delete(doc);
+}
+
+void patch(const QString& path, qint64 offset, qint64 value, int size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(offset));
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((quint64(value) >> (8 * i)) & 0xff);
+    ASSERT_EQ(file.write(bytes), size);
+}
+
+ParadoxLayout paradoxLayout(const QString& path)
+{
+    const QByteArray head = readBytes(path).left(0x10);
+    const auto u16 = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+    return {u16(0), u16(2), int(quint8(head[5])) * 1024, u16(0x0C)};
+}
+
+int paradoxFieldOffset(const QString& field)
+{
+    int offset = 0;
+    for (const auto& f : jump::JumperRecord::fields()) {
+        if (f.name == field)
+            return offset;
+        const pxfield_t written = fieldOf(f, {});
+        free(written.px_fname);
+        offset += written.px_flen;
+    }
+    ADD_FAILURE() << field.toStdString() << " is no field";
+    return 0;
+}
+
+jump::OldTableReader builtReader(int timeLimit_ms)
+{
+    jump::OldTableReader reader;
+    reader.program = binaryDir() + "/Talvoro/talvoro-read-old-table";
+    reader.timeLimit_ms = timeLimit_ms;
+    return reader;
 }
 
 jump::ProjectTable::Values emptyRow()
