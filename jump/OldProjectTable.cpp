@@ -78,6 +78,15 @@ QString cannotCopyPictures(const QString& folder, const QString& reason)
     return QStringLiteral("Die Bilder des Projekts können nicht nach '%1' kopiert werden: %2")
         .arg(folder, reason);
 }
+QString textTooLong(const QString& path, int row, const QString& name, int size)
+{
+    return QStringLiteral("Der Text im Feld '%1' der Zeile %2 der Paradox-Tabelle '%3' ist "
+                          "länger als die %4 Zeichen, die dieses Feld eines Projekts fasst")
+        .arg(name)
+        .arg(row)
+        .arg(path)
+        .arg(size);
+}
 QString notAFile(const QString& path)
 {
     return QStringLiteral("'%1' ist keine gewöhnliche Datei").arg(path);
@@ -387,6 +396,9 @@ QVariant valueOf(const ParadoxFile& file, const QString& path, int row, int inde
             file.doc()->free(file.doc(), text);
         if (rc < 0)
             throw RuntimeError(oldTableMsg::unreadableText(path, row, field.name));
+        // The new table would cut it.
+        if (value.size() > field.size)
+            throw RuntimeError(oldTableMsg::textTooLong(path, row, field.name, field.size));
         return value.isEmpty() ? QVariant() : QVariant(value);
     }
     case Kind::Float: {

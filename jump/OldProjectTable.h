@@ -23,6 +23,7 @@ QString unreadable(const QString& path, const QString& reason);
 QString unknownCodePage(const QString& path, int codePage);
 QString wrongKind(const QString& path, const QString& name);
 QString unreadableText(const QString& path, int row, const QString& name);
+QString textTooLong(const QString& path, int row, const QString& name, int size);
 QString notAFile(const QString& path);
 } // namespace oldTableMsg
 
@@ -33,7 +34,8 @@ bool isOldProjectTable(const QString& path);
 // Every row of the Paradox table, in the file's order, by JumperRecord index: texts
 // converted from the table's code page, blank fields (and numbers that are no number)
 // null, the pictures left out. The file is only read. A file that is not a complete,
-// consistent Paradox table or lacks a field of JumperRecord is refused. Runs pxlib in this process: only the reader calls it.
+// consistent Paradox table, lacks a field of JumperRecord or holds a text longer than the
+// field of a project table is refused. Runs pxlib in this process: only the reader calls it.
 std::vector<ProjectTable::Values> readOldProjectTable(const QString& path);
 
 // The reader's work: writes the rows of the table to standard output for the program that

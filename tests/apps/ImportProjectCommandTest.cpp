@@ -39,7 +39,7 @@ protected:
 TEST_F(ImportProjectCommand, TakesTheTableOverAndSaysHowMuch)
 {
     const QString file = old.filePath("Cup.db");
-    testing_support::writeParadoxTable(file, {1252, rows, {}, {}});
+    testing_support::writeParadoxTable(file, {1252, rows, {}, {}, {}});
     const auto run = runCli({"import-project", file, "--out", out.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.lines(),
@@ -61,7 +61,7 @@ TEST_F(ImportProjectCommand, TakesTheTableOverAndSaysHowMuch)
 TEST_F(ImportProjectCommand, RefusesWhatItCannotTakeOverAndWritesNothing)
 {
     const QString lacking = old.filePath("Lacking.db");
-    testing_support::writeParadoxTable(lacking, {1252, rows, {"WeiteMax"}, {}});
+    testing_support::writeParadoxTable(lacking, {1252, rows, {"WeiteMax"}, {}, {}});
     const auto missing = runCli({"import-project", lacking, "--out", out.path()});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err,
@@ -81,7 +81,7 @@ TEST_F(ImportProjectCommand, RefusesWhatItCannotTakeOverAndWritesNothing)
 TEST_F(ImportProjectCommand, ATableWhoseBlocksLoopEndsWithItsReason)
 {
     const QString file = old.filePath("Loop.db");
-    testing_support::writeParadoxTable(file, {1252, rows, {}, {}});
+    testing_support::writeParadoxTable(file, {1252, rows, {}, {}, {}});
     const testing_support::ParadoxLayout layout = testing_support::paradoxLayout(file);
     testing_support::patch(file, layout.blockAt(1), 1, 2);
     const auto run = runCli({"import-project", file, "--out", out.path()});

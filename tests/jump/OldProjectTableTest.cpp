@@ -163,7 +163,7 @@ TEST_F(OldProjectTable, EveryFieldOfEveryRowArrivesInBothCodePages)
         SCOPED_TRACE(codePage);
         QTemporaryDir target;
         const std::vector<Values> rows = competition();
-        testing_support::writeParadoxTable(oldFile(), {codePage, rows, {}, {}});
+        testing_support::writeParadoxTable(oldFile(), {codePage, rows, {}, {}, {}});
         const QByteArray before = testing_support::readBytes(oldFile());
         EXPECT_TRUE(jump::isOldProjectTable(oldFile()));
 
@@ -190,7 +190,7 @@ TEST_F(OldProjectTable, EveryFieldOfEveryRowArrivesInBothCodePages)
 
 TEST_F(OldProjectTable, TheNewProjectIsANewProjectOfOursWithTheRows)
 {
-    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
+    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}, {}});
     importOld(oldFile(), out.path());
     ProjectTable::createFile(out.filePath("New.db"));
     EXPECT_EQ(schemaOf(out.filePath("Cup.db")), schemaOf(out.filePath("New.db")));
@@ -201,7 +201,7 @@ TEST_F(OldProjectTable, TheNewProjectIsANewProjectOfOursWithTheRows)
 
 TEST_F(OldProjectTable, AnEmptyOldTableGivesAnEmptyProject)
 {
-    testing_support::writeParadoxTable(oldFile("Leer.DB"), {850, {}, {}, {}});
+    testing_support::writeParadoxTable(oldFile("Leer.DB"), {850, {}, {}, {}, {}});
     const auto imported = importOld(oldFile("Leer.DB"), out.path());
     EXPECT_EQ(imported.tablePath, out.filePath("Leer.db"));
     EXPECT_EQ(imported.jumpers, 0);
@@ -225,29 +225,29 @@ TEST_F(OldProjectTable, FilesThatCannotBeTakenOverAreRefusedAndLeaveNothing)
     const Case cases[] = {
         {"missing field",
          [&](const QString& path) {
-             testing_support::writeParadoxTable(path, {1252, rows, {"YF3"}, {}});
+             testing_support::writeParadoxTable(path, {1252, rows, {"YF3"}, {}, {}});
          },
          QStringLiteral("Das Feld 'YF3' wurde nicht gefunden")},
         {"missing picture field",
          [&](const QString& path) {
-             testing_support::writeParadoxTable(path, {1252, rows, {"Bild5"}, {}});
+             testing_support::writeParadoxTable(path, {1252, rows, {"Bild5"}, {}, {}});
          },
          QStringLiteral("Das Feld 'Bild5' wurde nicht gefunden")},
         {"wrong kind",
          [&](const QString& path) {
-             testing_support::writeParadoxTable(path, {1252, rows, {}, {"AF2"}});
+             testing_support::writeParadoxTable(path, {1252, rows, {}, {"AF2"}, {}});
          },
          jump::oldTableMsg::wrongKind(file, "AF2")},
         {"truncated",
          [&](const QString& path) {
-             testing_support::writeParadoxTable(path, {1252, rows, {}, {}});
+             testing_support::writeParadoxTable(path, {1252, rows, {}, {}, {}});
              QFile f(path);
              f.resize(f.size() - 100);
          },
          jump::oldTableMsg::truncated(file)},
         {"header only",
          [&](const QString& path) {
-             testing_support::writeParadoxTable(path, {1252, rows, {}, {}});
+             testing_support::writeParadoxTable(path, {1252, rows, {}, {}, {}});
              QFile f(path);
              f.resize(200);
          },
@@ -261,7 +261,7 @@ TEST_F(OldProjectTable, FilesThatCannotBeTakenOverAreRefusedAndLeaveNothing)
          jump::oldTableMsg::notParadox(file)},
         {"IDs out of order",
          [&](const QString& path) {
-             testing_support::writeParadoxTable(path, {1252, descending, {}, {}});
+             testing_support::writeParadoxTable(path, {1252, descending, {}, {}, {}});
          },
          jump::tableMsg::cannotCreate(out.filePath("Cup.db"), "die ID 1 der Zeile 2")},
     };
@@ -281,7 +281,7 @@ TEST_F(OldProjectTable, FilesThatCannotBeTakenOverAreRefusedAndLeaveNothing)
 
 TEST_F(OldProjectTable, AnExistingTargetIsNeverOverwritten)
 {
-    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
+    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}, {}});
     testing_support::writeBytes(out.filePath("Cup.db"), "kept");
     const QString error = errorOf([&] { importOld(oldFile(), out.path()); });
     EXPECT_EQ(error,
@@ -292,7 +292,7 @@ TEST_F(OldProjectTable, AnExistingTargetIsNeverOverwritten)
 
 TEST_F(OldProjectTable, ThePicturesComeAlongAndTheOldOnesStay)
 {
-    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
+    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}, {}});
     QDir(old.path()).mkdir("Cup");
     testing_support::writeBytes(old.filePath("Cup/7-Müller-1.jpg"), "first");
     testing_support::writeBytes(old.filePath("Cup/3-Wide-5.JPG"), "fifth");
@@ -331,12 +331,12 @@ TEST_F(OldProjectTable, DamagedStructuresAreRefusedInWordsBeforePxlibSeesThem)
 {
     const QString file = oldFile();
     // The layout pxlib writes: how many rows a block takes and where things lie.
-    testing_support::writeParadoxTable(file, {1252, numberedJumpers(1), {}, {}});
+    testing_support::writeParadoxTable(file, {1252, numberedJumpers(1), {}, {}, {}});
     const testing_support::ParadoxLayout layout = testing_support::paradoxLayout(file);
     const int perBlock = (layout.blockSize - 6) / layout.recordSize;
     const int rows = 2 * perBlock + 1;
     QFile::remove(file);
-    testing_support::writeParadoxTable(file, {1252, numberedJumpers(rows), {}, {}});
+    testing_support::writeParadoxTable(file, {1252, numberedJumpers(rows), {}, {}, {}});
     const QByteArray good = testing_support::readBytes(file);
     ASSERT_EQ(testing_support::paradoxLayout(file).fileBlocks, 3);
     const qint64 fitting = (good.size() - layout.headerSize) / layout.recordSize;
@@ -398,7 +398,7 @@ TEST_F(OldProjectTable, DamagedStructuresAreRefusedInWordsBeforePxlibSeesThem)
 
 TEST_F(OldProjectTable, ATableOnReadOnlyMediaIsTakenOver)
 {
-    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
+    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}, {}});
     // Root passes over the mode bits, but not over the immutable flag.
     const int fd = ::open(QFile::encodeName(oldFile()).constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
@@ -420,12 +420,47 @@ TEST_F(OldProjectTable, ATableOnReadOnlyMediaIsTakenOver)
     EXPECT_EQ(importOld(oldFile(), out.path()).jumpers, 3);
 }
 
+TEST_F(OldProjectTable, TextsWiderThanTheNewFieldsAreRefusedNamingFieldAndRow)
+{
+    using testing_support::set;
+    std::vector<Values> rows = numberedJumpers(2);
+    set(rows[0], "Name", QString(50, QChar(u'Ä')));
+    // Texts that fit arrive whole from wider fields.
+    testing_support::writeParadoxTable(oldFile("Wide.db"),
+                                       {1252, rows, {}, {}, {{"Name", 80}, {"Weite1", 20}}});
+    QTemporaryDir target;
+    importOld(oldFile("Wide.db"), target.path());
+    ProjectTable table;
+    table.open(target.filePath("Wide.db"));
+    EXPECT_EQ(table.textAt(0, "Name"), QString(50, QChar(u'Ä')));
+    table.close();
+
+    struct Case {
+        const char* field;
+        QString value;
+        int row;
+        int size;
+    };
+    for (const Case& c : {Case{"Name", QString(51, QChar(u'x')), 2, 50},
+                          Case{"Weite1", QStringLiteral("45,3 T T T T"), 1, 10}}) {
+        SCOPED_TRACE(c.field);
+        std::vector<Values> wide = rows;
+        set(wide[std::size_t(c.row - 1)], c.field, c.value);
+        QFile::remove(oldFile());
+        testing_support::writeParadoxTable(oldFile(),
+                                           {1252, wide, {}, {}, {{"Name", 80}, {"Weite1", 20}}});
+        EXPECT_EQ(errorOf([&] { importOld(oldFile(), out.path()); }),
+                  jump::oldTableMsg::textTooLong(oldFile(), c.row, c.field, c.size));
+        EXPECT_EQ(outEntries(), QStringList());
+    }
+}
+
 TEST_F(OldProjectTable, NumbersThatAreNoNumberArriveBlank)
 {
     std::vector<Values> rows = numberedJumpers(1);
     testing_support::set(rows[0], "XCA1", 1.5);
     testing_support::set(rows[0], "YCA1", 66.5);
-    testing_support::writeParadoxTable(oldFile(), {1252, rows, {}, {}});
+    testing_support::writeParadoxTable(oldFile(), {1252, rows, {}, {}, {}});
     // A quiet NaN as the table keeps numbers: big-endian, the sign bit flipped.
     testing_support::patch(oldFile(),
                            testing_support::paradoxLayout(oldFile()).blockAt(1) + 6 +
@@ -440,7 +475,7 @@ TEST_F(OldProjectTable, NumbersThatAreNoNumberArriveBlank)
 
 TEST_F(OldProjectTable, TheReaderRunsUnderLimitsAndItsFailuresAreSaidInWords)
 {
-    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}});
+    testing_support::writeParadoxTable(oldFile(), {1252, competition(), {}, {}, {}});
     const QString limits = old.filePath("limits");
     const auto shell = [](const QString& script, int timeLimit_ms = 60000) {
         jump::OldTableReader reader;

@@ -43,7 +43,8 @@ QByteArray encoded(const QString& text, int codePage)
     return out;
 }
 
-pxfield_t fieldOf(const jump::JumperRecord::Field& field, const QStringList& asNumbers)
+pxfield_t fieldOf(const jump::JumperRecord::Field& field, const QStringList& asNumbers,
+                  const QMap<QString, int>& widths)
 {
     pxfield_t f{};
     f.px_fname = strdup(field.name.toLatin1().constData());
@@ -59,7 +60,7 @@ pxfield_t fieldOf(const jump::JumperRecord::Field& field, const QStringList& asN
         break;
     case Kind::Text:
         f.px_ftype = pxfAlpha;
-        f.px_flen = field.size;
+        f.px_flen = widths.value(field.name, field.size);
         break;
     case Kind::Graphic:
         f.px_ftype = pxfGraphic;
@@ -90,7 +91,7 @@ void writeParadoxTable(const QString& path, const ParadoxTable& table)
     // pxlib takes the field list over and frees it with the document.
     auto* list = static_cast<pxfield_t*>(malloc(written.size() * sizeof(pxfield_t)));
     for (std::size_t i = 0; i < written.size(); ++i)
-        list[i] = fieldOf(fields[written[i]], table.asNumbers);
+        list[i] = fieldOf(fields[written[i]], table.asNumbers, table.widths);
 
     pxdoc_t* doc = PX_new();
     ASSERT_EQ(PX_create_file(doc, list, int(written.size()), QFile::encodeName(path).constData(),
@@ -155,7 +156,7 @@ int paradoxFieldOffset(const QString& field)
     for (const auto& f : jump::JumperRecord::fields()) {
         if (f.name == field)
             return offset;
-        const pxfield_t written = fieldOf(f, {});
+        const pxfield_t written = fieldOf(f, {}, {});
         free(written.px_fname);
         offset += written.px_flen;
     }

@@ -3,6 +3,7 @@
 #include "jump/OldProjectTable.h"
 #include "jump/ProjectTable.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,7 @@ struct ParadoxTable {
     std::vector<jump::ProjectTable::Values> rows;
     QStringList leftOut;       // fields not written
     QStringList asNumbers;     // fields written as 8-byte numbers instead of their kind
+    QMap<QString, int> widths; // text fields written wider (or narrower) than today's
 };
 
 // Writes the table; fails the test when pxlib cannot.
