@@ -250,6 +250,11 @@ void JumpSession::openChosenProject()
         common::messages().chooseOpenFile(QString(), project_.openFolder, projectFileFilter());
     if (!chosen || !QFileInfo::exists(*chosen))
         return;
+    // Opening a FIFO or a device would wait on it.
+    if (!QFileInfo(*chosen).isFile()) {
+        common::messages().showError(oldTableMsg::notAFile(*chosen));
+        return;
+    }
     // The name also names the picture folder in Save/.
     const QString name = projectNameOfFile(*chosen);
     if (const auto problem = projectNameProblem(name)) {
