@@ -17,6 +17,8 @@ int runImportProject(const QStringList& args, capture::MediaPlatform&)
             throw UsageError(QStringLiteral("FILE is required"));
         file = args.front();
         folder = required(parseOptions(args.mid(1), {"--out"}), QStringLiteral("--out"));
+        if (folder.isEmpty())
+            throw UsageError(QStringLiteral("--out needs a folder"));
     } catch (const UsageError& error) {
         return reportUsage("import-project", error, kImportProjectSynopsis);
     }

@@ -75,6 +75,9 @@ TEST_F(ImportProjectCommand, RefusesWhatItCannotTakeOverAndWritesNothing)
 
     EXPECT_EQ(runCli({"import-project", "--out", out.path()}).exitCode, 2);
     EXPECT_EQ(runCli({"import-project", text}).exitCode, 2);
+    const auto noFolder = runCli({"import-project", lacking, "--out", ""});
+    EXPECT_EQ(noFolder.exitCode, 2);
+    EXPECT_TRUE(noFolder.err.contains("--out needs a folder")) << noFolder.err.toStdString();
     EXPECT_EQ(outEntries(), QStringList());
 }
 
