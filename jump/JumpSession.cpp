@@ -272,7 +272,7 @@ void JumpSession::openProject(const QString& path, const QString& name)
 {
     project_.table.open(path);
     chooseCurrentJumper();
-    SettingsfromDB();
+    restoreSiteFromProject();
     project_.name = name;
     view_.showProject(name);
     view_.showStarterList(project_.name, jumpers(project_.table));
@@ -302,7 +302,7 @@ void JumpSession::takeOldTableOver(const QString& path)
         openProject(imported->tablePath, name);
 }
 
-void JumpSession::SettingsfromDB()
+void JumpSession::restoreSiteFromProject()
 {
     const auto stored = findStoredGeometry(project_.table);
     if (!stored)
@@ -461,10 +461,10 @@ void JumpSession::calculate(int n)
     showCalculatedDistance();
     if (appSettings_.MetresFirst) {
         // The spoken number is the distance as shown, to one decimal.
-        playsound(common::parseFloat(common::formatFixed(measuring_.calculation.S_SF, 1)));
+        announceDistance(common::parseFloat(common::formatFixed(measuring_.calculation.S_SF, 1)));
         sendDistance(measuring_.calculation.WeiteM);
     } else {
-        playsound(common::parseFloat(measuring_.calculation.WeiteFt));
+        announceDistance(common::parseFloat(measuring_.calculation.WeiteFt));
         sendDistance(measuring_.calculation.WeiteFt);
     }
     startDisplayTime();
@@ -489,7 +489,7 @@ void JumpSession::storeInvalid(int n)
     board_.displayTimer.stop();
     saveJump(n);
     showCalculatedDistance();
-    playsound(0);
+    announceDistance(0);
     // Whatever the display kind: a zero over a distance that was shown, else a blank board.
     if (overwritten)
         board_.scoreboard.sendZero();
@@ -541,7 +541,7 @@ void JumpSession::sendDistance(const QString& text)
     board_.scoreboard.SendDistance(text);
 }
 
-void JumpSession::playsound(double x)
+void JumpSession::announceDistance(double x)
 {
     applyDisplaySettings();
     board_.announcement.playsound(x);
@@ -585,7 +585,7 @@ void JumpSession::rankAnew()
 
 void JumpSession::cameraOn()
 {
-    camera_.frames.CameraOn = 1;
+    camera_.frames.storing = true;
     camera_.stillFrame = QImage();
     camera_.frozenFrameTimer.stop();
     camera_.cameraOffTimer.stop();
@@ -598,11 +598,11 @@ void JumpSession::cameraOff()
     if (camera_.frozenFrameTimer.isActive())
         showFrozenFrame();
     // Off from the live video: its last frame becomes the still picture, as after Stop.
-    if (camera_.frames.CameraOn == 1 && camera_.liveVideoShown) {
+    if (camera_.frames.storing && camera_.liveVideoShown) {
         camera_.frames.freeze();
         showFrozenFrame();
     }
-    camera_.frames.CameraOn = 0;
+    camera_.frames.storing = false;
     camera_.cameraOffTimer.stop();
     camera_.liveVideoShown = false;
     view_.showCameraOff();
@@ -610,7 +610,7 @@ void JumpSession::cameraOff()
 
 void JumpSession::stopFreeze()
 {
-    camera_.frames.CameraOn = 0;
+    camera_.frames.storing = false;
     cameraOff();
 }
 

@@ -158,7 +158,7 @@ public:
     // A project opened: restores the site and the buoy lines kept with its most recent
     // measured first jump, into the session and the view; they count as taken over. Nothing
     // changes when no first jump was measured.
-    void SettingsfromDB();
+    void restoreSiteFromProject();
 
     // A start number picked in the jumper selector: chosen, the first row with it current.
     void chooseJumper(const QString& number);
@@ -203,7 +203,7 @@ public:
     // The board and the voice take the display kind and the unit as the settings are now.
     void applyDisplaySettings();
     void sendDistance(const QString& text);
-    void playsound(double x);
+    void announceDistance(double x);
     // "Test Anzeige", "Anzeige aus": the board's test sequence, the board off.
     void testScoreboard();
     void scoreboardOff();

@@ -8,7 +8,7 @@ namespace pictures {
 
 bool JumpFrames::frameRendered()
 {
-    if (CameraOn != 1 || GrabToggle != 1) {
+    if (!storing || GrabToggle != 1) {
         GrabToggle = 1;
         return false;
     }
@@ -81,7 +81,7 @@ QList<int> JumpFrames::missingNearShown() const
         if (n < oldestFrame() || n > FrameCounter || arrived(n))
             continue;
         // The newest request may still be on its way while the camera runs.
-        if (n == pendingFrame_ && CameraOn == 1)
+        if (n == pendingFrame_ && storing)
             continue;
         missing.append(n);
     }

@@ -57,7 +57,7 @@ public:
 
     int FrameCounter = 0; // the newest frame requested
     int ShownFrame = 0;   // the frame of the still picture
-    int CameraOn = 0;     // 1 while frames are stored
+    bool storing = false; // while the camera is on
     int GrabToggle = 0;   // 1 or 2: every second rendered frame is grabbed
     QString PendingFrameFile;
 

@@ -102,7 +102,7 @@ void TForm1::connectActions()
     onClick(takeOverButton, [this] { session.takeOverCoordinates(coordinateTexts()); });
     onClick(positionButton,
             [this] { session.calibrate(coordinateTexts(), radiansPerPixelEdit->text()); });
-    common::onSignal(settingsItem, &QAction::triggered, this, [this] { Einstellungen1Click(); });
+    common::onSignal(settingsItem, &QAction::triggered, this, [this] { showSettingsDialog(); });
     connectLineButtons();
     connectLists();
     connectScoreboard();
@@ -155,7 +155,7 @@ void TForm1::showEvent(QShowEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == keyWindow_ && event->type() == QEvent::KeyPress)
-        FormKeyDown(static_cast<const QKeyEvent&>(*event));
+        keyPressed(static_cast<const QKeyEvent&>(*event));
     return QMainWindow::eventFilter(watched, event);
 }
 

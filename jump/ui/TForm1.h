@@ -85,27 +85,27 @@ public:
     void closeWithoutQuestion();
 
     // "Optionen" -> "Einstellungen".
-    void Einstellungen1Click();
+    void showSettingsDialog();
     // Shows the window where it was last closed, or maximised the first time.
     void showAtStart();
     // The keyboard table; runs before the focused control sees the key, which still gets it.
-    void FormKeyDown(const QKeyEvent& event);
+    void keyPressed(const QKeyEvent& event);
     // The program folder, and the language whose texts are shown.
     const QString& programDir() const { return programDir_; }
     const QString& languageName() const { return languageName_; }
 
     // The jumper list ("Übersicht"): add, delete the current jumper, export, import.
-    void Button3Click();
-    void Button4Click();
-    void Button7Click();
-    void Button9Click();
+    void addJumper();
+    void deleteJumper();
+    void exportJumpers();
+    void importJumpers();
     // The jumper selector follows the row picked in the grid when "Allgemein" is shown.
-    void TabSheet2Show();
+    void generalPageShown();
     // Rebuilds the starter list on "Druckansicht"; the table goes to its first row and jump 1
     // is selected without being shown.
-    void druckansicht();
+    void printPageShown();
     // Prints the starter list as it stands.
-    void Button2Click();
+    void printStarterList();
 
     // --- Scoreboard and spoken distance, the session's.
     // A stored distance is on display: Box_Weite bright green. When the display time is over
@@ -122,32 +122,32 @@ public:
     QLabel* lineLabel(const QString& lineId) const;
 
     // Menu "Neu": shows the new-project dialog without blocking the window.
-    void Neu1Click();
+    void showNewProjectDialog();
 
     // Closing the jumper selector's list: selects and shows jump 1 of the chosen jumper.
-    void DBLookupComboBox1Enter();
+    void jumperListClosed();
     // A change of the jump selector: shows the stored distance of the selected jump.
-    void ComboBox2Change();
+    void jumpSelected();
     // Sets the jumper selector to `number` without moving the table.
     void selectJumper(const QString& number) override;
     // "Berechnen": measures the jump, stores it (asking before a stored one is overwritten),
     // shows, announces and sends the distance and starts the display time.
-    void Button1Click();
+    void calculate();
     // "Ungültig (0m)": stores the selected jump as invalid with 0 m and blanks or zeroes
     // the board.
-    void Button5Click();
+    void storeInvalid();
     // "Zeitfehler (T)": marks the selected jump's stored text as a time fault.
-    void Button10Click();
+    void markTimeFault();
 
     // --- Camera and still frame (TForm1Camera.cpp).
     // Every rendered frame; every second one is asked for as the next stored frame.
-    void capFrameRendered();
-    void capBitmapGrabbed(capture::TCapturedBitmap& bitmap);
+    void frameRendered();
+    void bitmapGrabbed(capture::TCapturedBitmap& bitmap);
     // The capture control starts a moment after start-up.
-    void TimerTimer();
+    void startCapture();
     // The chosen devices' settings dialogs, listed on "Info"; a double-click opens one.
-    void capChangeDevice();
-    void lbDialogsDblClick();
+    void deviceChanged();
+    void openDeviceDialog();
     // The picture stillImage holds; null when it holds none.
     const QImage& shownPicture() const { return shown_; }
 

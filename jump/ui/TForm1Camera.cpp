@@ -63,14 +63,14 @@ void TForm1::connectCameraActions()
     auto onTimeout = [this](QTimer* timer, void (TForm1::*handler)()) {
         common::onSignal(timer, &QTimer::timeout, this, [this, handler] { (this->*handler)(); });
     };
-    onTimeout(Timer, &TForm1::TimerTimer);
-    cap->OnFrameRendered = [this](capture::CaptureEngine&) { capFrameRendered(); };
-    cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { capBitmapGrabbed(bitmap); };
-    cap->OnChangeDevice = [this](capture::CaptureEngine&) { capChangeDevice(); };
+    onTimeout(Timer, &TForm1::startCapture);
+    cap->OnFrameRendered = [this](capture::CaptureEngine&) { frameRendered(); };
+    cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { bitmapGrabbed(bitmap); };
+    cap->OnChangeDevice = [this](capture::CaptureEngine&) { deviceChanged(); };
     cap->OnDeviceLost = [this](capture::CaptureEngine&) { session.cameraLost(); };
     common::onSignal(Camera1, &QAction::triggered, this, [this] { session.configureCapture(); });
     common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this,
-                     [this] { lbDialogsDblClick(); });
+                     [this] { openDeviceDialog(); });
 }
 
 void TForm1::showCameraOn()
@@ -97,7 +97,7 @@ void TForm1::showCameraOff()
     bStop->setEnabled(false);
 }
 
-void TForm1::capFrameRendered()
+void TForm1::frameRendered()
 {
     if (session.frameRendered())
         cap->GrabBitmap();
@@ -112,7 +112,7 @@ void TForm1::showCameraBOffset(const QString& text)
     Label_KameraB->setText(text);
 }
 
-void TForm1::capBitmapGrabbed(capture::TCapturedBitmap& bitmap)
+void TForm1::bitmapGrabbed(capture::TCapturedBitmap& bitmap)
 {
     // A frame that cannot be written is missing from the store; the still picture's caption
     // tells of it.
@@ -152,7 +152,7 @@ void TForm1::showFrameLabel(const QString& text)
     Label_Frame->setText(text);
 }
 
-void TForm1::TimerTimer()
+void TForm1::startCapture()
 {
     Timer->stop();
     session.startCapture();
@@ -179,7 +179,7 @@ bool TForm1::chooseCaptureConfig(capture::TGraphConfig& config)
     return capture::ExecuteGraphConfig(platform_, config);
 }
 
-void TForm1::capChangeDevice()
+void TForm1::deviceChanged()
 {
     session.showCameraOffset(cap->CameraOffset());
     lbDialogs->clear();
@@ -192,7 +192,7 @@ void TForm1::capChangeDevice()
     }
 }
 
-void TForm1::lbDialogsDblClick()
+void TForm1::openDeviceDialog()
 {
     const QListWidgetItem* item = lbDialogs->currentItem();
     if (lbDialogs->count() == 0 || !item)

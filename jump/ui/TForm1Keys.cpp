@@ -20,7 +20,7 @@ void runAction(QAbstractButton* button)
 
 } // namespace
 
-void TForm1::FormKeyDown(const QKeyEvent& event)
+void TForm1::keyPressed(const QKeyEvent& event)
 {
     // Shift and Alt are not looked at.
     const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);

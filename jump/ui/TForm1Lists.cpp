@@ -27,16 +27,16 @@ namespace jump {
 
 void TForm1::connectLists()
 {
-    onClick(addJumperButton, [this] { Button3Click(); });
-    onClick(deleteJumperButton, [this] { Button4Click(); });
-    onClick(exportButton, [this] { Button7Click(); });
-    onClick(importButton, [this] { Button9Click(); });
-    onClick(printButton, [this] { Button2Click(); });
+    onClick(addJumperButton, [this] { addJumper(); });
+    onClick(deleteJumperButton, [this] { deleteJumper(); });
+    onClick(exportButton, [this] { exportJumpers(); });
+    onClick(importButton, [this] { importJumpers(); });
+    onClick(printButton, [this] { printStarterList(); });
     connect(pages, &QTabWidget::currentChanged, this, [this] {
         if (pages->currentWidget() == generalPage)
-            common::guarded([this] { TabSheet2Show(); });
+            common::guarded([this] { generalPageShown(); });
         else if (pages->currentWidget() == printPage)
-            common::guarded([this] { druckansicht(); });
+            common::guarded([this] { printPageShown(); });
     });
 
     // The row picked in the grid is the table's current row, and the other way round.
@@ -54,29 +54,29 @@ void TForm1::showCurrentRow(int position)
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(position, column));
 }
 
-void TForm1::Button3Click()
+void TForm1::addJumper()
 {
     session.addJumper(numberEdit->text(), nameEdit->text(), countryBox->currentText());
     numberEdit->clear();
     nameEdit->clear();
 }
 
-void TForm1::Button4Click()
+void TForm1::deleteJumper()
 {
     session.deleteJumper();
 }
 
-void TForm1::Button7Click()
+void TForm1::exportJumpers()
 {
     session.exportJumpers();
 }
 
-void TForm1::Button9Click()
+void TForm1::importJumpers()
 {
     session.importJumpers();
 }
 
-void TForm1::TabSheet2Show()
+void TForm1::generalPageShown()
 {
     session.chooseCurrentJumper();
 }
@@ -91,7 +91,7 @@ void TForm1::showStatus(const QString& message)
     statusBar()->showMessage(message);
 }
 
-void TForm1::druckansicht()
+void TForm1::printPageShown()
 {
     session.showStarterList();
 }
@@ -101,7 +101,7 @@ void TForm1::showStarterList(const QString& projectName, const std::vector<Jumpe
     lists::buildStarterList(*starterList->document(), projectName, QDate::currentDate(), jumpers);
 }
 
-void TForm1::Button2Click()
+void TForm1::printStarterList()
 {
     QPrinter printer;
     if (!common::messages().choosePrinter(printer))

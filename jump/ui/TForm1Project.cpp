@@ -12,12 +12,12 @@ namespace jump {
 
 void TForm1::connectProjectActions()
 {
-    common::onSignal(newProjectItem, &QAction::triggered, this, [this] { Neu1Click(); });
+    common::onSignal(newProjectItem, &QAction::triggered, this, [this] { showNewProjectDialog(); });
     common::onSignal(openProjectItem, &QAction::triggered, this,
                      [this] { session.openChosenProject(); });
 }
 
-void TForm1::Neu1Click()
+void TForm1::showNewProjectDialog()
 {
     Form_Neu->show();
     Form_Neu->raise();

@@ -30,12 +30,12 @@ void TForm1::connectRecordingActions()
     });
     // Queued, so that the entry chosen by the click that closes the list is current.
     common::onSignal(
-        jumperSelector, &DropDownComboBox::popupClosed, this, [this] { DBLookupComboBox1Enter(); },
+        jumperSelector, &DropDownComboBox::popupClosed, this, [this] { jumperListClosed(); },
         Qt::QueuedConnection);
-    onClick(calculateButton, [this] { Button1Click(); });
-    onClick(invalidButton, [this] { Button5Click(); });
-    onClick(timeFaultButton, [this] { Button10Click(); });
-    common::onSignal(jumpSelector, &QComboBox::activated, this, [this] { ComboBox2Change(); });
+    onClick(calculateButton, [this] { calculate(); });
+    onClick(invalidButton, [this] { storeInvalid(); });
+    onClick(timeFaultButton, [this] { markTimeFault(); });
+    common::onSignal(jumpSelector, &QComboBox::activated, this, [this] { jumpSelected(); });
 
     connect(this, &TForm1::jumperStepRequested, this, [this](int direction) {
         common::guarded([this, direction] { session.stepJumper(direction); });
@@ -59,13 +59,13 @@ void TForm1::selectJump(int n)
     jumpSelector->setCurrentIndex(n - 1);
 }
 
-void TForm1::DBLookupComboBox1Enter()
+void TForm1::jumperListClosed()
 {
     takeFocusAway();
     session.jumperChosen();
 }
 
-void TForm1::ComboBox2Change()
+void TForm1::jumpSelected()
 {
     session.selectJump(jumpSelector->currentIndex() + 1);
 }
@@ -81,17 +81,17 @@ void TForm1::disableCalculateUntilDisplayTimeOver()
     calculateButton->setEnabled(false);
 }
 
-void TForm1::Button1Click()
+void TForm1::calculate()
 {
     session.calculate(jumpSelector->currentIndex() + 1);
 }
 
-void TForm1::Button5Click()
+void TForm1::storeInvalid()
 {
     session.storeInvalid(jumpSelector->currentIndex() + 1);
 }
 
-void TForm1::Button10Click()
+void TForm1::markTimeFault()
 {
     session.timeFault(jumpSelector->currentIndex() + 1);
 }

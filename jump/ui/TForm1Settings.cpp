@@ -30,7 +30,7 @@ void TForm1::showSettings(const QString& displaySeconds, bool lensCorrection)
     CheckBox_Linse->setChecked(lensCorrection);
 }
 
-void TForm1::Einstellungen1Click()
+void TForm1::showSettingsDialog()
 {
     Form_Settings->execute();
 }

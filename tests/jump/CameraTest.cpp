@@ -49,12 +49,12 @@ protected:
     {
         for (int i = 0; i < 2 * requested; ++i) {
             const int before = state().frames.FrameCounter;
-            form->capFrameRendered();
+            form->frameRendered();
             const int n = state().frames.FrameCounter;
             if (n != before && !(lost && lost(n))) {
                 capture::TCapturedBitmap bitmap(testing_support::frameNumbered(n),
                                                 capture::pf32bit);
-                form->capBitmapGrabbed(bitmap);
+                form->bitmapGrabbed(bitmap);
             }
         }
     }
@@ -62,19 +62,19 @@ protected:
     void pressPad(Qt::Key key)
     {
         form->generalTabs->setCurrentWidget(form->cameraTab);
-        form->FormKeyDown(QKeyEvent(QEvent::KeyPress, key, Qt::KeypadModifier));
+        form->keyPressed(QKeyEvent(QEvent::KeyPress, key, Qt::KeypadModifier));
     }
 
     bool cameraLooksOn() const
     {
-        return state().frames.CameraOn == 1 && form->stillPanel->isHidden() &&
+        return state().frames.storing && form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) == kLime &&
                !form->cameraOnButton->isEnabled() && form->cameraOffButton->isEnabled() &&
                form->bStop->isEnabled();
     }
     bool cameraLooksOff() const
     {
-        return state().frames.CameraOn == 0 && !form->stillPanel->isHidden() &&
+        return !state().frames.storing && !form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) != kLime &&
                form->cameraOnButton->isEnabled() && !form->cameraOffButton->isEnabled() &&
                !form->bStop->isEnabled();
@@ -214,7 +214,7 @@ TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
     if (capture::VideoCaptureDevices(platform, true).first() != "Test Pattern")
         GTEST_SKIP() << "a real camera is attached";
     restart(QString());
-    form->TimerTimer();
+    form->startCapture();
     EXPECT_EQ(state().captureConfig.VCapSource, "Demo Site");
     EXPECT_EQ(form->cap->VideoDeviceName(), "Demo Site");
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
@@ -242,7 +242,7 @@ protected:
         jump::appendJumpers(state().table, {testing_support::jumper(number, name, QString())});
         form->session.chooseJumper(number);
         form->selectJumper(number);
-        form->DBLookupComboBox1Enter();
+        form->jumperListClosed();
     }
 
     testing_support::ScopedLocale locale{"de_DE"};
@@ -259,7 +259,7 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
     config.PixelFormat = capture::pfDevice;
     startProject("[Graph]\nConfig=" + config.SaveToText() + "\n");
-    form->TimerTimer();
+    form->startCapture();
     ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state().frames.store().exists(4); }, 30000));
 

@@ -18,7 +18,7 @@ protected:
     {
         QDir(dir.path()).mkdir("temp");
         state.frames = pictures::JumpFrames(capture::FrameStore(dir.filePath("temp")));
-        state.frames.CameraOn = 1;
+        state.frames.storing = true;
     }
 
     // Frames as the engine hands them over: every second rendered one is requested and
@@ -117,7 +117,7 @@ TEST_F(JumpSessionCamera, APictureFileBecomesTheStillFrameUntilItIsRemoved)
     EXPECT_EQ(testing_support::errorOf([&] { session.loadPicture("Bild laden"); }),
               common::msg::cannotOpenFile(dir.filePath("junk.png")));
     EXPECT_TRUE(view.events.isEmpty());
-    EXPECT_EQ(state.frames.CameraOn, 1);
+    EXPECT_TRUE(state.frames.storing);
 
     render(3);
     messages.answerFile(dir.filePath("shot.png"));
@@ -128,7 +128,7 @@ TEST_F(JumpSessionCamera, APictureFileBecomesTheStillFrameUntilItIsRemoved)
     EXPECT_EQ(view.stillFrame, state.stillFrame);
     EXPECT_TRUE(view.frameLabel.isEmpty());
     EXPECT_EQ(view.events, QStringList({"still panel", "camera off"}));
-    EXPECT_EQ(state.frames.CameraOn, 0);
+    EXPECT_FALSE(state.frames.storing);
 
     session.removePicture();
     EXPECT_TRUE(state.stillFrame.isNull());

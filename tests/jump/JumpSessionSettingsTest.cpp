@@ -180,7 +180,7 @@ TEST_F(JumpSessionSettings, SpeaksInTheUnitAndLanguageOfTheSettings)
             QObject::connect(&state.announcement, &scoreboard::Announcement::wordStarted,
                              [&](const QString& file) { started << file; });
         QSignalSpy ended(&state.announcement, &scoreboard::Announcement::sequenceEnded);
-        session.playsound(c.x);
+        session.announceDistance(c.x);
         ASSERT_TRUE(ended.wait(20000));
         QObject::disconnect(connection);
         EXPECT_TRUE(ended.front().front().toBool());
@@ -195,7 +195,7 @@ TEST_F(JumpSessionSettings, SpeaksInTheUnitAndLanguageOfTheSettings)
 TEST_F(JumpSessionSettings, MissingWordsAreNamedInOneMessageWhenTheAnnouncementEnds)
 {
     QSignalSpy ended(&state.announcement, &scoreboard::Announcement::sequenceEnded);
-    EXPECT_NO_THROW(session.playsound(45.3));
+    EXPECT_NO_THROW(session.announceDistance(45.3));
     EXPECT_TRUE(messages.errors().isEmpty());
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(messages.errors().size(), 1);

@@ -119,7 +119,7 @@ TEST_F(JumpSessionSite, CalibrationAfterAYesShowsAndTakesOverBothCameras)
 
 TEST_F(JumpSessionSite, OpeningRestoresTheSiteAndBuoyLinesOfTheLastMeasuredFirstJump)
 {
-    session.SettingsfromDB(); // an empty project: nothing
+    session.restoreSiteFromProject(); // an empty project: nothing
     EXPECT_EQ(view.shownLines.size(), 0);
     EXPECT_FALSE(state.coordinatesTakenOver);
 
@@ -134,7 +134,7 @@ TEST_F(JumpSessionSite, OpeningRestoresTheSiteAndBuoyLinesOfTheLastMeasuredFirst
     table.refresh();
     state.site.XB4 = 40; // buoy 4 is not kept
 
-    session.SettingsfromDB();
+    session.restoreSiteFromProject();
     EXPECT_EQ(view.coordinates[0], "61,5");
     EXPECT_EQ(view.coordinates[1], "0");
     EXPECT_EQ(view.coordinates[9], "-2,5");

@@ -113,7 +113,7 @@ TEST_F(JumpSessionTest, AWordThatCannotBePlayedIsToldInTheProgramsLanguage)
 {
     state.appSettings.LanguageName = "Nowhere"; // a language without recordings
     QSignalSpy ended(&state.announcement, &scoreboard::Announcement::sequenceEnded);
-    session.playsound(45.3);
+    session.announceDistance(45.3);
     ASSERT_TRUE(ended.wait(10000));
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].startsWith(

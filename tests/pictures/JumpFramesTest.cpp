@@ -25,7 +25,7 @@ int numberOf(const QImage& image)
 
 class JumpFramesTest : public ::testing::Test {
 protected:
-    JumpFramesTest() { frames.CameraOn = 1; }
+    JumpFramesTest() { frames.storing = true; }
 
     // `count` frames requested, as every second of twice as many rendered frames; each
     // arrives unless `lost` says otherwise.
@@ -62,7 +62,7 @@ TEST_F(JumpFramesTest, EverySecondRenderedFrameIsStoredInARingOf250)
     EXPECT_EQ(frames.PendingFrameFile, QDir(dir.path()).filePath("picture300.bmp"));
 
     // With the camera off nothing is counted or grabbed.
-    frames.CameraOn = 0;
+    frames.storing = false;
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(frames.frameRendered());
     EXPECT_EQ(frames.FrameCounter, 300);
@@ -134,6 +134,6 @@ TEST_F(JumpFramesTest, TheCaptionNamesRequestedFramesThatNeverArrived)
     ASSERT_TRUE(frames.frameRendered() || frames.frameRendered());
     frames.ShownFrame = 40;
     EXPECT_EQ(frames.shownFrameCaption(), "Frame 40");
-    frames.CameraOn = 0;
+    frames.storing = false;
     EXPECT_EQ(frames.shownFrameCaption(), "Frame 40 (missing 41)");
 }
