@@ -19,7 +19,7 @@ std::optional<double> measure(const SiteGeometry& site, LinePositions lines, dou
     lines.BF0 = float(valueB);
     Triangulation calculation;
     try {
-        calculation.rechnen(site, lines, 0, QLatin1Char('.'), scale);
+        calculation.run(site, lines, 0, QLatin1Char('.'), scale);
     } catch (const common::RuntimeError&) {
         return std::nullopt;
     }

@@ -332,8 +332,8 @@ void JumpSession::measure()
     view_.showBuoy4Check(QStringLiteral("-"));
     const AngleScale scale = appSettings_.LensCorrection ? AngleScale::Pinhole : AngleScale::Linear;
     try {
-        measuring_.calculation.rechnen(measuring_.site, measuring_.lines, appSettings_.SkiLength,
-                                       common::decimalSeparator(), scale);
+        measuring_.calculation.run(measuring_.site, measuring_.lines, appSettings_.SkiLength,
+                                   common::decimalSeparator(), scale);
     } catch (const common::RuntimeError& error) {
         if (measuring_.coordinatesTakenOver)
             throw;
@@ -353,7 +353,7 @@ void JumpSession::showBuoy4Check()
     try {
         Triangulation linear = measuring_.calculation;
         if (appSettings_.LensCorrection)
-            linear.rechnen(measuring_.site, measuring_.lines, appSettings_.SkiLength);
+            linear.run(measuring_.site, measuring_.lines, appSettings_.SkiLength);
         check = checkBuoy4(linear, measuring_.site, measuring_.lines, appSettings_.SkiLength);
     } catch (const common::RuntimeError&) {
         return; // no check on this site; the distance stands

@@ -55,8 +55,8 @@ float Triangulation::pinholeOffset(char name, double cameraX, double cameraY,
     return step(label("W_", "F0").c_str(), stored.directionAt(landing));
 }
 
-void Triangulation::rechnen(const SiteGeometry& site, const LinePositions& lines, float skiLength,
-                            QChar separator, AngleScale scale)
+void Triangulation::run(const SiteGeometry& site, const LinePositions& lines, float skiLength,
+                        QChar separator, AngleScale scale)
 {
     listing_.clear();
     separator_ = separator;
@@ -134,11 +134,11 @@ Buoy4Check checkBuoy4(const Triangulation& calculation, const SiteGeometry& site
     LinePositions shifted = lines;
     shifted.AF0 += check.residualA_px;
     Triangulation other;
-    other.rechnen(site, shifted, skiLength, QLatin1Char('.'));
+    other.run(site, shifted, skiLength, QLatin1Char('.'));
     double change = std::fabs(double(other.S_SF) - calculation.S_SF);
     shifted = lines;
     shifted.BF0 += check.residualB_px;
-    other.rechnen(site, shifted, skiLength, QLatin1Char('.'));
+    other.run(site, shifted, skiLength, QLatin1Char('.'));
     change += std::fabs(double(other.S_SF) - calculation.S_SF);
     check.uncertainty_m = fp::store(change);
     return check;

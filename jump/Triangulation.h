@@ -26,9 +26,8 @@ public:
     // Runs the calculation. `separator` is the decimal separator of the listing.
     // Throws common::RuntimeError with the runtime's message on a floating-point fault.
     // The pinhole scale also reads buoy 4 and its lines and lists the fitted lenses.
-    void rechnen(const SiteGeometry& site, const LinePositions& lines, float skiLength,
-                 QChar separator = common::decimalSeparator(),
-                 AngleScale scale = AngleScale::Linear);
+    void run(const SiteGeometry& site, const LinePositions& lines, float skiLength,
+             QChar separator = common::decimalSeparator(), AngleScale scale = AngleScale::Linear);
 
     // One line per computed quantity ("S_B3B6: 30"), cleared at the start of every run.
     const QStringList& listing() const { return listing_; }

@@ -59,7 +59,7 @@ int runCalc(const QStringList& args, capture::MediaPlatform&)
 
     jump::Triangulation calculation;
     try {
-        calculation.rechnen(input.site, input.lines, input.skiLength, kPoint);
+        calculation.run(input.site, input.lines, input.skiLength, kPoint);
     } catch (const common::RuntimeError& error) {
         printListing(calculation);
         std::fflush(stdout);

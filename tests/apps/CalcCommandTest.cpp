@@ -45,7 +45,7 @@ TEST(CalcCommand, PrintsTheListingAndTheDistanceTextsWithAPoint)
     site.YCA = site.XCB = site.YCB = site.XB3 = 40;
     site.XB6 = 70;
     jump::Triangulation calculation;
-    calculation.rechnen(site, jump::LinePositions{}, 0.25f, '.');
+    calculation.run(site, jump::LinePositions{}, 0.25f, '.');
     const CliRun withSki =
         runCli({"calc", "--site", kDefaultSite, "--lines", kInitialLines, "--ski", "0.25"});
     EXPECT_EQ(withSki.lines().mid(0, 28), calculation.listing());

@@ -169,7 +169,7 @@ QString measuredDistance(const QStringList& devices)
         lines.AF0 = float(found->first);
         lines.BF0 = float(found->second);
         jump::Triangulation calculation;
-        calculation.rechnen(site.geometry(), lines, 0, '.');
+        calculation.run(site.geometry(), lines, 0, '.');
         EXPECT_TRUE(distance.isEmpty() || distance == calculation.WeiteM)
             << "frame " << i << ": " << calculation.WeiteM.toStdString();
         distance = calculation.WeiteM;
@@ -189,7 +189,7 @@ TEST(GrabCommand, DemoSiteCamerasAAndBMeasureAsTheDemoSite)
     truth.AF0 = float(jump::wholeLineValue(site.cameraA().lineValue(first.x, first.y)));
     truth.BF0 = float(jump::wholeLineValue(site.cameraB().lineValue(first.x, first.y)));
     jump::Triangulation expected;
-    expected.rechnen(site.geometry(), truth, 0, '.');
+    expected.run(site.geometry(), truth, 0, '.');
 
     EXPECT_EQ(measuredDistance({"Demo Site"}), expected.WeiteM);
     EXPECT_EQ(measuredDistance({"Demo Site A", "Demo Site B"}), expected.WeiteM);

@@ -267,12 +267,12 @@ TEST(PinholeTriangulation, ExactOnAPinholeSite)
         lines.AF0 = float(site.cameraA().lineValue(x, y));
         lines.BF0 = float(site.cameraB().lineValue(x, y));
         Triangulation corrected;
-        corrected.rechnen(s, lines, 0.5f, '.', AngleScale::Pinhole);
+        corrected.run(s, lines, 0.5f, '.', AngleScale::Pinhole);
         EXPECT_NEAR(corrected.XF, x, 2e-3);
         EXPECT_NEAR(corrected.YF, y, 2e-3);
         EXPECT_NEAR(corrected.S_SF, std::hypot(x, y) + 0.5, 2e-3);
         Triangulation linear;
-        linear.rechnen(s, lines, 0.5f, '.');
+        linear.run(s, lines, 0.5f, '.');
         EXPECT_GT(std::fabs(linear.S_SF - corrected.S_SF), 0.02) << "the method errs here";
     }
 }
@@ -282,7 +282,7 @@ TEST(PinholeTriangulation, ListsTheFittedLensesAndFailsWhereBuoyFourChecksNothin
     const DemoSite site;
     LinePositions lines = site.buoyLines();
     Triangulation corrected;
-    corrected.rechnen(site.geometry(), lines, 0, '.', AngleScale::Pinhole);
+    corrected.run(site.geometry(), lines, 0, '.', AngleScale::Pinhole);
     const QStringList& listing = corrected.listing();
     ASSERT_EQ(listing.size(), 28 + 10);
     EXPECT_TRUE(listing[14].startsWith("W_AB4: ")) << listing[14].toStdString();
@@ -293,8 +293,7 @@ TEST(PinholeTriangulation, ListsTheFittedLensesAndFailsWhereBuoyFourChecksNothin
     SiteGeometry onBuoy3 = site.geometry();
     onBuoy3.XB4 = onBuoy3.XB3;
     lines.AB4 = lines.AB3;
-    EXPECT_THROW(corrected.rechnen(onBuoy3, lines, 0, '.', AngleScale::Pinhole),
-                 common::RuntimeError);
+    EXPECT_THROW(corrected.run(onBuoy3, lines, 0, '.', AngleScale::Pinhole), common::RuntimeError);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(InfoTabLens, ShowsTheBuoy4CheckAndCorrectsTheLensOnlyWhenChosen)
 
     // Off: the result is the method's to the last bit.
     jump::Triangulation method;
-    method.rechnen(state().site, state().lines, 0);
+    method.run(state().site, state().lines, 0);
     EXPECT_EQ(state().calculation.S_SF, method.S_SF);
     EXPECT_EQ(state().calculation.XF, method.XF);
     EXPECT_EQ(state().calculation.YF, method.YF);

@@ -33,7 +33,7 @@ SiteGeometry defaultSite()
 QString runError(Triangulation& calculation, const SiteGeometry& site, const LinePositions& lines)
 {
     try {
-        calculation.rechnen(site, lines, 0);
+        calculation.run(site, lines, 0);
     } catch (const common::RuntimeError& error) {
         return error.text();
     }
@@ -49,7 +49,7 @@ protected:
 TEST_P(TriangulationTest, DefaultSiteGivesTheKnownJump)
 {
     Triangulation calculation;
-    calculation.rechnen(defaultSite(), LinePositions{}, 0);
+    calculation.run(defaultSite(), LinePositions{}, 0);
 
     EXPECT_NEAR(calculation.S_SF, 55.27, 0.005);
     EXPECT_EQ(calculation.WeiteM, "55.3");
@@ -75,9 +75,9 @@ TEST_P(TriangulationTest, DefaultSiteGivesTheKnownJump)
 TEST_P(TriangulationTest, SkiLengthIsAddedToTheDistanceOnly)
 {
     Triangulation bare;
-    bare.rechnen(defaultSite(), LinePositions{}, 0);
+    bare.run(defaultSite(), LinePositions{}, 0);
     Triangulation withSki;
-    withSki.rechnen(defaultSite(), LinePositions{}, 0.5f);
+    withSki.run(defaultSite(), LinePositions{}, 0.5f);
 
     EXPECT_NEAR(withSki.S_SF - bare.S_SF, 0.5, 1e-5);
     EXPECT_NEAR(withSki.XF, bare.XF, 1e-4);
@@ -88,7 +88,7 @@ TEST_P(TriangulationTest, SkiLengthIsAddedToTheDistanceOnly)
 TEST_P(TriangulationTest, StartUpSiteFailsAtTheFirstAngleKeepingThePreviousResults)
 {
     Triangulation calculation;
-    calculation.rechnen(defaultSite(), LinePositions{}, 0);
+    calculation.run(defaultSite(), LinePositions{}, 0);
     const float previousDistance = calculation.S_SF;
 
     EXPECT_EQ(runError(calculation, SiteGeometry{}, LinePositions{}),
