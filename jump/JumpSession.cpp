@@ -544,7 +544,7 @@ void JumpSession::sendDistance(const QString& text)
 void JumpSession::announceDistance(double x)
 {
     applyDisplaySettings();
-    board_.announcement.playsound(x);
+    board_.announcement.announce(x);
 }
 
 void JumpSession::testScoreboard()

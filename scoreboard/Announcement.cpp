@@ -25,7 +25,7 @@ Announcement::Announcement(SoundPlayer& player, std::function<QString()> soundFo
                            QObject* parent)
     : QObject(parent), player_(player), soundFolderOf_(std::move(soundFolder))
 {
-    connect(&player_, &SoundPlayer::notify, this, &Announcement::Sound_PlayNotify);
+    connect(&player_, &SoundPlayer::notify, this, &Announcement::soundFinished);
 }
 
 QString Announcement::soundFolderFor(const QString& languageName)
@@ -60,7 +60,7 @@ Words Announcement::wordsFor(double x, bool metresFirst)
     return w;
 }
 
-void Announcement::playsound(double x)
+void Announcement::announce(double x)
 {
     folder_ = soundFolderOf_();
     x = spokenNumber(x, metresFirst_);
@@ -74,7 +74,7 @@ void Announcement::playsound(double x)
     start(words_[0]);
 }
 
-void Announcement::Sound_PlayNotify()
+void Announcement::soundFinished()
 {
     player_.close();
     ++step_;
@@ -105,13 +105,13 @@ void Announcement::skip(const QString& file, const QString& error)
         skippedFiles_.append(file);
         skipped_.append(error);
     }
-    // Queued as a notification would be: the caller of playsound goes on at once, and a
+    // Queued as a notification would be: the caller of announce goes on at once, and a
     // folder without playable words never turns into a loop inside it.
     QMetaObject::invokeMethod(
         this,
         [this, sequence = sequence_] {
             if (sequence == sequence_)
-                Sound_PlayNotify();
+                soundFinished();
         },
         Qt::QueuedConnection);
 }

@@ -48,10 +48,10 @@ public:
     // played and nothing changes but the sound folder. A word file that cannot be played is
     // skipped and the next word follows; when the sequence ends, one error box names every
     // word skipped with the reason.
-    void playsound(double x);
+    void announce(double x);
     // The player's notification: plays the next word. Runs on every notification, so the
     // step counter moves on even after the sixth word.
-    void Sound_PlayNotify();
+    void soundFinished();
 
     const Words& words() const { return words_; }
     int step() const { return step_; }

@@ -76,7 +76,7 @@ int runAnnounce(const QStringList& args, capture::MediaPlatform&)
                          loop.quit();
                      });
     // A word that does not play is skipped and named on standard error at the end.
-    announcement.playsound(x);
+    announcement.announce(x);
     loop.exec();
     return complete ? Ok : Failed;
 }

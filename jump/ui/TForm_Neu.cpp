@@ -38,7 +38,7 @@ TForm_Neu::TForm_Neu(TForm1& mainWindow) : QDialog(&mainWindow), main_(mainWindo
     buttons->addWidget(BitBtn2);
     layout->addLayout(buttons, 1, 0, 1, 2);
 
-    common::onSignal(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    common::onSignal(BitBtn1, &QPushButton::clicked, this, [this] { createProject(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -57,7 +57,7 @@ void TForm_Neu::setlanguage()
                           main_.languageName(), main_.messageTexts);
 }
 
-void TForm_Neu::BitBtn1Click()
+void TForm_Neu::createProject()
 {
     if (main_.session.createProject(Edit1->text()))
         close();

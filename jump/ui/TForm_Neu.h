@@ -21,7 +21,7 @@ public:
     // OK: creates and opens the project named in Edit1. An empty name does nothing; a name
     // that is not a plain file name, or one already in the Save folder, is refused with a
     // message. The dialog stays open unless the project was created.
-    void BitBtn1Click();
+    void createProject();
     // Applies the dialog's language texts.
     void setlanguage();
 

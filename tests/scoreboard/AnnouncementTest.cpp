@@ -105,7 +105,7 @@ TEST_F(RecordedWords, PlaysTheSixWordsOneAfterTheOtherFromTheLanguageFolder)
     QObject::connect(&a, &Announcement::wordStarted, [&](const QString& f) { started << f; });
     QElapsedTimer clock;
     clock.start();
-    a.playsound(45.3);
+    a.announce(45.3);
     EXPECT_EQ(a.step(), 1);
     ASSERT_TRUE(ended.wait(10000));
     // fakesink sync=true plays in real time: six words of 40 ms each.
@@ -116,14 +116,14 @@ TEST_F(RecordedWords, PlaysTheSixWordsOneAfterTheOtherFromTheLanguageFolder)
     EXPECT_TRUE(messages.errors().isEmpty());
 
     // After the last word further notifications only count.
-    a.Sound_PlayNotify();
+    a.soundFinished();
     EXPECT_EQ(a.step(), 8);
     EXPECT_EQ(started.size(), 6);
 
     language = "English";
     a.setMetresFirst(false);
     started.clear();
-    a.playsound(149);
+    a.announce(149);
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(started, files("English", {"1", "4", "9", "leer", "leer", "leer"}));
 }
@@ -134,14 +134,14 @@ TEST_F(RecordedWords, NumbersOutsideTheRangePlayNothingAndKeepTheState)
     Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
     QSignalSpy started(&a, &Announcement::wordStarted);
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
-    a.playsound(52);
+    a.announce(52);
     ASSERT_TRUE(ended.wait(10000));
     const Words before = a.words();
     started.clear();
 
     language = "English";
     for (double x : {1000.0, 1234.5, -0.1, -45.0, 999.95}) {
-        EXPECT_NO_THROW(a.playsound(x));
+        EXPECT_NO_THROW(a.announce(x));
         EXPECT_EQ(a.words(), before);
         EXPECT_EQ(a.step(), 7);
     }
@@ -161,9 +161,9 @@ TEST_F(RecordedWords, ANewAnnouncementReplacesARunningOne)
     QObject::connect(&a, &Announcement::wordStarted, [&](const QString& f) {
         started << f;
         if (started.size() == 2) // while the second word of 45.3 plays
-            QTimer::singleShot(0, &a, [&] { a.playsound(9.5); });
+            QTimer::singleShot(0, &a, [&] { a.announce(9.5); });
     });
-    a.playsound(45.3);
+    a.announce(45.3);
     ASSERT_TRUE(ended.wait(10000));
     QThread::msleep(200);
     QCoreApplication::processEvents();
@@ -185,7 +185,7 @@ TEST_F(RecordedWords, WordsThatDoNotPlayAreSkippedWithOneMessage)
     testing_support::writePicture(file("Deutsch", "komma"));
     ASSERT_TRUE(QFile::remove(file("Deutsch", "3")));
     testing_support::writeBytes(file("Deutsch", "3"), "no sound in here\n");
-    EXPECT_NO_THROW(a.playsound(45.3));
+    EXPECT_NO_THROW(a.announce(45.3));
     EXPECT_TRUE(messages.errors().isEmpty()) << "the caller goes on before any message";
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.takeFirst().at(0).toBool(), false);
@@ -198,7 +198,7 @@ TEST_F(RecordedWords, WordsThatDoNotPlayAreSkippedWithOneMessage)
 
     // The next announcement plays what it can again, with a message of its own.
     started.clear();
-    a.playsound(52.1);
+    a.announce(52.1);
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.takeFirst().at(0).toBool(), false);
     EXPECT_EQ(started, files("Deutsch", {"5", "2", "1"}));
@@ -216,7 +216,7 @@ TEST_F(RecordedWords, AWordThatIsNoRegularFileIsRefusedAtOnce)
     ASSERT_TRUE(QFile::remove(word));
     ASSERT_EQ(::mkfifo(QFile::encodeName(word).constData(), 0644), 0); // nobody ever writes
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
-    a.playsound(45.3);
+    a.announce(45.3);
     EXPECT_FALSE(player.isOpen());
     ASSERT_TRUE(ended.wait(10000));
     ASSERT_EQ(messages.errors().size(), 1);
