@@ -1,5 +1,8 @@
 #include "jump/JumpSession.h"
 
+#include "capture/CaptureEngine.h"
+#include "capture/CapturedBitmap.h"
+#include "capture/DeviceLists.h"
 #include "capture/GstMediaPlatform.h"
 #include "common/ActionGuard.h"
 #include "common/FloatOps.h"
@@ -32,6 +35,8 @@ namespace {
 
 constexpr int kCoordinatesTakenOverShown_ms = 15000;
 constexpr int kCameraLostShown_ms = 10000;
+// The offset of camera B is shown afresh once a second.
+constexpr int kOffsetShownEvery = 25; // frames
 
 // Every picture format the reader knows, as the open-picture dialog offers them.
 QString pictureFileFilter()
@@ -49,13 +54,14 @@ JumpSession::BoardPart::BoardPart(const QString& audioSink, std::function<QStrin
 {
 }
 
-JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts, QString programDir,
+JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
+                         const settings::MessageTexts& texts, QString programDir,
                          const QString& audioSink)
     : view_(view), texts_(texts), programDir_(std::move(programDir)),
       board_(
           audioSink,
           [this] { return scoreboard::Announcement::soundFolderFor(appSettings_.LanguageName); }),
-      camera_(texts)
+      camera_(engine, texts)
 {
     board_.announcement.setFailureWording([this](const scoreboard::SoundError& error) {
         return settings::soundErrorText(texts_, error);
@@ -87,6 +93,10 @@ JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts, QS
     };
     timer(camera_.frozenFrameTimer, 500, [this] { showFrozenFrame(); });
     timer(camera_.cameraOffTimer, 4000, [this] { stopFreeze(); });
+    timer(camera_.startTimer, 200, [this] { startCapture(); });
+    engine.OnFrameRendered = [this](capture::CaptureEngine&) { frameRendered(); };
+    engine.OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { frameGrabbed(bitmap); };
+    engine.OnDeviceLost = [this](capture::CaptureEngine&) { cameraLost(); };
     QTimer& displayTimer = board_.displayTimer;
     displayTimer.setInterval(10000);
     // The settings may change the display kind while a distance is on display, so the end of
@@ -96,6 +106,15 @@ JumpSession::JumpSession(JumpView& view, const settings::MessageTexts& texts, QS
     board_.scoreboard.attachDisplayTimer(displayTimer);
     QObject::connect(&board_.scoreboard, &scoreboard::Scoreboard::displayTimeOver, &displayTimer,
                      [this] { view_.displayTimeOver(); });
+}
+
+JumpSession::~JumpSession()
+{
+    // The engine may outlive the session and must not call into it then.
+    capture::CaptureEngine& engine = camera_.engine;
+    engine.OnFrameRendered = nullptr;
+    engine.OnBitmapGrabbed = nullptr;
+    engine.OnDeviceLost = nullptr;
 }
 
 void JumpSession::startUp()
@@ -113,6 +132,7 @@ void JumpSession::startUp()
     camera_.frames.clearStore();
     loadCaptureConfig();
     cameraOn();
+    camera_.startTimer.start();
 }
 
 void JumpSession::closing()
@@ -151,9 +171,14 @@ void JumpSession::chooseRow(int position)
     project_.table.moveTo(position);
 }
 
-bool JumpSession::frameRendered()
+void JumpSession::frameRendered()
 {
-    return camera_.frames.frameRendered();
+    if (camera_.frames.frameRendered())
+        camera_.engine.GrabBitmap();
+    if (++camera_.framesSinceOffset >= kOffsetShownEvery) {
+        camera_.framesSinceOffset = 0;
+        showCameraOffset();
+    }
 }
 
 void JumpSession::frameGrabbed(const QImage& bitmap)
@@ -590,6 +615,7 @@ void JumpSession::cameraOn()
     camera_.frozenFrameTimer.stop();
     camera_.cameraOffTimer.stop();
     camera_.liveVideoShown = true;
+    camera_.engine.StartPreview();
     view_.showCameraOn();
 }
 
@@ -605,6 +631,7 @@ void JumpSession::cameraOff()
     camera_.frames.storing = false;
     camera_.cameraOffTimer.stop();
     camera_.liveVideoShown = false;
+    camera_.engine.StopPreview();
     view_.showCameraOff();
 }
 
@@ -648,34 +675,52 @@ void JumpSession::loadCaptureConfig()
 
 void JumpSession::startCapture()
 {
-    if (camera_.captureConfig.VCapSource.isEmpty()) {
+    camera_.startTimer.stop();
+    capture::TGraphConfig& config = camera_.captureConfig;
+    if (config.VCapSource.isEmpty()) {
         const QString device =
-            capture::startDevice(view_.videoDevices(), QString::fromLatin1(kDemoSiteCameraName));
+            capture::startDevice(capture::VideoCaptureDevices(camera_.engine.platform(), true),
+                                 QString::fromLatin1(kDemoSiteCameraName));
         if (device.isEmpty())
             return;
-        view_.readCaptureConfig(camera_.captureConfig);
-        camera_.captureConfig.VCapSource = device;
+        camera_.engine.ReadConfig(&config);
+        config.VCapSource = device;
     }
-    view_.applyCaptureConfig(camera_.captureConfig);
+    applyCaptureConfig();
 }
 
 void JumpSession::configureCapture()
 {
-    view_.readCaptureConfig(camera_.captureConfig);
+    camera_.engine.ReadConfig(&camera_.captureConfig);
     if (view_.chooseCaptureConfig(camera_.captureConfig))
-        view_.applyCaptureConfig(camera_.captureConfig);
+        applyCaptureConfig();
+}
+
+void JumpSession::applyCaptureConfig()
+{
+    common::BusyCursor busy;
+    camera_.engine.ApplyConfig(&camera_.captureConfig);
 }
 
 void JumpSession::saveCaptureConfig()
 {
-    view_.readCaptureConfig(camera_.captureConfig);
+    camera_.engine.ReadConfig(&camera_.captureConfig);
     settings::saveGraphConfig(programDir_, camera_.captureConfig.SaveToText());
 }
 
-void JumpSession::showCameraOffset(std::optional<double> offset_ms)
+void JumpSession::captureDevicesChanged()
 {
-    view_.showCameraBOffset(offset_ms ? QStringLiteral("Kamera B: %1 ms").arg(*offset_ms, 0, 'f', 0)
-                                      : QString());
+    showCameraOffset();
+}
+
+QString cameraOffsetText(std::optional<double> offset_ms)
+{
+    return offset_ms ? QStringLiteral("Kamera B: %1 ms").arg(*offset_ms, 0, 'f', 0) : QString();
+}
+
+void JumpSession::showCameraOffset()
+{
+    view_.showCameraBOffset(cameraOffsetText(camera_.engine.CameraOffset()));
 }
 
 void JumpSession::cameraLost()

@@ -27,7 +27,15 @@
 
 class QAbstractItemModel;
 
+namespace capture {
+class CaptureEngine;
+}
+
 namespace jump {
+
+// Camera B's offset as "Kamera B: <ms> ms", or nothing without camera B or before both
+// cameras have delivered.
+QString cameraOffsetText(std::optional<double> offset_ms);
 
 // Talvoro's use cases beside its window: the open project, the site with its lines, and the
 // actions on them. Questions and file choices go to the message service, what is shown goes
@@ -36,16 +44,18 @@ class JumpSession {
 public:
     // The message texts are the program's, as its language file sets them; `programDir`
     // (with a trailing '/') holds the settings file and the Save folder; the spoken distance
-    // goes to `audioSink`, a GStreamer description.
-    JumpSession(JumpView& view, const settings::MessageTexts& texts, QString programDir,
-                const QString& audioSink);
+    // goes to `audioSink`, a GStreamer description. The camera part runs `engine`: its
+    // preview, its configuration and the frames it grabs.
+    JumpSession(JumpView& view, capture::CaptureEngine& engine, const settings::MessageTexts& texts,
+                QString programDir, const QString& audioSink);
+    ~JumpSession();
     JumpSession(const JumpSession&) = delete;
     JumpSession& operator=(const JumpSession&) = delete;
 
     // Start-up: the settings file read (see loadSettings), the lines in their places, the
     // board's line opened, the language texts applied, a sound output that failed told,
-    // frames left by a run that ended abnormally deleted, the capture configuration read
-    // and the camera on.
+    // frames left by a run that ended abnormally deleted, the capture configuration read,
+    // the camera on and the capture started a moment later (see startCapture).
     void startUp();
     // Closing, after the settings are saved: the capture configuration written back and
     // the frame store emptied.
@@ -71,11 +81,6 @@ public:
     // A row picked in the grid becomes the current row.
     void chooseRow(int position);
 
-    // A frame rendered: true when it is to be grabbed for the store.
-    bool frameRendered();
-    // A grabbed frame arrived; one that cannot be written is missing from the store, which
-    // the still frame's label tells.
-    void frameGrabbed(const QImage& bitmap);
     // A line button of "Kamera": moves line `lineId` by `step` pixels of its left edge, or
     // not at all when the edge would leave the picture.
     void moveLine(const QString& lineId, int step);
@@ -118,25 +123,22 @@ public:
     // when it cannot be written; it is shown all the same.
     void saveJumpPicture();
 
-    // The capture control. Start-up: the capture configuration stored in the settings file,
+    // The capture engine. Start-up: the capture configuration stored in the settings file,
     // the defaults without one.
     void loadCaptureConfig();
-    // A moment after start-up: the control runs on the configuration loaded. Without a stored
+    // A moment after start-up: the engine runs on the configuration loaded. Without a stored
     // video device it runs on its own settings with the device as if chosen first in the
     // capture dialog: the first device listed, or, where only the built-in ones are listed,
     // the demo site, which gives the lines something to stand on. Nothing runs when no device
     // is listed.
     void startCapture();
-    // Menu "Camera": the capture dialog on the control's configuration; OK applies the one
+    // Menu "Camera": the capture dialog on the engine's configuration; OK applies the one
     // chosen.
     void configureCapture();
-    // Closing: the control's configuration as it stands, stored in the settings file.
+    // Closing: the engine's configuration as it stands, stored in the settings file.
     void saveCaptureConfig();
-    // Camera B's offset as "Kamera B: <ms> ms", or nothing without camera B or before both
-    // cameras have delivered.
-    void showCameraOffset(std::optional<double> offset_ms);
-    // The camera delivers no pictures any more and is restarted: said in the status bar.
-    void cameraLost();
+    // The engine's devices changed: camera B's offset shown anew.
+    void captureDevicesChanged();
 
     // The new-project dialog's OK: creates the project `name` in the Save folder with its
     // picture folder and opens it. An empty name does nothing; a name that is no plain file
@@ -267,7 +269,11 @@ private:
     };
     // The camera and the still frame.
     struct CameraPart {
-        explicit CameraPart(const settings::MessageTexts& texts) : jpegWriter(texts) {}
+        CameraPart(capture::CaptureEngine& engine, const settings::MessageTexts& texts)
+            : engine(engine), jpegWriter(texts)
+        {
+        }
+        capture::CaptureEngine& engine;
         // The frame counters, the ring of stored frames and the camera state.
         pictures::JumpFrames frames;
         QImage stillFrame; // the picture a jump picture is drawn on, never drawn on itself
@@ -277,13 +283,24 @@ private:
         QTimer cameraOffTimer;
         // The still frame's panel is down, so the live video shows.
         bool liveVideoShown = true;
-        // The capture control's configuration: read from the settings file at start-up,
-        // applied a moment later, chosen anew in the capture dialog and written back at
+        // The engine's configuration: read from the settings file at start-up, applied when
+        // the start timer runs out, chosen anew in the capture dialog and written back at
         // closing.
         capture::TGraphConfig captureConfig;
-        QImage jumpPicture; // kept, so each jump picture reuses the memory of the one before
+        QTimer startTimer;
+        int framesSinceOffset = 0; // rendered since camera B's offset was shown
+        QImage jumpPicture;        // kept, so each jump picture reuses the memory of the one before
         pictures::JpegWriter jpegWriter;
     };
+
+    // The engine's events: every second rendered frame is grabbed for the store, and camera
+    // B's offset shown once a second; a grabbed frame that cannot be written is missing from
+    // the store, which the still frame's label tells; a camera that falls silent is said.
+    void frameRendered();
+    void frameGrabbed(const QImage& bitmap);
+    void cameraLost();
+    void showCameraOffset();
+    void applyCaptureConfig();
 
     bool jumpIsMade(int n);
     // The display time as typed, for the next display; throws when it is no number.

@@ -88,11 +88,6 @@ public:
     virtual void showCameraOff() = 0;
     // Camera B's offset on "Info"; empty without it.
     virtual void showCameraBOffset(const QString& text) = 0;
-    // The capture control: the video devices it can list, built-in ones included; its
-    // configuration as it stands, read into `config`; `config` applied, under the busy cursor.
-    virtual QStringList videoDevices() const = 0;
-    virtual void readCaptureConfig(capture::TGraphConfig& config) = 0;
-    virtual void applyCaptureConfig(const capture::TGraphConfig& config) = 0;
     // The capture dialog on `config`; true when it was left with OK and `config` holds the
     // choice.
     virtual bool chooseCaptureConfig(capture::TGraphConfig& config) = 0;

@@ -56,7 +56,7 @@ struct Talvoro {
                                               scoreboard::SoundPlayer::defaultAudioSink());
         form->resize(1280, 900);
         form->show();
-        form->startCapture();
+        form->session.startCapture();
         auto store = form->cap->OnBitmapGrabbed;
         form->cap->OnBitmapGrabbed = [this, store](capture::TCapturedBitmap& bitmap) {
             store(bitmap);

@@ -20,7 +20,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWindow>
 
 namespace jump {
@@ -28,12 +27,12 @@ namespace jump {
 TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
                const QString& audioSink, QWidget* parent)
     : QMainWindow(parent), messageTexts(messageTexts), programDir_(common::programDir()),
-      session(*this, messageTexts, programDir_, audioSink), platform_(platform)
+      cap(new capture::TVideoCapture(platform, this)),
+      session(*this, *cap, messageTexts, programDir_, audioSink), platform_(platform)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));
     buildMenu();
-    buildTimers();
     buildPages();
     connectActions();
     startUp();
@@ -55,7 +54,6 @@ TForm1::~TForm1() = default;
 void TForm1::startUp()
 {
     session.startUp();
-    Timer->start();
 }
 
 void TForm1::buildMenu()
@@ -79,16 +77,6 @@ void TForm1::buildMenu()
     item(optionsMenu, Camera1, "Camera1", QStringLiteral("Camera"));
     menu(helpMenu, "N1", QStringLiteral("?"));
     item(helpMenu, infoItem, "Info1", QStringLiteral("Info"));
-}
-
-void TForm1::buildTimers()
-{
-    auto timer = [this](QTimer*& target, const char* name, int interval_ms) {
-        target = new QTimer(this);
-        target->setObjectName(QLatin1String(name));
-        target->setInterval(interval_ms);
-    };
-    timer(Timer, "Timer", 200);
 }
 
 void TForm1::onClick(QAbstractButton* button, std::function<void()> action)

@@ -36,13 +36,11 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTableView;
-class QTimer;
 class QToolButton;
 class QWindow;
 
 namespace capture {
 class MediaPlatform;
-class TCapturedBitmap;
 class TVideoCapture;
 } // namespace capture
 
@@ -140,11 +138,6 @@ public:
     void markTimeFault();
 
     // --- Camera and still frame (TForm1Camera.cpp).
-    // Every rendered frame; every second one is asked for as the next stored frame.
-    void frameRendered();
-    void bitmapGrabbed(capture::TCapturedBitmap& bitmap);
-    // The capture control starts a moment after start-up.
-    void startCapture();
     // The chosen devices' settings dialogs, listed on "Info"; a double-click opens one.
     void deviceChanged();
     void openDeviceDialog();
@@ -158,6 +151,8 @@ private:
     const QString programDir_;
 
 public:
+    // The capture control in the picture area; the session runs its engine.
+    capture::TVideoCapture* cap = nullptr;
     JumpSession session;
     TForm_Neu* Form_Neu = nullptr;
 
@@ -179,9 +174,6 @@ public:
     QMenu* helpMenu = nullptr; // "?"
     QAction* infoItem = nullptr;
 
-    // --- Timer, stopped at start.
-    QTimer* Timer = nullptr; // applies a stored capture configuration once
-
     // --- Outer page control, hidden until a project is open.
     QTabWidget* pages = nullptr;
     QWidget* generalPage = nullptr;  // "Allgemein"
@@ -190,7 +182,6 @@ public:
 
     // "Allgemein": the picture area with the line panels, the group "Bild" below it.
     QWidget* PictureArea = nullptr; // 720 x 576
-    capture::TVideoCapture* cap = nullptr;
     QFrame* stillPanel = nullptr;
     QLabel* stillImage = nullptr;
     QGroupBox* Box_Bild = nullptr;
@@ -308,9 +299,6 @@ protected:
     void showCameraOn() override;
     void showCameraOff() override;
     void showCameraBOffset(const QString& text) override;
-    QStringList videoDevices() const override;
-    void readCaptureConfig(capture::TGraphConfig& config) override;
-    void applyCaptureConfig(const capture::TGraphConfig& config) override;
     bool chooseCaptureConfig(capture::TGraphConfig& config) override;
 
     void closeEvent(QCloseEvent* event) override;
@@ -320,7 +308,6 @@ protected:
 
 private:
     void buildMenu();
-    void buildTimers();
     void buildPages();
     QWidget* buildGeneralPage();
     QWidget* buildPicture();
@@ -371,10 +358,9 @@ private:
     QPointer<QWindow> keyWindow_;
     bool askOnClose_ = true;
 
-    QString languageName_;      // of the texts shown
-    QString shownJumper_;       // the start number the jumper selector was told to show
-    QImage shown_;              // what stillImage shows
-    int framesSinceOffset_ = 0; // rendered since camera B's offset was shown
+    QString languageName_; // of the texts shown
+    QString shownJumper_;  // the start number the jumper selector was told to show
+    QImage shown_;         // what stillImage shows
 };
 
 } // namespace jump

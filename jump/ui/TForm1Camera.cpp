@@ -4,12 +4,10 @@
 #include "jump/ui/TForm1.h"
 
 #include "capture/CapDialogs.h"
-#include "capture/DeviceLists.h"
 #include "capture/GraphConfig.h"
 #include "capture/ui/TFGraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
-#include "common/ui/BusyCursor.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -17,7 +15,6 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 
 namespace jump {
 
@@ -25,14 +22,12 @@ namespace {
 
 // clLime.
 const QColor kCameraOnColour(0x00, 0xff, 0x00);
-// The offset of camera B is shown afresh once a second.
-constexpr int kOffsetShownEvery = 25; // frames
 
 } // namespace
 
 void TForm1::buildCapture()
 {
-    cap = new capture::TVideoCapture(platform_, PictureArea);
+    cap->setParent(PictureArea);
     cap->setObjectName(QStringLiteral("cap"));
     cap->setGeometry(0, 0, kPictureWidth, kPictureHeight);
     cap->WantPreview = true;
@@ -52,7 +47,6 @@ void TForm1::buildCapture()
 
 void TForm1::connectCameraActions()
 {
-    Timer->setSingleShot(true);
     onClick(cameraOnButton, [this] { session.cameraOn(); });
     onClick(cameraOffButton, [this] { session.cameraOff(); });
     onClick(bStop, [this] { session.stopCamera(); });
@@ -60,14 +54,7 @@ void TForm1::connectCameraActions()
     onClick(bRight, [this] { session.stepForward(); });
     onClick(loadPictureButton, [this] { session.loadPicture(loadPictureButton->text()); });
     onClick(removePictureButton, [this] { session.removePicture(); });
-    auto onTimeout = [this](QTimer* timer, void (TForm1::*handler)()) {
-        common::onSignal(timer, &QTimer::timeout, this, [this, handler] { (this->*handler)(); });
-    };
-    onTimeout(Timer, &TForm1::startCapture);
-    cap->OnFrameRendered = [this](capture::CaptureEngine&) { frameRendered(); };
-    cap->OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { bitmapGrabbed(bitmap); };
     cap->OnChangeDevice = [this](capture::CaptureEngine&) { deviceChanged(); };
-    cap->OnDeviceLost = [this](capture::CaptureEngine&) { session.cameraLost(); };
     common::onSignal(Camera1, &QAction::triggered, this, [this] { session.configureCapture(); });
     common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this,
                      [this] { openDeviceDialog(); });
@@ -75,7 +62,6 @@ void TForm1::connectCameraActions()
 
 void TForm1::showCameraOn()
 {
-    cap->StartPreview();
     clearPicture();
     Label_Frame->clear(); // no still frame while the live video runs
     stillPanel->hide();
@@ -89,7 +75,6 @@ void TForm1::showCameraOn()
 
 void TForm1::showCameraOff()
 {
-    cap->StopPreview();
     stillPanel->show();
     Box_Bild->setPalette(QPalette());
     cameraOnButton->setEnabled(true);
@@ -97,26 +82,9 @@ void TForm1::showCameraOff()
     bStop->setEnabled(false);
 }
 
-void TForm1::frameRendered()
-{
-    if (session.frameRendered())
-        cap->GrabBitmap();
-    if (++framesSinceOffset_ >= kOffsetShownEvery) {
-        framesSinceOffset_ = 0;
-        session.showCameraOffset(cap->CameraOffset());
-    }
-}
-
 void TForm1::showCameraBOffset(const QString& text)
 {
     Label_KameraB->setText(text);
-}
-
-void TForm1::bitmapGrabbed(capture::TCapturedBitmap& bitmap)
-{
-    // A frame that cannot be written is missing from the store; the still picture's caption
-    // tells of it.
-    session.frameGrabbed(bitmap);
 }
 
 void TForm1::showStillFrame(const QImage& picture)
@@ -152,28 +120,6 @@ void TForm1::showFrameLabel(const QString& text)
     Label_Frame->setText(text);
 }
 
-void TForm1::startCapture()
-{
-    Timer->stop();
-    session.startCapture();
-}
-
-QStringList TForm1::videoDevices() const
-{
-    return capture::VideoCaptureDevices(platform_, true);
-}
-
-void TForm1::readCaptureConfig(capture::TGraphConfig& config)
-{
-    cap->ReadConfig(&config);
-}
-
-void TForm1::applyCaptureConfig(const capture::TGraphConfig& config)
-{
-    common::BusyCursor busy;
-    cap->ApplyConfig(&config);
-}
-
 bool TForm1::chooseCaptureConfig(capture::TGraphConfig& config)
 {
     return capture::ExecuteGraphConfig(platform_, config);
@@ -181,7 +127,7 @@ bool TForm1::chooseCaptureConfig(capture::TGraphConfig& config)
 
 void TForm1::deviceChanged()
 {
-    session.showCameraOffset(cap->CameraOffset());
+    session.captureDevicesChanged();
     lbDialogs->clear();
     for (int kind = 0; kind < capture::kCapDialogCount; ++kind) {
         const auto dialog = capture::TCapDialog(kind);

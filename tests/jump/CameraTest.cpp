@@ -49,12 +49,12 @@ protected:
     {
         for (int i = 0; i < 2 * requested; ++i) {
             const int before = state().frames.FrameCounter;
-            form->frameRendered();
+            form->cap->OnFrameRendered(*form->cap);
             const int n = state().frames.FrameCounter;
             if (n != before && !(lost && lost(n))) {
                 capture::TCapturedBitmap bitmap(testing_support::frameNumbered(n),
                                                 capture::pf32bit);
-                form->bitmapGrabbed(bitmap);
+                form->cap->OnBitmapGrabbed(bitmap);
             }
         }
     }
@@ -94,7 +94,7 @@ TEST_F(CameraTest, StartsWithTheCameraOnAndAnEmptyFrameStore)
     EXPECT_EQ(form->cap->geometry(), QRect(0, 0, 720, 576));
     EXPECT_EQ(form->cap->BitmapPixelFormat, capture::pfDevice);
     EXPECT_FALSE(form->cap->WantCapture || form->cap->WantAudio || form->cap->WantAudioPreview);
-    EXPECT_TRUE(form->Timer->isActive()); // applies the capture configuration
+    EXPECT_TRUE(state().captureStartTimer.isActive()); // applies the capture configuration
 }
 
 TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
@@ -214,7 +214,7 @@ TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
     if (capture::VideoCaptureDevices(platform, true).first() != "Test Pattern")
         GTEST_SKIP() << "a real camera is attached";
     restart(QString());
-    form->startCapture();
+    form->session.startCapture();
     EXPECT_EQ(state().captureConfig.VCapSource, "Demo Site");
     EXPECT_EQ(form->cap->VideoDeviceName(), "Demo Site");
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
@@ -259,7 +259,7 @@ TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
     config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
     config.PixelFormat = capture::pfDevice;
     startProject("[Graph]\nConfig=" + config.SaveToText() + "\n");
-    form->startCapture();
+    form->session.startCapture();
     ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state().frames.store().exists(4); }, 30000));
 

@@ -1,3 +1,4 @@
+#include "capture/CapturedBitmap.h"
 #include "tests/jump/JumpSessionFixture.h"
 #include "tests/jump/NumberedFrames.h"
 #include "tests/support/RuntimeErrors.h"
@@ -21,16 +22,19 @@ protected:
         state.frames.storing = true;
     }
 
-    // Frames as the engine hands them over: every second rendered one is requested and
-    // arrives unless it is lost.
+    // Frames as the engine hands them over: every rendered one, and the bitmap of each one
+    // the session asked for unless it is lost.
     void render(int requested, const std::function<bool(int)>& lost = {})
     {
         for (int i = 0; i < 2 * requested; ++i) {
-            if (!state.frames.frameRendered())
-                continue;
+            const int before = state.frames.FrameCounter;
+            engine.OnFrameRendered(engine);
             const int n = state.frames.FrameCounter;
-            if (!(lost && lost(n)))
-                state.frames.bitmapGrabbed(testing_support::frameNumbered(n));
+            if (n != before && !(lost && lost(n))) {
+                capture::TCapturedBitmap bitmap(testing_support::frameNumbered(n),
+                                                capture::pf32bit);
+                engine.OnBitmapGrabbed(bitmap);
+            }
         }
     }
 };

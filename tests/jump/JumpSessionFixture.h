@@ -1,9 +1,11 @@
 #pragma once
 
+#include "capture/CaptureEngine.h"
 #include "jump/JumpRecording.h"
 #include "jump/JumpSession.h"
 #include "tests/jump/JumpSessionState.h"
 #include "tests/support/JumperValues.h"
+#include "tests/support/ScriptedMediaPlatform.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/SoundFiles.h"
 
@@ -79,13 +81,10 @@ public:
     void showFrameLabel(const QString& text) override { frameLabel = text; }
     void showCameraOn() override { events << "camera on"; }
     void showCameraOff() override { events << "camera off"; }
-    void showCameraBOffset(const QString& text) override { cameraBOffset = text; }
-    QStringList videoDevices() const override { return devices; }
-    void readCaptureConfig(capture::TGraphConfig& config) override { config = captureControl; }
-    void applyCaptureConfig(const capture::TGraphConfig& config) override
+    void showCameraBOffset(const QString& text) override
     {
-        captureControl = config;
-        events << "capture " + config.VCapSource;
+        cameraBOffset = text;
+        ++cameraBOffsetsShown;
     }
     bool chooseCaptureConfig(capture::TGraphConfig& config) override
     {
@@ -114,15 +113,15 @@ public:
     QImage stillFrame;
     QString frameLabel;
     QString cameraBOffset;
+    int cameraBOffsetsShown = 0;
     QStringList shownSettings;            // display seconds, "lens" when chosen
     QStringList starterList;              // the project's name, then number and name of each jumper
-    QStringList devices;                  // as the capture control lists them
-    capture::TGraphConfig captureControl; // the capture control's configuration
     std::optional<QString> captureChoice; // the capture dialog's device; none for Cancel
 };
 
 // Talvoro's session in a program folder of its own on a new project "Cup" in another folder,
-// with questions and file choices answered from a script and its voice on a fake output.
+// with questions and file choices answered from a script, its voice on a fake output and its
+// capture engine on a scripted platform without devices.
 class JumpSessionFixture : public ::testing::Test {
 protected:
     JumpSessionFixture()
@@ -161,7 +160,9 @@ protected:
     testing_support::ScriptedMessages messages;
     RecordingJumpView view;
     settings::MessageTexts messageTexts;
-    jump::JumpSession session{view, messageTexts, program.path() + '/',
+    capture::ScriptedMediaPlatform platform;
+    capture::CaptureEngine engine{platform};
+    jump::JumpSession session{view, engine, messageTexts, program.path() + '/',
                               testing_support::fakeAudioSink()};
     jump::JumpSessionState state{session};
 };

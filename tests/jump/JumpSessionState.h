@@ -21,7 +21,8 @@ struct JumpSessionState {
           frozenFrameTimer(session.camera_.frozenFrameTimer),
           cameraOffTimer(session.camera_.cameraOffTimer),
           liveVideoShown(session.camera_.liveVideoShown),
-          captureConfig(session.camera_.captureConfig)
+          captureConfig(session.camera_.captureConfig),
+          captureStartTimer(session.camera_.startTimer)
     {
     }
 
@@ -46,6 +47,7 @@ struct JumpSessionState {
     QTimer& cameraOffTimer;
     bool& liveVideoShown;
     capture::TGraphConfig& captureConfig;
+    QTimer& captureStartTimer;
 };
 
 } // namespace jump
