@@ -5,14 +5,9 @@
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TFGraphConfig.h"
 #include "capture/ui/TVideoCapture.h"
-#include "jump/DemoRenderer.h"
-#include "jump/JumpRecording.h"
-#include "pictures/JumpPicture.h"
 #include "settings/AppSettings.h"
 #include "tests/jump/MainWindowFixture.h"
 #include "tests/jump/NumberedFrames.h"
-#include "tests/support/JumperValues.h"
-#include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -26,36 +21,28 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
 
-#include <cmath>
 #include <cstring>
-
-#include <sys/mount.h>
 
 namespace {
 
 using testing_support::numberOf;
-using testing_support::readBytes;
 
 const QColor kLime(0, 255, 0);
 
 class CameraTest : public testing_support::MainWindowFixture {
 protected:
-    // Frames as the engine hands them over: every rendered frame, and a bitmap for each
-    // request unless it is lost.
-    void render(int requested, const std::function<bool(int)>& lost = {})
+    // Frames as the engine hands them over while the camera is on: two rendered for each one
+    // grabbed, numbered on from 1.
+    void render(int grabbed)
     {
-        for (int i = 0; i < 2 * requested; ++i) {
-            const int before = state().frames.FrameCounter;
+        for (int i = 0; i < grabbed; ++i) {
             form->cap->OnFrameRendered(*form->cap);
-            const int n = state().frames.FrameCounter;
-            if (n != before && !(lost && lost(n))) {
-                capture::TCapturedBitmap bitmap(testing_support::frameNumbered(n),
-                                                capture::pf32bit);
-                form->cap->OnBitmapGrabbed(bitmap);
-            }
+            form->cap->OnFrameRendered(*form->cap);
+            capture::TCapturedBitmap bitmap(testing_support::frameNumbered(++rendered_),
+                                            capture::pf32bit);
+            form->cap->OnBitmapGrabbed(bitmap);
         }
     }
 
@@ -67,127 +54,77 @@ protected:
 
     bool cameraLooksOn() const
     {
-        return state().frames.storing && form->stillPanel->isHidden() &&
+        return form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) == kLime &&
                !form->cameraOnButton->isEnabled() && form->cameraOffButton->isEnabled() &&
                form->bStop->isEnabled();
     }
     bool cameraLooksOff() const
     {
-        return !state().frames.storing && !form->stillPanel->isHidden() &&
+        return !form->stillPanel->isHidden() &&
                form->Box_Bild->palette().color(QPalette::Window) != kLime &&
                form->cameraOnButton->isEnabled() && !form->cameraOffButton->isEnabled() &&
                !form->bStop->isEnabled();
     }
+
+    int rendered_ = 0;
 };
 
 } // namespace
 
-TEST_F(CameraTest, StartsWithTheCameraOnAndAnEmptyFrameStore)
+TEST_F(CameraTest, StartsWithTheCameraOnInThePictureArea)
 {
-    const QString old = programDir.filePath("temp/picture3.bmp");
-    testing_support::writeBytes(old, "left by a crashed run");
-    restart(QString());
-    EXPECT_FALSE(QFile::exists(old));
     EXPECT_TRUE(cameraLooksOn());
     EXPECT_EQ(form->cap->parentWidget(), form->PictureArea);
     EXPECT_EQ(form->cap->geometry(), QRect(0, 0, 720, 576));
     EXPECT_EQ(form->cap->BitmapPixelFormat, capture::pfDevice);
     EXPECT_FALSE(form->cap->WantCapture || form->cap->WantAudio || form->cap->WantAudioPreview);
-    EXPECT_TRUE(state().captureStartTimer.isActive()); // applies the capture configuration
 }
 
-TEST_F(CameraTest, StopShowsTheNewestStoredFrameAndTurnsTheCameraOffLater)
-{
-    render(120, [](int n) { return n == 120; }); // the newest is still on its way
-    form->bStop->click();
-    EXPECT_FALSE(form->stillPanel->isHidden());
-    // Until the still frame is due, the last live one stands in for the video.
-    EXPECT_EQ(numberOf(form->shownPicture()), 119);
-    EXPECT_FALSE(form->stillImage->pixmap().isNull());
-    EXPECT_EQ(state().frozenFrameTimer.interval(), 500);
-    EXPECT_EQ(state().cameraOffTimer.interval(), 4000);
-    ASSERT_TRUE(state().frozenFrameTimer.isActive() && state().cameraOffTimer.isActive());
-    render(5); // still storing until the camera goes off
-    form->session.showFrozenFrame();
-    EXPECT_EQ(numberOf(form->shownPicture()), 119);
-    EXPECT_FALSE(form->stillImage->pixmap().isNull());
-    EXPECT_EQ(form->Label_Frame->text(), "Frame 119 (missing 120)");
-
-    form->bRight->click();
-    EXPECT_EQ(state().frames.ShownFrame, 120);
-    pressPad(Qt::Key_6);
-    EXPECT_EQ(numberOf(form->shownPicture()), 121);
-    pressPad(Qt::Key_4);
-    pressPad(Qt::Key_4);
-    EXPECT_EQ(numberOf(form->shownPicture()), 119);
-
-    form->session.stopFreeze();
-    EXPECT_TRUE(cameraLooksOff());
-    const int counter = state().frames.FrameCounter;
-    render(3);
-    EXPECT_EQ(state().frames.FrameCounter, counter);
-    EXPECT_EQ(numberOf(form->shownPicture()), 119);
-
-    // On again: numbering goes on, the still picture is gone.
-    pressPad(Qt::Key_Asterisk);
-    EXPECT_TRUE(cameraLooksOn());
-    EXPECT_TRUE(form->shownPicture().isNull());
-    EXPECT_EQ(form->Label_Frame->text(), "") << "no frame number over live video";
-    render(2);
-    EXPECT_EQ(state().frames.FrameCounter, counter + 2);
-}
-
-TEST_F(CameraTest, CameraOnOrOffEndsAPendingFreeze)
-{
-    render(10);
-    form->bStop->click();
-    form->session.showFrozenFrame();
-    pressPad(Qt::Key_Asterisk); // within the four seconds
-    EXPECT_FALSE(state().cameraOffTimer.isActive());
-    EXPECT_TRUE(cameraLooksOn());
-
-    // Off right after Stop: the still picture is shown at once, nothing stays pending.
-    render(2);
-    form->bStop->click();
-    form->cameraOffButton->click();
-    EXPECT_FALSE(state().frozenFrameTimer.isActive() || state().cameraOffTimer.isActive());
-    EXPECT_TRUE(cameraLooksOff());
-    EXPECT_EQ(numberOf(form->shownPicture()), 12);
-
-    // The Stop key works with the camera off: the newest stored frame, then off once more.
-    pressPad(Qt::Key_5);
-    form->session.showFrozenFrame();
-    EXPECT_EQ(numberOf(form->shownPicture()), 12);
-    form->session.stopFreeze();
-    EXPECT_TRUE(cameraLooksOff());
-}
-
-TEST_F(CameraTest, PictureFilesAreShownAndRemoved)
+// Each camera button and its number-pad key, in one run of the camera: what the window shows
+// after it.
+TEST_F(CameraTest, EachCameraControlAndKeyReachesItsAction)
 {
     QImage blue(100, 80, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     const QString file = programDir.filePath("shot.jpg");
     ASSERT_TRUE(blue.save(file));
+    render(10);
 
-    messages.answerFile(std::nullopt);
-    form->loadPictureButton->click();
-    EXPECT_TRUE(cameraLooksOn());
-    messages.answerFile(programDir.filePath("none.png"));
-    form->loadPictureButton->click();
-    EXPECT_TRUE(cameraLooksOn());
-
-    messages.answerFile(file);
-    form->loadPictureButton->click();
-    EXPECT_TRUE(cameraLooksOff());
-    EXPECT_EQ(form->shownPicture().size(), QSize(100, 80));
-    EXPECT_FALSE(form->stillImage->pixmap().isNull());
-    EXPECT_TRUE(messages.errors().isEmpty());
-
-    form->removePictureButton->click();
-    EXPECT_TRUE(form->shownPicture().isNull());
-    EXPECT_TRUE(form->stillImage->pixmap().isNull());
-    EXPECT_TRUE(form->stillPanel->isHidden());
+    const auto frameShown = [&](int n) {
+        return numberOf(form->shownPicture()) == n &&
+               form->Label_Frame->text() == QString("Frame %1").arg(n);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        std::function<bool()> shown;
+    } steps[] = {
+        {"Stop", [&] { form->bStop->click(); },
+         [&] { return !form->stillPanel->isHidden() && numberOf(form->shownPicture()) == 10; }},
+        {"<", [&] { form->bLeft->click(); }, [&] { return frameShown(9); }},
+        {">", [&] { form->bRight->click(); }, [&] { return frameShown(10); }},
+        {"pad 4", [&] { pressPad(Qt::Key_4); }, [&] { return frameShown(9); }},
+        {"pad 6", [&] { pressPad(Qt::Key_6); }, [&] { return frameShown(10); }},
+        {"Kamera Aus", [&] { form->cameraOffButton->click(); }, [&] { return cameraLooksOff(); }},
+        {"Kamera An", [&] { form->cameraOnButton->click(); }, [&] { return cameraLooksOn(); }},
+        {"pad /", [&] { pressPad(Qt::Key_Slash); }, [&] { return cameraLooksOff(); }},
+        {"pad *", [&] { pressPad(Qt::Key_Asterisk); }, [&] { return cameraLooksOn(); }},
+        {"Bild laden",
+         [&] {
+             messages.answerFile(file);
+             form->loadPictureButton->click();
+         },
+         [&] { return cameraLooksOff() && form->shownPicture().size() == QSize(100, 80); }},
+        {"Bild entfernen", [&] { form->removePictureButton->click(); },
+         [&] { return form->shownPicture().isNull() && form->stillPanel->isHidden(); }},
+        {"pad 5", [&] { pressPad(Qt::Key_5); }, [&] { return !form->stillPanel->isHidden(); }},
+    };
+    for (const auto& step : steps) {
+        step.action();
+        EXPECT_TRUE(step.shown()) << step.what;
+    }
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
 }
 
 TEST_F(CameraTest, ClosingEmptiesTheStoreAndKeepsTheCaptureConfiguration)
@@ -198,225 +135,10 @@ TEST_F(CameraTest, ClosingEmptiesTheStoreAndKeepsTheCaptureConfiguration)
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(QDir(programDir.filePath("temp")).isEmpty());
     capture::TGraphConfig stored;
-    stored.LoadFromText(settings::loadGraphConfig(state().programDir));
+    stored.LoadFromText(settings::loadGraphConfig(programDir.path() + '/'));
     EXPECT_TRUE(stored.WantPreview && stored.WantBitmaps);
     EXPECT_FALSE(stored.WantCapture);
     EXPECT_EQ(stored.PixelFormat, capture::pfDevice);
-}
-
-TEST_F(CameraTest, AFreshProgramFolderStartsOnTheDemoSiteWithoutARealCamera)
-{
-    platform.addDrawnCamera(QString::fromLatin1(jump::kDemoSiteCameraName),
-                            [renderer = std::make_shared<const jump::DemoRenderer>()](
-                                std::int64_t frame, void* pixels, std::ptrdiff_t bytesPerLine) {
-                                renderer->render(frame, pixels, bytesPerLine);
-                            });
-    if (capture::VideoCaptureDevices(platform, true).first() != "Test Pattern")
-        GTEST_SKIP() << "a real camera is attached";
-    restart(QString());
-    form->session.startCapture();
-    EXPECT_EQ(state().captureConfig.VCapSource, "Demo Site");
-    EXPECT_EQ(form->cap->VideoDeviceName(), "Demo Site");
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
-}
-
-namespace {
-
-// A project "Cup" on the default site, with the spoken words as short silent recordings on a
-// clocked fake output, so that "Berechnen" runs to its end.
-class CameraJumpTest : public CameraTest {
-protected:
-    void SetUp() override { testing_support::writeRecordings(programDir.path(), "Deutsch", 20); }
-    void TearDown() override { form.reset(); }
-    void startProject(const QString& settingsIni = QString())
-    {
-        restart(settingsIni);
-        createProject("Cup");
-        ASSERT_TRUE(state().table.isOpen());
-        form->takeOverButton->click();
-    }
-    void berechnen() { emit form->calculateButton->clicked(false); }
-    // A jumper of the list, chosen in the selector: the picture key is his.
-    void pickJumper(const QString& number, const QString& name)
-    {
-        jump::appendJumpers(state().table, {testing_support::jumper(number, name, QString())});
-        form->session.chooseJumper(number);
-        form->selectJumper(number);
-        form->jumperListClosed();
-    }
-
-    testing_support::ScopedLocale locale{"de_DE"};
-};
-
-} // namespace
-
-TEST_F(CameraJumpTest, TheTestPatternIsStoredFrozenSteppedAndKeptWithTheJump)
-{
-    capture::TGraphConfig config;
-    config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
-    config.WantPreview = true;
-    config.WantBitmaps = true;
-    config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
-    config.PixelFormat = capture::pfDevice;
-    startProject("[Graph]\nConfig=" + config.SaveToText() + "\n");
-    form->session.startCapture();
-    ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state().frames.store().exists(4); }, 30000));
-
-    form->bStop->click();
-    form->session.showFrozenFrame();
-    const int frozen = state().frames.ShownFrame;
-    ASSERT_GE(frozen, 4);
-    form->bLeft->click();
-    ASSERT_EQ(state().frames.ShownFrame, frozen - 1);
-    QImage frame;
-    ASSERT_TRUE(state().frames.store().read(frozen - 1, frame));
-    EXPECT_EQ(frame.size(), QSize(720, 576));
-    EXPECT_EQ(form->shownPicture(), frame);
-    form->session.stopFreeze();
-    EXPECT_FALSE(form->cap->Previewing());
-
-    pickJumper("7", "AC/DC");
-    ASSERT_EQ(state().pictureKey, "7-AC/DC-1");
-    berechnen();
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(state().table.textAt(0, "Weite1"), "55,3");
-
-    // The window drew the overlay with the landing point in the locale into the still frame.
-    const QString x = QString::number(state().calculation.XF, 'f', 2).replace('.', ',');
-    const QString y = QString::number(state().calculation.YF, 'f', 2).replace('.', ',');
-    QImage expected;
-    pictures::drawOverlay(frame, " 7-AC/DC-1  Distance: 55.3 m   X: " + x + "  Y: " + y, expected);
-    EXPECT_EQ(form->shownPicture(), expected.convertToFormat(form->shownPicture().format()));
-
-    const QString jpeg = state().programDir + "Save/Cup/7-AC_DC-1.jpg";
-    QImage written(jpeg, "JPEG");
-    ASSERT_EQ(written.size(), QSize(720, 576));
-    // The overlay box as the window drew it, within the JPEG's loss.
-    double difference = 0;
-    for (int py = 0; py < 14; ++py)
-        for (int px = 0; px < 300; ++px)
-            difference += std::abs(qGray(written.pixel(px, py)) - qGray(expected.pixel(px, py)));
-    EXPECT_LT(difference / (14 * 300), 12);
-    EXPECT_EQ(QDir(state().programDir + "Save/Cup").entryList({"*.bmp"}, QDir::Files).size(), 0);
-}
-
-TEST_F(CameraJumpTest, BerechnenAndUngueltigShowTheJumpPictureOnTheLoadedStillFrame)
-{
-    startProject();
-    QImage still(720, 576, QImage::Format_RGB32);
-    still.fill(qRgb(40, 60, 80));
-    const QString file = programDir.filePath("still.png");
-    ASSERT_TRUE(still.save(file));
-    messages.answerFile(file);
-    form->loadPictureButton->click();
-    const auto overlayNow = [&] {
-        QImage picture;
-        pictures::drawOverlay(
-            still,
-            pictures::overlayText({state().pictureKey, state().calculation.WeiteM,
-                                   state().calculation.XF, state().calculation.YF}),
-            picture);
-        return picture;
-    };
-
-    pickJumper("1", "Huber");
-    berechnen();
-    EXPECT_EQ(form->shownPicture(), overlayNow());
-
-    messages.answerYes();
-    emit form->invalidButton->clicked(false); // Ungültig (0m) over the stored jump
-    EXPECT_EQ(form->shownPicture(), overlayNow());
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-}
-
-TEST_F(CameraJumpTest, KameraAusFromLiveVideoKeepsItsLastFrameForTheJumpPicture)
-{
-    startProject();
-    render(200);
-    form->cameraOffButton->click();
-    EXPECT_TRUE(cameraLooksOff());
-    EXPECT_EQ(numberOf(form->shownPicture()), 200);
-    EXPECT_EQ(form->Label_Frame->text(), "Frame 200");
-
-    pickJumper("3", "Lee");
-    berechnen();
-    const QImage written(state().programDir + "Save/Cup/3-Lee-1.jpg", "JPEG");
-    ASSERT_EQ(written.size(), QSize(64, 48));
-    EXPECT_GT(qRed(written.pixel(32, 44)), 150) << "the landing area, not black";
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-}
-
-TEST_F(CameraJumpTest, AJumpPictureIsWrittenOnlyForAStoredJumpAndItsFailureKeepsTheJump)
-{
-    startProject();
-    const QString folder = state().programDir + "Save/Cup";
-    pickJumper("3", "Lee");
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    berechnen();
-    EXPECT_EQ(state().table.textAt(0, "Weite1"), "55,3");
-    ASSERT_EQ(messages.errors().size(), 1);
-    EXPECT_TRUE(messages.errors()[0].startsWith("Datei " + folder +
-                                                "/3-Lee-1.jpg kann nicht "
-                                                "erstellt werden"))
-        << messages.errors()[0].toStdString();
-
-    // Declined overwrite: nothing stored, no picture.
-    ASSERT_TRUE(QDir().mkpath(folder));
-    messages.clear();
-    messages.answerNo();
-    berechnen();
-    EXPECT_FALSE(QFile::exists(folder + "/3-Lee-1.jpg"));
-    messages.answerYes();
-    berechnen();
-    EXPECT_TRUE(QFile::exists(folder + "/3-Lee-1.jpg"));
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-}
-
-namespace {
-
-// A small file system of its own over `folder`, unmounted at the end; not every machine
-// lets a test mount one.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString& folder) : folder_(QFile::encodeName(folder))
-    {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly() const
-    {
-        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
-
-} // namespace
-
-TEST_F(CameraJumpTest, APictureWriteErrorGivesItsReasonInTheProgramsLanguage)
-{
-    ASSERT_TRUE(QFile::copy(testing_support::binaryDir() + "/Talvoro/Language/English.lf",
-                            programDir.filePath("Language/English.lf")));
-    startProject("[Sprache]\nSprache=English\n");
-    const QString folder = state().programDir + "Save/Cup";
-    const SmallFileSystem disk(folder);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no file system can be mounted here";
-    const QString failure = "Datei " + folder + "/%1-1.jpg kann nicht erstellt werden (%2)";
-
-    ASSERT_TRUE(disk.makeReadOnly());
-    pickJumper("4", "Kim");
-    berechnen();
-    EXPECT_EQ(messages.errors(), QStringList{failure.arg("4-Kim", "the disk is read-only")});
-    EXPECT_EQ(state().table.textAt(0, "Weite1"), "55,3");
 }
 
 TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)
@@ -433,7 +155,6 @@ TEST_F(CameraTest, TheCameraMenuAppliesTheChosenDeviceAndItsDialogsAreListed)
     ASSERT_TRUE(shown);
     EXPECT_EQ(form->cap->VideoDeviceName(), "Test Pattern");
     EXPECT_TRUE(form->cap->Previewing());
-    EXPECT_EQ(state().captureConfig.VCapSource, "Test Pattern");
 
     QStringList expected;
     for (int kind = 0; kind < capture::kCapDialogCount; ++kind) {
@@ -478,7 +199,6 @@ TEST_F(CameraTest, CameraBFromTheMenuShowsItsOffsetOnInfo)
     });
     form->Camera1->trigger();
     EXPECT_EQ(form->cap->VideoDeviceBName(), "Second Camera");
-    EXPECT_EQ(state().captureConfig.VCapSourceB, "Second Camera");
     ASSERT_TRUE(form->cap->Previewing()) << messages.errors().join('\n').toStdString();
     QDeadlineTimer deadline(15000);
     while (form->Label_KameraB->text().isEmpty() && !deadline.hasExpired())

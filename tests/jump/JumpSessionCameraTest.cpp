@@ -1,11 +1,15 @@
 #include "capture/CapturedBitmap.h"
+#include "capture/GstMediaPlatform.h"
+#include "settings/AppSettings.h"
 #include "tests/jump/JumpSessionFixture.h"
 #include "tests/jump/NumberedFrames.h"
+#include "tests/support/GstPlatform.h"
 #include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <functional>
 
@@ -82,6 +86,57 @@ TEST_F(JumpSessionCamera, WithNothingStoredStopAndTheStepsShowNoPicture)
     EXPECT_EQ(view.events, QStringList{"still panel"});
 }
 
+TEST_F(JumpSessionCamera, FramesLeftBehindGoAtStartUpAndClosingEmptiesTheStore)
+{
+    const QString left = dir.filePath("temp/picture3.bmp");
+    testing_support::writeBytes(left, "left by a crashed run");
+    session.startUp();
+    EXPECT_FALSE(QFile::exists(left));
+    render(3);
+    EXPECT_TRUE(QFile::exists(left));
+    session.closing();
+    EXPECT_TRUE(QDir(dir.filePath("temp")).isEmpty());
+}
+
+// The grab wiring on a real engine: the test pattern's frames are stored, frozen and stepped.
+TEST_F(JumpSessionCamera, TheTestPatternsFramesAreStoredFrozenAndStepped)
+{
+    capture::GstMediaPlatform gst = testing_support::gstPlatform();
+    capture::CaptureEngine camera(gst);
+    RecordingJumpView shown;
+    jump::JumpSession live(shown, camera, messageTexts, program.path() + '/',
+                           testing_support::fakeAudioSink());
+    jump::JumpSessionState inside(live);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("live"));
+    inside.frames = pictures::JumpFrames(capture::FrameStore(dir.filePath("live")));
+    capture::TGraphConfig config;
+    config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
+    config.WantPreview = true;
+    config.WantBitmaps = true;
+    config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
+    config.PixelFormat = capture::pfDevice;
+    settings::saveGraphConfig(program.path() + '/', config.SaveToText());
+    live.loadCaptureConfig();
+    live.cameraOn();
+    live.startCapture();
+    ASSERT_TRUE(camera.Previewing()) << messages.errors().join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside.frames.store().exists(4); }, 30000));
+
+    live.stopCamera();
+    live.showFrozenFrame();
+    const int frozen = inside.frames.ShownFrame;
+    ASSERT_GE(frozen, 4);
+    live.stepBack();
+    ASSERT_EQ(inside.frames.ShownFrame, frozen - 1);
+    QImage frame;
+    ASSERT_TRUE(inside.frames.store().read(frozen - 1, frame));
+    EXPECT_EQ(frame.size(), QSize(720, 576));
+    EXPECT_EQ(shown.stillFrame, frame);
+    live.stopFreeze();
+    EXPECT_FALSE(camera.Previewing());
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
 TEST_F(JumpSessionCamera, OffLeavesTheLastLiveOrTheFrozenFrameAndOnNumbersOn)
 {
     render(200);
@@ -103,6 +158,11 @@ TEST_F(JumpSessionCamera, OffLeavesTheLastLiveOrTheFrozenFrameAndOnNumbersOn)
     EXPECT_EQ(numberOf(view.stillFrame), 202);
     EXPECT_EQ(view.frameLabel, "Frame 202");
     EXPECT_EQ(view.events, (QStringList{"camera off", "camera on", "still panel", "camera off"}));
+    EXPECT_FALSE(state.frozenFrameTimer.isActive() || state.cameraOffTimer.isActive());
+
+    // On within the four seconds after Stop: nothing stays pending either.
+    session.stopCamera();
+    session.cameraOn();
     EXPECT_FALSE(state.frozenFrameTimer.isActive() || state.cameraOffTimer.isActive());
 }
 

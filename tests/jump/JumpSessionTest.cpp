@@ -191,6 +191,73 @@ TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePictu
     EXPECT_TRUE(QFile::exists(program.filePath("Save/Cup/7-Huber-1.jpg")));
 }
 
+TEST_F(JumpSessionMeasuring, BerechnenAndUngueltigDrawTheJumpPictureOnTheLoadedStillFrame)
+{
+    QImage still(720, 576, QImage::Format_RGB32);
+    still.fill(qRgb(40, 60, 80));
+    ASSERT_TRUE(still.save(dir.filePath("still.png")));
+    messages.answerFile(dir.filePath("still.png"));
+    session.loadPicture("Bild laden");
+    const auto overlayNow = [&] {
+        QImage picture;
+        pictures::drawOverlay(still,
+                              pictures::overlayText({state.pictureKey, state.calculation.WeiteM,
+                                                     state.calculation.XF, state.calculation.YF}),
+                              picture);
+        return picture;
+    };
+    addJumper("1", "Huber");
+    session.chooseJumper("1");
+    session.calculate(1);
+    EXPECT_EQ(view.stillFrame, overlayNow());
+
+    messages.answerYes();
+    session.storeInvalid(1);
+    EXPECT_EQ(view.stillFrame, overlayNow());
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
+TEST_F(JumpSessionMeasuring, AJumpPictureIsWrittenOnlyForAStoredJumpAndItsFailureKeepsTheJump)
+{
+    const QString folder = program.filePath("Save/Cup");
+    addJumper("3", "Lee");
+    session.chooseJumper("3");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const QString error = testing_support::errorOf([&] { session.calculate(1); });
+    EXPECT_TRUE(error.startsWith("Datei " + folder + "/3-Lee-1.jpg kann nicht erstellt werden"))
+        << error.toStdString();
+    EXPECT_EQ(column("Weite1"), QStringList{"55,3"});
+
+    // Declined overwrite: nothing stored, no picture.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    messages.answerNo();
+    session.calculate(1);
+    EXPECT_FALSE(QFile::exists(folder + "/3-Lee-1.jpg"));
+    messages.answerYes();
+    session.calculate(1);
+    EXPECT_TRUE(QFile::exists(folder + "/3-Lee-1.jpg"));
+}
+
+TEST_F(JumpSessionMeasuring, APictureWriteErrorGivesItsReasonInTheProgramsLanguage)
+{
+    ASSERT_TRUE(QDir(program.path()).mkpath("Language"));
+    ASSERT_TRUE(QFile::copy(testing_support::binaryDir() + "/Talvoro/Language/English.lf",
+                            program.filePath("Language/English.lf")));
+    ASSERT_TRUE(settings::applyLanguage(program.path() + '/', "English",
+                                        settings::LanguageWindow::Main, messageTexts,
+                                        [](const settings::LanguageText&, const QString&) {}));
+    const QString folder = program.filePath("Save/Cup");
+    testing_support::FullFileSystem disk(folder);
+    if (!disk.mounted() || !disk.makeReadOnly())
+        GTEST_SKIP() << "no file system can be mounted here";
+    addJumper("4", "Kim");
+    session.chooseJumper("4");
+    EXPECT_EQ(testing_support::errorOf([&] { session.calculate(1); }),
+              "Datei " + folder +
+                  "/4-Kim-1.jpg kann nicht erstellt werden (the disk is read-only)");
+    EXPECT_EQ(column("Weite1"), QStringList{"55,3"});
+}
+
 TEST_F(JumpSessionMeasuring, CalculateOverAMadeJumpAsksFirst)
 {
     addJumper("7", "Huber", {"45,3"});

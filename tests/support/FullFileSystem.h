@@ -49,6 +49,12 @@ public:
         QFile filler(path_ + "/.filler");
         filler.resize(std::max<qint64>(0, filler.size() - bytes));
     }
+    // Remounts it read-only; false where that is not allowed.
+    bool makeReadOnly() const
+    {
+        return ::mount(nullptr, QFile::encodeName(path_).constData(), nullptr,
+                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     // What the file system holds besides the filler.
     QStringList entries() const
     {
