@@ -1,17 +1,19 @@
 #include "common/RuntimeError.h"
-#include "jump/JumpRecording.h"
 #include "settings/ui/QtLanguage.h"
+#include "settings/ui/TForm_Settings.h"
 #include "tests/jump/MainWindowFixture.h"
-#include "tests/support/JumperValues.h"
 #include "tests/support/TestPaths.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +42,18 @@ protected:
     }
 
     QString status() const { return form->statusBar()->currentMessage(); }
+
+    // The language typed in the settings dialog, and OK.
+    void chooseLanguage(const QString& name)
+    {
+        QTimer::singleShot(0, form.get(), [&] {
+            QLineEdit* language =
+                form->Form_Settings->findChild<QComboBox*>("ComboBox1")->lineEdit();
+            language->setText(name);
+            form->Form_Settings->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        form->settingsItem->trigger();
+    }
 };
 
 TEST_F(FirstStepsTest, TheEmptyWindowSaysWhatToDoFirstUntilAProjectIsOpen)
@@ -68,14 +82,13 @@ TEST_F(FirstStepsTest, QtsOwnButtonsAndDialogsSpeakTheProgramsLanguage)
     EXPECT_EQ(yesNoButtons(), QStringList({"&Yes", "&No"}));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Save As");
 
-    // A language without a file changes neither the texts on screen nor Qt's.
-    state().appSettings.LanguageName = "Klingonisch";
-    form->session.applyLanguage();
-    EXPECT_EQ(yesNoButtons(), QStringList({"&Yes", "&No"}));
-    state().appSettings.LanguageName = "Deutsch";
-    form->session
-        .applyLanguage(); // no Deutsch.lf either: English stays on screen, and in Qt's texts
-    EXPECT_EQ(yesNoButtons(), QStringList({"&Yes", "&No"}));
+    // A language without a file changes neither the texts on screen nor Qt's; there is no
+    // Deutsch.lf either, so English stays on screen and in Qt's texts.
+    for (const char* language : {"Klingonisch", "Deutsch"}) {
+        chooseLanguage(language);
+        EXPECT_EQ(yesNoButtons(), QStringList({"&Yes", "&No"})) << language;
+        EXPECT_EQ(form->optionsMenu->title(), "Options") << language;
+    }
 }
 
 TEST_F(FirstStepsTest, TakeOverAndExportSayWhatTheyDid)
@@ -85,7 +98,9 @@ TEST_F(FirstStepsTest, TakeOverAndExportSayWhatTheyDid)
     form->takeOverButton->click();
     EXPECT_EQ(status(), "Koordinaten übernommen");
 
-    jump::appendJumpers(state().table, {testing_support::jumper("7", "Huber", "")});
+    form->numberEdit->setText("7");
+    form->nameEdit->setText("Huber");
+    form->addJumperButton->click();
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
     form->exportButton->click();
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -102,7 +117,7 @@ TEST_F(FirstStepsTest, MeasuringBeforeTheTakeOverSaysToTakeTheCoordinatesOver)
     form->calculateButton->click();
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(messages.errors()[0], common::msg::invalidFloatOperation() + "\n\n" + hint);
-    EXPECT_EQ(state().table.rowCount(), 0); // nothing stored
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 0); // nothing stored
 
     // After a take-over the runtime's message stands alone.
     for (QLineEdit* edit : form->coordinateEdits())

@@ -112,6 +112,17 @@ TEST_F(JumpSessionSettings, TheSettingsDialogsLineIsOpenedAnew)
     EXPECT_TRUE(board.received().isEmpty());
 }
 
+TEST_F(JumpSessionSettings, TheEndOfTheDisplayTimeSwitchesTheBoardOffAndFreesBerechnen)
+{
+    start(board.slavePath(), false);
+    state.displayTimer.start();
+    ASSERT_TRUE(QMetaObject::invokeMethod(&state.displayTimer, "timeout"));
+    ASSERT_TRUE(board.waitForBytes(3));
+    EXPECT_EQ(board.received(), "?Zj");
+    EXPECT_FALSE(state.displayTimer.isActive());
+    EXPECT_EQ(view.events, QStringList{"display time over"});
+}
+
 TEST_F(JumpSessionSettings, LedMenuActionsDeliverTheirBytes)
 {
     struct Case {

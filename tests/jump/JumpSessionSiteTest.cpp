@@ -1,8 +1,12 @@
 #include "common/LocaleNumbers.h"
 #include "common/RuntimeError.h"
+#include "jump/DemoSite.h"
 #include "settings/Language.h"
 #include "tests/jump/JumpSessionFixture.h"
+#include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
+
+#include <cmath>
 
 namespace {
 
@@ -115,6 +119,84 @@ TEST_F(JumpSessionSite, CalibrationAfterAYesShowsAndTakesOverBothCameras)
     EXPECT_EQ(state.site.XCA, float(common::parseFloat(view.coordinates[0])));
     EXPECT_EQ(state.site.XB4, 55.0f);
     EXPECT_EQ(view.events, QStringList({"language", "language"}));
+}
+
+TEST_F(JumpSessionSite, ACalibrationFaultSaysWhyAndKeepsTheCamerasShown)
+{
+    jump::SiteTexts texts = defaultSiteTexts(); // buoy 4 on buoy 3
+    messages.answerYes();
+    EXPECT_EQ(testing_support::errorOf([&] { session.calibrate(texts, "0,001"); }),
+              "Ungültige Gleitkommaoperation");
+    EXPECT_TRUE(view.coordinates[0].isEmpty());
+    // The texts were taken over before the fault.
+    EXPECT_FLOAT_EQ(state.site.XCA, 66.6f);
+    EXPECT_EQ(state.site.XB6, 70.0f);
+
+    texts[6] = "55";
+    messages.answerYes();
+    EXPECT_EQ(testing_support::errorOf([&] { session.calibrate(texts, "x"); }),
+              "'x' ist kein gültiger Gleitkommawert");
+    EXPECT_TRUE(view.coordinates[0].isEmpty());
+    EXPECT_EQ(state.site.XB4, 55.0f);
+}
+
+// The demo site with buoy 4 halfway between 3 and 6, the buoy lines on the buoys and the
+// landing lines on the edge of a landing's splash.
+TEST_F(JumpSessionSite, TheBuoy4CheckIsShownAndTheLensIsCorrectedOnlyWhenChosen)
+{
+    const jump::DemoSite demo;
+    const jump::DemoLanding landing = jump::demoLandings()[0];
+    const double truth = std::hypot(landing.x, landing.y);
+    jump::SiteTexts texts = defaultSiteTexts();
+    texts[6] = "55";
+    session.takeOverCoordinates(texts);
+    state.lines = demo.buoyLines();
+    state.lines.AF0 = float(jump::wholeLineValue(demo.cameraA().lineValue(landing.x, landing.y)));
+    state.lines.BF0 = float(jump::wholeLineValue(demo.cameraB().lineValue(landing.x, landing.y)));
+    session.measure();
+
+    // Off: the result is the method's to the last bit.
+    jump::Triangulation method;
+    method.run(state.site, state.lines, 0);
+    EXPECT_EQ(state.calculation.S_SF, method.S_SF);
+    EXPECT_EQ(state.calculation.XF, method.XF);
+    EXPECT_EQ(state.calculation.YF, method.YF);
+    EXPECT_EQ(view.listing, method.listing());
+    const double methodError = std::fabs(state.calculation.S_SF - truth);
+    EXPECT_GT(methodError, 0.1);
+
+    // Buoy 4 against the scale set by buoys 3 and 6, worked out from the triangle at camera A.
+    const auto angleAt = [](double cx, double cy, double ax, double ay, double bx, double by) {
+        const double a = std::hypot(ax - cx, ay - cy), b = std::hypot(bx - cx, by - cy);
+        const double c = std::hypot(ax - bx, ay - by);
+        return std::acos((a * a + b * b - c * c) / (2 * a * b));
+    };
+    const jump::SiteGeometry& s = state.site;
+    const double residualA =
+        344 - 180 - 360 * angleAt(s.XCA, s.YCA, 40, 0, 55, 0) / angleAt(s.XCA, s.YCA, 40, 0, 70, 0);
+    const QString check = view.buoy4;
+    EXPECT_TRUE(check.startsWith("A " + QString(residualA > 0 ? "+" : "") +
+                                 common::formatFixed(residualA, 1) + " px, B "))
+        << check.toStdString();
+    EXPECT_TRUE(check.endsWith(" m")) << check.toStdString();
+
+    session.setLensCorrection(true);
+    session.measure();
+    EXPECT_LT(std::fabs(state.calculation.S_SF - truth), 0.05);
+    EXPECT_LT(std::fabs(state.calculation.S_SF - truth), methodError / 3);
+    EXPECT_EQ(view.listing.size(), 38);
+    EXPECT_EQ(view.buoy4, check) << "the check is on the method's scale either way";
+}
+
+TEST_F(JumpSessionSite, NoBuoy4CheckAndNoLensCorrectionWhereBuoy4StandsOnBuoy3)
+{
+    // The distance stands; the correction has nothing to fit and says so.
+    session.takeOverCoordinates(defaultSiteTexts());
+    session.measure();
+    EXPECT_TRUE(view.buoy4.startsWith("A +180")) << view.buoy4.toStdString();
+    session.setLensCorrection(true);
+    EXPECT_THROW(session.measure(), common::RuntimeError);
+    EXPECT_EQ(view.buoy4, "-");
 }
 
 TEST_F(JumpSessionSite, OpeningRestoresTheSiteAndBuoyLinesOfTheLastMeasuredFirstJump)

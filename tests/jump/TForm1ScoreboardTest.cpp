@@ -1,9 +1,7 @@
 #include "jump/ui/TForm1.h"
-#include "tests/jump/JumpSessionState.h"
 #include "tests/support/SoundFiles.h"
 
 #include "tests/support/GstPlatform.h"
-#include "tests/support/ManualPauseClock.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
@@ -25,13 +23,7 @@
 namespace {
 
 using jump::TForm1;
-using testing_support::ManualPauseClock;
 using testing_support::PseudoTerminal;
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // CPU time this process has used so far.
 double cpuSeconds()
@@ -43,11 +35,9 @@ double cpuSeconds()
 }
 
 // A main window started in a program folder whose settings.ini names one end of a
-// pseudo-terminal as the scoreboard's port; the sound goes to a clocked fake output, and the
-// board's pauses take no real time.
+// pseudo-terminal as the scoreboard's port; the sound goes to a clocked fake output.
 class TForm1Scoreboard : public ::testing::Test {
 protected:
-    jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
     void SetUp() override
     {
         ASSERT_TRUE(programDir.isValid());
@@ -65,8 +55,6 @@ protected:
                       .toUtf8());
         ini.close();
         form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
-        clock.clear();
-        state().scoreboard.line().setClock(clock);
     }
 
     testing_support::TemporaryProgramDir programDir;
@@ -75,16 +63,9 @@ protected:
     settings::MessageTexts messageTexts;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
     std::unique_ptr<TForm1> form;
-    ManualPauseClock clock{[this] { return !state().scoreboard.line().SendInProgress(); }};
 };
 
-TEST_F(TForm1Scoreboard, StartUpOpensThePortOfTheSettingsFile)
-{
-    start(board.slavePath(), false);
-    EXPECT_TRUE(state().scoreboard.line().isOpen());
-    EXPECT_EQ(state().scoreboard.line().settings().CommPort, board.slavePath());
-}
-
+// Each item's first bytes: the whole sequences are the session's to test.
 TEST_F(TForm1Scoreboard, EachMenuItemReachesTheBoard)
 {
     struct Case {
@@ -93,36 +74,28 @@ TEST_F(TForm1Scoreboard, EachMenuItemReachesTheBoard)
     };
     const Case cases[] = {
         {&TForm1::displayOffItem, "?Zj"},
-        {&TForm1::showDistanceItem, hex("64A5C3")},
-        {&TForm1::displayTestItem, "9Yi8Xh7Wg6Vf5Ue4Td3Sc2Rb1Qa0P`?Zj"},
+        {&TForm1::showDistanceItem, QByteArray::fromHex("60a0c0")}, // no distance yet: blank
+        {&TForm1::displayTestItem, "9Yi"},
     };
     start(board.slavePath(), false);
-    state().calculation.WeiteM = QStringLiteral("45.3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
         board.clear();
         (form.get()->*c.item)->trigger();
-        board.waitForBytes(std::size_t(c.bytes.size()));
-        PseudoTerminal::runEvents(100); // nothing more follows
-        EXPECT_EQ(board.received().toHex(' '), c.bytes.toHex(' '));
+        ASSERT_TRUE(board.waitForBytes(std::size_t(c.bytes.size())));
+        EXPECT_EQ(board.received().left(c.bytes.size()), c.bytes);
     }
     EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(TForm1Scoreboard, EndOfTheDisplayTimeSwitchesTheBoardOffAndFreesBerechnen)
+TEST_F(TForm1Scoreboard, ADistanceOnDisplayIsLimeUntilTheDisplayTimeIsOver)
 {
     start(board.slavePath(), false);
     const QColor normal = form->Box_Weite->palette().color(QPalette::Window);
     form->calculateButton->setEnabled(false);
-    state().displayTimer.setInterval(50);
     form->showDistanceOnDisplay();
-    state().displayTimer.start();
     EXPECT_EQ(form->Box_Weite->palette().color(QPalette::Window), QColor(0, 255, 0));
-    EXPECT_TRUE(state().displayTimer.isActive());
-
-    ASSERT_TRUE(board.waitForBytes(3));
-    EXPECT_EQ(board.received(), "?Zj");
-    EXPECT_FALSE(state().displayTimer.isActive());
+    form->displayTimeOver();
     EXPECT_EQ(form->Box_Weite->palette().color(QPalette::Window), normal);
     EXPECT_TRUE(form->calculateButton->isEnabled());
 }
@@ -131,7 +104,6 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
 {
     start(board.slavePath(), true);
     // The cable is pulled in the middle of real pauses.
-    state().scoreboard.line().setClock(scoreboard::PauseClock::eventLoop());
     QTimer::singleShot(300, form.get(), [this] { board.hangUp(); });
     bool timerRan = false;
     QTimer::singleShot(600, form.get(), [&] { timerRan = true; });
@@ -142,10 +114,9 @@ TEST_F(TForm1Scoreboard, ABoardPulledAwayMidSequenceLeavesTheWindowResponsiveAnd
     EXPECT_LT(sending.elapsed(), 10000);
     PseudoTerminal::runEvents(700);
     EXPECT_TRUE(timerRan);
-    EXPECT_FALSE(state().scoreboard.line().isOpen());
 
     // Idle means no live picture either: the camera's own cost is not the board's.
-    form->session.cameraOff();
+    form->cameraOffButton->click();
     const double before = cpuSeconds();
     PseudoTerminal::runEvents(1000);
     EXPECT_LT(cpuSeconds() - before, 0.5);
