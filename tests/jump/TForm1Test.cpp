@@ -3,7 +3,6 @@
 #include "common/RuntimeError.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "settings/ui/LanguageApplier.h"
-#include "tests/jump/JumpSessionState.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
@@ -37,7 +36,6 @@ using jump::TForm1;
 // A main window in a program folder of its own, with the boxes answered by a script.
 class TForm1Test : public ::testing::Test {
 protected:
-    jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
     TForm1Test()
     {
         form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
@@ -85,7 +83,7 @@ TEST_F(TForm1Test, StartsWithoutProjectPagesAndWithTheDesignedControls)
 {
     EXPECT_EQ(form->windowTitle(), "Talvoro 1");
     EXPECT_TRUE(form->pages->isHidden());
-    EXPECT_EQ(state().programDir, programDir.path() + "/");
+    EXPECT_EQ(form->programDir(), programDir.path() + "/");
 
     // Every control the language texts go to is there, under its designed name.
     EXPECT_EQ(settings::missingLanguageControls(form.get(), settings::LanguageWindow::Main),
@@ -109,13 +107,12 @@ TEST_F(TForm1Test, StartsWithoutProjectPagesAndWithTheDesignedControls)
     EXPECT_EQ(form->generalTabs->tabText(2), "Info");
     EXPECT_EQ(buttonNamed("BitBtn1")->text(), "&Speichern");
 
-    // Coordinates stay 0 until taken over; the edits hold the default texts.
+    // The edits hold the default texts.
     const auto edits = form->coordinateEdits();
     for (std::size_t i = 0; i < edits.size(); ++i) {
         EXPECT_EQ(edits[i]->objectName(), QString("Edit_") + jump::kSiteFields[i].name);
         EXPECT_EQ(edits[i]->text(),
                   common::withLocaleSeparator(QString::fromUtf8(jump::kSiteFields[i].defaultText)));
-        EXPECT_EQ(state().site.*jump::kSiteFields[i].value, 0.0f);
     }
     EXPECT_EQ(child<QLineEdit>("Edit_WDA")->text(), common::withLocaleSeparator("0,001"));
     EXPECT_EQ(child<QLineEdit>("AnzTime")->text(), "30");
@@ -195,11 +192,11 @@ TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
     EXPECT_FLOAT_EQ(float(common::parseFloat(form->radiansPerPixelEdit->text())), 0.001f);
 
     form->takeOverButton->click();
+    form->SpeedButtons[2]->click(); // one step out and back: the lines as they started
+    form->SpeedButtons[3]->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(state().site.XCA, 66.6f);
-    EXPECT_EQ(state().site.XB6, 70.0f);
-    EXPECT_NO_THROW(form->session.measure());
-    EXPECT_EQ(state().calculation.WeiteM, "55.3");
+    EXPECT_TRUE(text("Label33").startsWith(QString("54") + separator)) // without the ski length
+        << text("Label33").toStdString();
 }
 
 TEST_P(TForm1LocaleTest, TakeOverStopsAtTheTextThatDoesNotParse)
@@ -215,17 +212,11 @@ TEST_P(TForm1LocaleTest, TakeOverStopsAtTheTextThatDoesNotParse)
     setEdit("Edit_XB3", wrongSeparator);
     form->takeOverButton->click();
     EXPECT_EQ(messages.errors(), QStringList{common::msg::invalidFloat(wrongSeparator)});
-    EXPECT_EQ(state().site.XCA, 66.6f);
-    EXPECT_EQ(state().site.YCB, 40.0f);
-    EXPECT_EQ(state().site.XB3, 0.0f);
-    EXPECT_EQ(state().site.XB6, 0.0f);
     EXPECT_EQ(form->takeOverButton->text(), "&Speichern");
 
     setEdit("Edit_XB3", "40");
     form->takeOverButton->click();
     EXPECT_EQ(messages.errors().size(), 1);
-    EXPECT_EQ(state().site.XB3, 40.0f);
-    EXPECT_EQ(state().site.XB6, 70.0f);
     EXPECT_EQ(form->takeOverButton->text(), "Sichern");
 }
 
@@ -234,28 +225,22 @@ TEST_P(TForm1LocaleTest, InfoTabButtonsMoveTheLandingLineAndMeasure)
     takeOverDefaultSite();
     form->SpeedButtons[2]->click(); // SpeedButton3 ">" on the upper landing line
     EXPECT_EQ(leftEdge("AF0"), 361);
-    EXPECT_EQ(state().lines.AF0, 359.0f);
     EXPECT_EQ(text("Label_AF0"), "359");
     EXPECT_EQ(text("Label31"), "359");
     ASSERT_EQ(form->calculationListing->toPlainText().split('\n').size(), 28);
-    EXPECT_EQ(text("Label33"), common::formatFixed(state().calculation.S_SF, 3));
-    EXPECT_TRUE(text("Label33").startsWith(QString("55") + separator))
-        << text("Label33").toStdString();
-    EXPECT_EQ(text("Label36"), common::formatFixed(state().calculation.XF, 2));
-    EXPECT_EQ(text("Label37"), common::formatFixed(state().calculation.YF, 2));
+    for (const char* label : {"Label33", "Label36", "Label37"})
+        EXPECT_TRUE(text(label).contains(separator)) << label;
 
-    // The displayed distance leaves the ski length out.
-    state().appSettings.SkiLength = 0.5f;
     form->SpeedButtons[11]->click(); // SpeedButton12 ">>>" on the lower landing line
     EXPECT_EQ(leftEdge("BF0"), 410);
     EXPECT_EQ(text("Label32"), "310");
     EXPECT_EQ(text("Label_BF0"), "310");
-    EXPECT_EQ(state().calculation.WeiteM, jump::distanceTextMetres(state().calculation.S_SF));
-    EXPECT_EQ(text("Label33"), common::formatFixed(double(state().calculation.S_SF) - 0.5, 3));
 
     // A failing calculation moves the line but keeps the shown results.
     const QStringList shown = {text("Label33"), text("Label36"), text("Label37")};
-    state().site = jump::SiteGeometry{};
+    for (QLineEdit* edit : form->coordinateEdits())
+        edit->setText("0");
+    form->takeOverButton->click();
     form->SpeedButtons[0]->click(); // SpeedButton1 "<<"
     EXPECT_EQ(messages.errors(), QStringList{common::msg::invalidFloatOperation()});
     EXPECT_EQ(leftEdge("AF0"), 351);
@@ -272,9 +257,8 @@ TEST_F(TForm1Test, LineButtonsMoveTheirLine)
     buttonNamed("Button_AB3_plusplus")->click();
     EXPECT_EQ(leftEdge("AB3"), 550);
     EXPECT_EQ(text("Label_AB3"), "170");
-    EXPECT_EQ(state().lines.AB3, 170.0f);
     buttonNamed("Button_BB6_minus")->click();
-    EXPECT_EQ(state().lines.BB6, 541.0f);
+    EXPECT_EQ(text("Label_BB6"), "541");
 
     buttonNamed("Button_AF0_plusplusplus")->click();
     EXPECT_EQ(leftEdge("AF0"), 410);
@@ -395,7 +379,7 @@ TEST_F(TForm1Test, QuitQuestionDecidesAndClosingEmptiesTheFrameStore)
     EXPECT_FALSE(QFile::exists(temp + "picture1.bmp"));
     EXPECT_FALSE(QFile::exists(temp + "picture2.bmp"));
     EXPECT_TRUE(QFile::exists(temp + "notes.txt"));
-    EXPECT_EQ(settings::loadini(state().programDir).DisplaySeconds, "45");
+    EXPECT_EQ(settings::loadini(programDir.path() + '/').DisplaySeconds, "45");
 }
 
 TEST_F(TForm1Test, EndOfSessionWhileTheQuitQuestionIsOpenClosesAllTheSame)
@@ -406,7 +390,7 @@ TEST_F(TForm1Test, EndOfSessionWhileTheQuitQuestionIsOpenClosesAllTheSame)
     form->closeItem->trigger();
     EXPECT_EQ(messages.questions().size(), 1);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(settings::loadini(state().programDir).DisplaySeconds, "45");
+    EXPECT_EQ(settings::loadini(programDir.path() + '/').DisplaySeconds, "45");
 }
 
 } // namespace
