@@ -88,6 +88,9 @@ public:
     void showAtStart();
     // The keyboard table; runs before the focused control sees the key, which still gets it.
     void keyPressed(const QKeyEvent& event);
+    // The program that reads old project tables (Datei → Öffnen); the one beside the program
+    // unless set.
+    void setOldTableReader(const OldTableReader& reader) { session.setOldTableReader(reader); }
     // The program folder, and the language whose texts are shown.
     const QString& programDir() const { return programDir_; }
     const QString& languageName() const { return languageName_; }
