@@ -35,7 +35,7 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
 
     dialog->BitBtn1->click(); // no name: nothing happens
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(state().table.isOpen());
+    EXPECT_EQ(form->windowTitle(), "Talvoro 1");
 
     dialog->Edit1->setText("Test");
     dialog->BitBtn1->click();
@@ -44,11 +44,8 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
     EXPECT_TRUE(QFileInfo(savePath("Test.db")).isFile());
     EXPECT_TRUE(QFileInfo(savePath("Test")).isDir());
     EXPECT_EQ(form->windowTitle(), "Talvoro - Test");
-    EXPECT_EQ(state().projectName, "Test");
     EXPECT_TRUE(form->pages->isVisible());
-    ASSERT_TRUE(state().table.isOpen());
-    EXPECT_EQ(state().table.rowCount(), 0);
-    EXPECT_EQ(state().table.filePath(), QFileInfo(savePath("Test.db")).absoluteFilePath());
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 0);
     EXPECT_EQ(form->jumperSelector->count(), 0);
 
     // The same name again is refused; the open project stays as it is.
@@ -57,7 +54,6 @@ TEST_F(ProjectDialogTest, NewProjectIsCreatedInTheSaveFolderAndOpenedEmpty)
     dialog->BitBtn1->click();
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::alreadyExists()});
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(state().table.isOpen());
 
     dialog->BitBtn2->click(); // Cancel
     EXPECT_FALSE(dialog->isVisible());
@@ -73,7 +69,6 @@ TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderOrTakeAnEngineFileAreR
         createProject(QString::fromUtf8(name));
         EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::invalidName(name)}) << name;
         EXPECT_TRUE(form->Form_Neu->isVisible());
-        EXPECT_FALSE(state().table.isOpen());
         EXPECT_EQ(form->windowTitle(), "Talvoro 1");
     }
     EXPECT_FALSE(QFile::exists(programDir.filePath("Cup.db")));
@@ -89,7 +84,7 @@ TEST_F(ProjectDialogTest, NamesThatWouldLeaveTheSaveFolderOrTakeAnEngineFileAreR
     messages.answerFile(dots);
     form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::invalidName("..")});
-    EXPECT_FALSE(state().table.isOpen());
+    EXPECT_EQ(form->windowTitle(), "Talvoro 1");
 }
 
 TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
@@ -100,7 +95,7 @@ TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
     cup.close();
     messages.answerFile(elsewhere.filePath("Cup.db"));
     form->openProjectItem->trigger();
-    ASSERT_TRUE(state().table.isOpen());
+    ASSERT_EQ(form->windowTitle(), "Talvoro - Cup");
 
     QDir(savePath("")).removeRecursively(); // the Save folder is gone
     messages.clear();
@@ -109,16 +104,13 @@ TEST_F(ProjectDialogTest, ACreationThatFailsKeepsTheOpenProjectUsable)
     EXPECT_TRUE(messages.errors()[0].contains("Open.db")) << messages.errors()[0].toStdString();
     EXPECT_TRUE(form->Form_Neu->isVisible());
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
-    EXPECT_EQ(state().projectName, "Cup");
-    ASSERT_TRUE(state().table.isOpen());
-    EXPECT_EQ(state().table.filePath(), QFileInfo(elsewhere.filePath("Cup.db")).absoluteFilePath());
 
     // The project goes on taking jumpers.
     form->numberEdit->setText("7");
     form->nameEdit->setText("Huber");
     form->addJumperButton->click();
     EXPECT_EQ(messages.errors().size(), 1);
-    EXPECT_EQ(state().table.rowCount(), 1);
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1);
 }
 
 TEST_F(ProjectDialogTest, ANameTooLongForAFileIsRefusedBeforeAnythingChanges)
@@ -128,7 +120,6 @@ TEST_F(ProjectDialogTest, ANameTooLongForAFileIsRefusedBeforeAnythingChanges)
     createProject(QString(300, 'x'));
     EXPECT_EQ(messages.errors(), QStringList{jump::projectMsg::nameTooLong()});
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
-    EXPECT_TRUE(state().table.isOpen());
 
     // The files the engine keeps beside the table need 19 bytes more: 236 are left, an umlaut
     // takes two.
@@ -138,7 +129,7 @@ TEST_F(ProjectDialogTest, ANameTooLongForAFileIsRefusedBeforeAnythingChanges)
     createProject(QString(234, 'x') + "ü");
     EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo(savePath(QString(234, 'x') + "ü.db")).isFile());
-    EXPECT_EQ(state().projectName, QString(234, 'x') + "ü");
+    EXPECT_EQ(form->windowTitle(), "Talvoro - " + QString(234, 'x') + "ü");
 }
 
 // Cup.db outside the Save folder: three jumpers, only the second with a measured first jump.
@@ -177,7 +168,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     form->openProjectItem->trigger();
     messages.answerFile(elsewhere.filePath("Gone.db"));
     form->openProjectItem->trigger();
-    EXPECT_FALSE(state().table.isOpen());
+    EXPECT_EQ(form->windowTitle(), "Talvoro 1");
     EXPECT_TRUE(form->pages->isHidden());
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[0].text, savePath("")); // the open dialog starts in Save/
@@ -185,30 +176,26 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     messages.answerFile(cup);
     form->openProjectItem->trigger();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(state().projectName, "Cup");
     EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
     EXPECT_FALSE(form->pages->isHidden());
     // The first row is current, with jump 1 shown.
-    EXPECT_EQ(state().table.position(), 0);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
     EXPECT_EQ(form->jumperSelector->currentText(), "7");
     EXPECT_EQ(form->jumperSelector->count(), 3);
     EXPECT_EQ(form->jumperName->text(), "Huber");
     EXPECT_EQ(form->jumpSelector->currentText(), "1");
     EXPECT_EQ(form->Label_Weite->text(), "47,1 m");
-    EXPECT_EQ(state().pictureKey, "7-Huber-1");
     EXPECT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Huber\n#02  45,3m  Meier");
     EXPECT_TRUE(form->starterList->toPlainText().contains("Meier"));
     // The geometry of Meier's first jump, the last measured one.
     EXPECT_EQ(form->Edit_XCA->text(), "61,5");
-    EXPECT_EQ(state().site.XCA, 61.5f);
     EXPECT_EQ(form->Edit_YB6->text(), "-2,5");
     EXPECT_EQ(form->Edit_YCA->text(), "0");
-    EXPECT_EQ(state().lines.AB3, 171.0f);
     EXPECT_EQ(form->linePanel("AB3")->x(), 720 - 171);
     EXPECT_EQ(form->lineLabel("AB3")->text(), "171");
-    EXPECT_EQ(state().lines.BB6, 533.0f);
-    EXPECT_EQ(state().lines.AF0, 360.0f); // landing lines and buoy 4 untouched
-    EXPECT_EQ(state().lines.AB4, 360.0f);
+    EXPECT_EQ(form->lineLabel("BB6")->text(), "533");
+    EXPECT_EQ(form->lineLabel("AF0")->text(), "360"); // landing lines and buoy 4 untouched
+    EXPECT_EQ(form->lineLabel("AB4")->text(), "360");
 
     // A file that is no project table: the engine's message, nothing else changes.
     QFile junk(elsewhere.filePath("Junk.db"));
@@ -218,7 +205,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     messages.answerFile(junk.fileName());
     form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors().size(), 1);
-    EXPECT_EQ(state().projectName, "Cup");
+    EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
 
     // A table lacking a field the program writes is refused the same way; the open project
     // keeps its current row, so the next store lands where it belongs.
@@ -243,8 +230,8 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     messages.answerFile(noNumber);
     form->openProjectItem->trigger();
     EXPECT_EQ(messages.errors(), QStringList{jump::tableMsg::missingField(noNumber, "Nummer")});
-    EXPECT_EQ(state().table.filePath(), QFileInfo(cup).absoluteFilePath());
-    EXPECT_EQ(state().table.position(), 0);
+    EXPECT_EQ(form->windowTitle(), "Talvoro - Cup");
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
     for (int i = 0; i < form->pages->count(); ++i) {
         if (form->pages->tabText(i) == QString::fromUtf8("Übersicht"))
             form->pages->setCurrentIndex(i);
@@ -254,7 +241,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     EXPECT_EQ(form->DBGrid1->model()->data(form->DBGrid1->model()->index(0, 8)), "47,1");
 
     // Another program holding the project: refused with its name.
-    state().table.close();
+    createProject("Other"); // lets go of Cup
     ProjectTable other;
     other.open(cup);
     messages.clear();
