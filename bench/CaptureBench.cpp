@@ -8,6 +8,7 @@
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
 #include "capture/PictureStrips.h"
+#include "tests/support/FakeAudioSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,7 +81,7 @@ std::optional<Run> runEngine(int seconds, bool composed)
 {
     QTemporaryDir dir;
     const capture::FrameStore store(dir.path());
-    capture::GstMediaPlatform platform;
+    capture::GstMediaPlatform platform{testing_support::fakeAudioSink()};
     platform.addDrawnCamera(QString::fromLatin1(kCameraB),
                             [](std::int64_t, void*, std::ptrdiff_t) {});
     capture::CaptureEngine engine(platform);

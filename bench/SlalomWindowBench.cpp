@@ -7,6 +7,7 @@
 #include "capture/ui/TVideoCapture.h"
 #include "common/MessageService.h"
 #include "replay/ui/TFormMain.h"
+#include "tests/support/FakeAudioSink.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -48,11 +49,9 @@ struct SlalomWindow {
     {
         QDir(dir.path()).mkpath(QStringLiteral("temp"));
         qputenv("TALVORO_PROGRAM_DIR", dir.path().toUtf8());
-        if (qgetenv("TALVORO_AUDIO_SINK").isEmpty())
-            qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
         common::setMessageService(&agreeing);
-        platform = std::make_unique<capture::GstMediaPlatform>();
-        form = std::make_unique<replay::TFormMain>(replay::ReplayTool::ondivoSlalom(), *platform);
+        form = std::make_unique<replay::TFormMain>(replay::ReplayTool::ondivoSlalom(), platform,
+                                                   testing_support::fakeAudioSink());
         form->show();
     }
     ~SlalomWindow()
@@ -65,8 +64,7 @@ struct SlalomWindow {
 
     QTemporaryDir dir;
     bench_support::AgreeingMessages agreeing;
-    // Built in the constructor, once the audio sink is chosen.
-    std::unique_ptr<capture::GstMediaPlatform> platform;
+    capture::GstMediaPlatform platform{testing_support::fakeAudioSink()};
     std::unique_ptr<replay::TFormMain> form;
 };
 

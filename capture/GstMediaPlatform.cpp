@@ -11,13 +11,7 @@ namespace capture {
 
 // GStreamer starts at the first call that needs it, so a program that never captures (most
 // commands of talvoro-cli) does not load it.
-GstMediaPlatform::GstMediaPlatform(QString audioSink)
-    : audioSink_(!audioSink.isEmpty()
-                     ? std::move(audioSink)
-                     // Audio previews play where the programs' other sounds go.
-                     : qEnvironmentVariable("TALVORO_AUDIO_SINK", QStringLiteral("autoaudiosink")))
-{
-}
+GstMediaPlatform::GstMediaPlatform(QString audioSink) : audioSink_(std::move(audioSink)) {}
 
 HResult GstMediaPlatform::enumerateDevices(DeviceCategory category,
                                            std::vector<MonikerPtr>& monikers)

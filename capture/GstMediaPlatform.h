@@ -30,9 +30,9 @@ struct DrawnCamera {
 // pipeline as the filter graph.
 class GstMediaPlatform final : public MediaPlatform {
 public:
-    // `audioSink`: the element description audio previews play through; empty takes
-    // TALVORO_AUDIO_SINK, else the system's audio output.
-    explicit GstMediaPlatform(QString audioSink = {});
+    // `audioSink`: the element description audio previews play through, the program's audio
+    // output as its main chose it.
+    explicit GstMediaPlatform(QString audioSink);
 
     HResult enumerateDevices(DeviceCategory category, std::vector<MonikerPtr>& monikers) override;
     HResult createGraphBuilder(CaptureGraphBuilderPtr& builder) override;

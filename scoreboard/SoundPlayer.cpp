@@ -21,12 +21,6 @@ constexpr GstClockTime openTimeout = 10 * GST_SECOND;
 
 } // namespace
 
-QString SoundPlayer::defaultAudioSink()
-{
-    const QString sink = qEnvironmentVariable("TALVORO_AUDIO_SINK");
-    return sink.isEmpty() ? QStringLiteral("autoaudiosink") : sink;
-}
-
 SoundPlayer::SoundPlayer(const QString& audioSink, QObject* parent) : QObject(parent)
 {
     if (!gst_is_initialized())
@@ -50,14 +44,13 @@ SoundPlayer::SoundPlayer(const QString& audioSink, QObject* parent) : QObject(pa
     }
     gst_bin_add_many(GST_BIN(pipeline_), source_, parser, decoder, convert_, resample, nullptr);
 
-    const QString description = audioSink.isEmpty() ? defaultAudioSink() : audioSink;
     GError* parseError = nullptr;
     GstElement* sink =
-        gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &parseError);
+        gst_parse_bin_from_description(audioSink.toUtf8().constData(), TRUE, &parseError);
     if (parseError || !sink) {
         // Without its output the player could never end a play: it is no player at all.
         sinkError_ = tr("Audio output: %1")
-                         .arg(parseError ? QString::fromUtf8(parseError->message) : description);
+                         .arg(parseError ? QString::fromUtf8(parseError->message) : audioSink);
         if (parseError)
             g_error_free(parseError);
         if (sink)

@@ -45,15 +45,12 @@ private:
 class SoundPlayer : public QObject {
     Q_OBJECT
 public:
-    // `audioSink` is a gst-launch description of the audio output ("fakesink sync=true" where
-    // there is no sound card); empty means defaultAudioSink().
-    explicit SoundPlayer(const QString& audioSink = QString(), QObject* parent = nullptr);
+    // `audioSink` is a gst-launch description of the audio output ("autoaudiosink", or
+    // "fakesink sync=true" where there is no sound card), as the program's main chose it.
+    explicit SoundPlayer(const QString& audioSink, QObject* parent = nullptr);
     ~SoundPlayer() override;
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
-
-    // TALVORO_AUDIO_SINK, else the system's audio output: what a program's main hands down.
-    static QString defaultAudioSink();
 
     // The message why there is no audio output (its description does not parse), else
     // empty. Every open then fails with it.

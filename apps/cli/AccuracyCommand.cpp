@@ -91,7 +91,7 @@ void printFigures(const jump::AccuracyReport& report)
 
 } // namespace
 
-int runAccuracy(const QStringList& args, capture::MediaPlatform&)
+int runAccuracy(const QStringList& args, const Context&)
 {
     AccuracyInput input;
     try {

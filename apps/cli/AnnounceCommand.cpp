@@ -28,9 +28,8 @@ void printFile(const QString& file)
 } // namespace
 
 // Speaks NUMBER from the recordings in FOLDER as the program does after a jump, printing each
-// file as it starts; fails when a word was skipped. The audio output is TALVORO_AUDIO_SINK,
-// else the system's.
-int runAnnounce(const QStringList& args, capture::MediaPlatform&)
+// file as it starts; fails when a word was skipped. The audio output is the one main chose.
+int runAnnounce(const QStringList& args, const Context& context)
 {
     QCommandLineParser parser;
     const QCommandLineOption feet("feet", "the number is whole feet");
@@ -64,7 +63,7 @@ int runAnnounce(const QStringList& args, capture::MediaPlatform&)
         return Ok;
     }
 
-    scoreboard::SoundPlayer player;
+    scoreboard::SoundPlayer player(context.audioSink);
     scoreboard::Announcement announcement(player, [folder] { return folder; });
     announcement.setMetresFirst(metresFirst);
     QObject::connect(&announcement, &scoreboard::Announcement::wordStarted, &printFile);

@@ -48,7 +48,7 @@ void printListing(const jump::Triangulation& calculation)
 
 } // namespace
 
-int runCalc(const QStringList& args, capture::MediaPlatform&)
+int runCalc(const QStringList& args, const Context&)
 {
     CalcInput input;
     try {

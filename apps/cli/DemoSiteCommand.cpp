@@ -56,7 +56,7 @@ int writeFrame(const QMap<QString, QString>& options)
 
 } // namespace
 
-int runDemoSite(const QStringList& args, capture::MediaPlatform&)
+int runDemoSite(const QStringList& args, const Context&)
 {
     try {
         if (args == QStringList{QStringLiteral("--truth")}) {

@@ -44,16 +44,16 @@ void printDialogs(capture::CaptureEngine& engine)
 
 // Lists the capture devices and compressors by the names the programs store, and under each
 // video device its modes, the dialogs it offers and its picture controls.
-int runDevices(const QStringList& args, capture::MediaPlatform& platform)
+int runDevices(const QStringList& args, const Context& context)
 {
     if (!args.isEmpty())
         return reportUsage("devices", UsageError(QStringLiteral("no arguments expected")),
                            kDevicesSynopsis);
-    const QStringList videoDevices = capture::VideoCaptureDevices(platform, true);
+    const QStringList videoDevices = capture::VideoCaptureDevices(context.platform, true);
     std::printf("Video capture devices:\n");
     if (videoDevices.isEmpty())
         std::printf("  (none)\n");
-    capture::CaptureEngine engine(platform);
+    capture::CaptureEngine engine(context.platform);
     for (const QString& name : videoDevices) {
         std::printf("  %s\n", name.toUtf8().constData());
         capture::TGraphConfig config;
@@ -65,9 +65,9 @@ int runDevices(const QStringList& args, capture::MediaPlatform& platform)
                         capture::VideoModeName(engine.GetVideoMode(i)).toUtf8().constData());
         printDialogs(engine);
     }
-    printList("Audio capture devices", capture::AudioCaptureDevices(platform, true));
-    printList("Video compressors", capture::VideoCompressors(platform, true));
-    printList("Audio compressors", capture::AudioCompressors(platform, true));
+    printList("Audio capture devices", capture::AudioCaptureDevices(context.platform, true));
+    printList("Video compressors", capture::VideoCompressors(context.platform, true));
+    printList("Audio compressors", capture::AudioCompressors(context.platform, true));
     return Ok;
 }
 

@@ -31,7 +31,7 @@ constexpr int kMaxFrames = 3600 * 25;
 
 // Previews the device (with --device-b, camera A over camera B) as the programs do and
 // writes the next N frames as picture1.bmp ... pictureN.bmp into FOLDER.
-int runGrab(const QStringList& args, capture::MediaPlatform& platform)
+int runGrab(const QStringList& args, const Context& context)
 {
     QString device, deviceB, folder;
     int frames = 0;
@@ -51,7 +51,7 @@ int runGrab(const QStringList& args, capture::MediaPlatform& platform)
         return reportUsage("grab", error, kGrabSynopsis);
     }
 
-    const QStringList devices = capture::VideoCaptureDevices(platform, true);
+    const QStringList devices = capture::VideoCaptureDevices(context.platform, true);
     for (const QString& name : {device, deviceB}) {
         if (!name.isEmpty() && !devices.contains(name)) {
             std::fprintf(stderr,
@@ -68,7 +68,7 @@ int runGrab(const QStringList& args, capture::MediaPlatform& platform)
 
     // Named and written as the frame store writes its frames.
     const capture::FrameStore store(folder);
-    capture::CaptureEngine engine(platform);
+    capture::CaptureEngine engine(context.platform);
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);

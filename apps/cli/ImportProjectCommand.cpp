@@ -8,7 +8,7 @@ namespace cli {
 
 const char* const kImportProjectSynopsis = "import-project FILE --out FOLDER";
 
-int runImportProject(const QStringList& args, capture::MediaPlatform&)
+int runImportProject(const QStringList& args, const Context&)
 {
     QString file;
     QString folder;

@@ -65,7 +65,7 @@ void printCamera(const char* name, jump::SitePoint camera)
 
 } // namespace
 
-int runPosition(const QStringList& args, capture::MediaPlatform&)
+int runPosition(const QStringList& args, const Context&)
 {
     PositionInput input;
     try {

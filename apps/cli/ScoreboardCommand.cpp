@@ -22,7 +22,7 @@ int usage(const QString& text)
 
 // Sends one command to a board with the bytes and pauses the program uses, so a technician
 // can check the wiring; returns once the last byte has left the port.
-int runScoreboard(const QStringList& args, capture::MediaPlatform&)
+int runScoreboard(const QStringList& args, const Context&)
 {
     QCommandLineParser parser;
     const QCommandLineOption port("port", "serial device, or COMn", "DEVICE");

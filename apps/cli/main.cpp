@@ -1,6 +1,7 @@
 #include "apps/cli/Commands.h"
 #include "apps/cli/ConsoleMessages.h"
 #include "apps/common/DemoSiteCamera.h"
+#include "apps/common/ProgramStart.h"
 #include "capture/GstMediaPlatform.h"
 #include "common/ProgramFolder.h"
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
     // What the logic would show in a box goes to standard error.
     cli::ConsoleMessages console;
     common::setDefaultMessageService(&console);
-    capture::GstMediaPlatform platform;
+    const QString audioSink = apps::chosenAudioSink();
+    capture::GstMediaPlatform platform(audioSink);
     apps::addDemoSiteCamera(platform);
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args.front() == "--help" || args.front() == "-h") {
@@ -75,8 +77,9 @@ int main(int argc, char** argv)
     }
     const QString name = args.takeFirst();
     if (const cli::Command* command = findCommand(name))
-        return common::useProgramFolder(QStringLiteral("Talvoro")) ? command->run(args, platform)
-                                                                   : cli::Failed;
+        return common::useProgramFolder(QStringLiteral("Talvoro"))
+                   ? command->run(args, {platform, audioSink})
+                   : cli::Failed;
     std::fprintf(stderr, "talvoro-cli: unknown command '%s'\n\n", qPrintable(name));
     printHelp(stderr);
     return cli::Usage;

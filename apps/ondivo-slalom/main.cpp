@@ -1,3 +1,4 @@
+#include "apps/common/ProgramStart.h"
 #include "capture/GstMediaPlatform.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
@@ -19,8 +20,9 @@ int main(int argc, char** argv)
     // Caught before the window is built: a logout during the start still ends it in order.
     common::TerminationSignals endOfSession;
 
-    capture::GstMediaPlatform platform;
-    replay::TFormMain form(replay::ReplayTool::ondivoSlalom(), platform);
+    const QString audioSink = apps::chosenAudioSink();
+    capture::GstMediaPlatform platform(audioSink);
+    replay::TFormMain form(replay::ReplayTool::ondivoSlalom(), platform, audioSink);
     endOfSession.whenReceived([&form] {
         form.closeWithoutQuestion();
         QApplication::exit(0);

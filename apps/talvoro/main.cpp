@@ -1,11 +1,11 @@
 #include "apps/common/DemoSiteCamera.h"
+#include "apps/common/ProgramStart.h"
 #include "capture/GstMediaPlatform.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/TerminationSignals.h"
 #include "common/ui/QtMessageService.h"
 #include "jump/ui/TForm1.h"
-#include "scoreboard/SoundPlayer.h"
 #include "settings/Language.h"
 
 #include <QApplication>
@@ -20,11 +20,12 @@ int main(int argc, char** argv)
         return 1;
     // Caught before the window is built: a logout during the start still ends it in order.
     common::TerminationSignals endOfSession;
-    capture::GstMediaPlatform platform;
+    const QString audioSink = apps::chosenAudioSink();
+    capture::GstMediaPlatform platform(audioSink);
     apps::addDemoSiteCamera(platform);
 
     settings::MessageTexts messageTexts;
-    jump::TForm1 form(messageTexts, platform, scoreboard::SoundPlayer::defaultAudioSink());
+    jump::TForm1 form(messageTexts, platform, audioSink);
     endOfSession.whenReceived([&form] {
         form.closeWithoutQuestion();
         QApplication::exit(0);

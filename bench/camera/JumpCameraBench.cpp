@@ -8,9 +8,9 @@
 #include "capture/ui/TVideoCapture.h"
 #include "common/MessageService.h"
 #include "jump/ui/TForm1.h"
-#include "scoreboard/SoundPlayer.h"
 #include "settings/AppSettings.h"
 #include "tests/jump/JumpSessionState.h"
+#include "tests/support/FakeAudioSink.h"
 
 #include <QLabel>
 
@@ -53,7 +53,7 @@ struct Talvoro {
         settings::saveGraphConfig(dir.path() + '/', config.SaveToText());
         common::setMessageService(&messages);
         form = std::make_unique<jump::TForm1>(messageTexts, platform,
-                                              scoreboard::SoundPlayer::defaultAudioSink());
+                                              testing_support::fakeAudioSink());
         form->resize(1280, 900);
         form->show();
         form->session.startCapture();
@@ -80,7 +80,7 @@ struct Talvoro {
     QTemporaryDir dir;
     bench_support::AgreeingMessages messages; // its boxes count as errors
     settings::MessageTexts messageTexts;
-    capture::GstMediaPlatform platform;
+    capture::GstMediaPlatform platform{testing_support::fakeAudioSink()};
     std::unique_ptr<jump::TForm1> form;
     int delivered = 0;
 };

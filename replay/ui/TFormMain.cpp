@@ -75,10 +75,10 @@ QDoubleSpinBox* numberField(QWidget* parent, const char* name, const QString& sp
 
 } // namespace
 
-TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform, QWidget* parent)
+TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform, const QString& audioSink,
+                     QWidget* parent)
     : QMainWindow(parent), tool_(std::move(tool)), ProgramDir(common::programDir()),
-      soundstart(scoreboard::SoundPlayer::defaultAudioSink()),
-      soundend(scoreboard::SoundPlayer::defaultAudioSink())
+      soundstart(audioSink), soundend(audioSink)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(tool_.caption);

@@ -1,4 +1,5 @@
 #include "settings/AppSettings.h"
+#include "tests/support/FakeAudioSink.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ TEST(EndOfSession, EachProgramClosesInOrderOnATerminationSignal)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TALVORO_PROGRAM_DIR", folder.path());
-        env.insert("TALVORO_AUDIO_SINK", "fakesink");
+        env.insert("TALVORO_AUDIO_SINK", testing_support::fakeAudioSink());
         program.setProcessEnvironment(env);
         program.start(binaryDir() + '/' + QLatin1String(c.program), {});
         ASSERT_TRUE(program.waitForStarted(30000));

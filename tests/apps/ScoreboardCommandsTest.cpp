@@ -85,7 +85,7 @@ TEST(AnnounceCommand, PrintsTheSixFilesAsTheyPlay)
     EXPECT_EQ(dry.out.split('\n', Qt::SkipEmptyParts), expected);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TALVORO_AUDIO_SINK", "fakesink sync=true");
+    env.insert("TALVORO_AUDIO_SINK", testing_support::fakeAudioSink());
     const CliRun played = runWithEvents({"announce", "--sounds", sounds, "9.5"}, env);
     ASSERT_EQ(played.exitCode, 0) << played.err.toStdString();
     expected.clear();
@@ -107,7 +107,7 @@ TEST(AnnounceCommand, AWordThatIsNoSoundIsSkippedNamedAndFails)
     ASSERT_TRUE(QFile::remove(sounds + "/leer.wav"));
     testing_support::writePicture(sounds + "/leer.wav");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TALVORO_AUDIO_SINK", "fakesink sync=true");
+    env.insert("TALVORO_AUDIO_SINK", testing_support::fakeAudioSink());
 
     const CliRun run = runWithEvents({"announce", "--sounds", sounds, "9.5"}, env);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();

@@ -2,6 +2,7 @@
 
 #include "replay/ui/TFormMain.h"
 
+#include "tests/support/FakeAudioSink.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
@@ -18,11 +19,7 @@
 // its own, on the real capture platform, its sounds going to a silent sink that keeps real time.
 class ReplayWindowFixture : public ::testing::Test {
 protected:
-    ReplayWindowFixture()
-    {
-        qputenv("TALVORO_AUDIO_SINK", "fakesink sync=true");
-        QDir(programDir.path()).mkpath("save");
-    }
+    ReplayWindowFixture() { QDir(programDir.path()).mkpath("save"); }
     ~ReplayWindowFixture() override
     {
         if (form) {
@@ -30,11 +27,11 @@ protected:
             form->close();
         }
         form.reset();
-        qunsetenv("TALVORO_AUDIO_SINK");
     }
     void open(replay::ReplayTool tool = replay::ReplayTool::ondivoSlalom())
     {
-        form = std::make_unique<replay::TFormMain>(std::move(tool), platform);
+        form = std::make_unique<replay::TFormMain>(std::move(tool), platform,
+                                                   testing_support::fakeAudioSink());
         form->show();
     }
     template <typename T> T* control(const char* name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/GstMediaPlatform.h"
+#include "tests/support/FakeAudioSink.h"
 
 namespace testing_support {
 
@@ -8,7 +9,7 @@ namespace testing_support {
 // silent sink that keeps real time.
 inline capture::GstMediaPlatform gstPlatform()
 {
-    return capture::GstMediaPlatform(QStringLiteral("fakesink sync=true"));
+    return capture::GstMediaPlatform(fakeAudioSink());
 }
 
 } // namespace testing_support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/FakeAudioSink.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -10,13 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace testing_support {
-
-// The audio output a test hands its program: a clocked fake, so sounds take their time and
-// nobody hears them.
-inline QString fakeAudioSink()
-{
-    return QStringLiteral("fakesink sync=true");
-}
 
 // A mono 8 kHz 16-bit PCM file of `ms` milliseconds of silence.
 inline void writeWav(const QString& path, int ms)
