@@ -3,7 +3,7 @@
 #include "capture/ui/TVideoCapture.h"
 #include "common/ActionGuard.h"
 #include "common/Files.h"
-#include "common/MessageService.h"
+#include "common/ui/CloseQuestionAndKeys.h"
 #include "common/ui/NamedMenus.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm_Neu.h"
@@ -20,7 +20,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QWindow>
 
 namespace jump {
 
@@ -32,6 +31,9 @@ TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& pla
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));
+    closeQuestionAndKeys_ = new common::CloseQuestionAndKeys(
+        *this, [this] { return this->messageTexts[settings::MessageText::Quit]; },
+        [this](const QKeyEvent& event) { keyPressed(event); });
     buildMenu();
     buildPages();
     connectActions();
@@ -127,40 +129,13 @@ void TForm1::mousePressEvent(QMouseEvent* event)
     QMainWindow::mousePressEvent(event);
 }
 
-void TForm1::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    // The keyboard table sees each key once, before the focused control: the key enters
-    // the window's platform window before Qt hands it to the focus widget.
-    if (windowHandle() != keyWindow_) {
-        if (keyWindow_)
-            keyWindow_->removeEventFilter(this);
-        keyWindow_ = windowHandle();
-        keyWindow_->installEventFilter(this);
-    }
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == keyWindow_ && event->type() == QEvent::KeyPress)
-        keyPressed(static_cast<const QKeyEvent&>(*event));
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TForm1::closeWithoutQuestion()
 {
-    askOnClose_ = false;
-    close();
+    closeQuestionAndKeys_->closeWithoutQuestion();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // The session may end while the question is open: the window then closes all the same.
-    if (askOnClose_ && !common::messages().askYesNo(messageTexts[settings::MessageText::Quit]) &&
-        askOnClose_) {
-        event->ignore();
-        return;
-    }
     session.saveSettings();
     settings::saveWindowPlacement(programDir_, saveGeometry());
     session.closing();

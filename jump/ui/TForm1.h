@@ -14,7 +14,6 @@
 #include "settings/Language.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -37,12 +36,15 @@ class QTabWidget;
 class QTextEdit;
 class QTableView;
 class QToolButton;
-class QWindow;
 
 namespace capture {
 class MediaPlatform;
 class TVideoCapture;
 } // namespace capture
+
+namespace common {
+class CloseQuestionAndKeys;
+}
 
 namespace settings {
 class TForm_Settings;
@@ -306,8 +308,6 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
@@ -358,8 +358,7 @@ private:
     bool qtLanguageSet_ = false;
 
     // The window whose keys the keyboard table sees first.
-    QPointer<QWindow> keyWindow_;
-    bool askOnClose_ = true;
+    common::CloseQuestionAndKeys* closeQuestionAndKeys_ = nullptr;
 
     QString languageName_; // of the texts shown
     QString shownJumper_;  // the start number the jumper selector was told to show

@@ -6,6 +6,7 @@
 #include "common/ActionGuard.h"
 #include "common/Files.h"
 #include "common/MessageService.h"
+#include "common/ui/CloseQuestionAndKeys.h"
 #include "common/ui/NamedMenus.h"
 #include "replay/SlalomCourse.h"
 #include "replay/ui/ReplayPicture.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QWindow>
 
 namespace replay {
 
@@ -82,6 +82,9 @@ TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform, const QS
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(tool_.caption);
+    closeQuestionAndKeys_ = new common::CloseQuestionAndKeys(
+        *this, [] { return QStringLiteral("Do you realy want to close Ondivo?"); },
+        [this](const QKeyEvent& event) { FormKeyDown(event); });
     resize(kWindowSize);
 
     auto* client = new QWidget(this);
@@ -422,37 +425,15 @@ void TFormMain::showEvent(QShowEvent* event)
         if (const QScreen* screen = this->screen())
             move(screen->availableGeometry().center() - rect().center());
     }
-    // The keyboard table sees each key once, before the focused control.
-    if (windowHandle() != keyWindow_) {
-        if (keyWindow_)
-            keyWindow_->removeEventFilter(this);
-        keyWindow_ = windowHandle();
-        keyWindow_->installEventFilter(this);
-    }
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == keyWindow_ && event->type() == QEvent::KeyPress)
-        FormKeyDown(static_cast<const QKeyEvent&>(*event));
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::closeWithoutQuestion()
 {
-    askOnClose_ = false;
-    close();
+    closeQuestionAndKeys_->closeWithoutQuestion();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
-    // The session may end while the question is open: the window then closes all the same.
-    if (askOnClose_ &&
-        !common::messages().askYesNo(QStringLiteral("Do you realy want to close Ondivo?")) &&
-        askOnClose_) {
-        event->ignore();
-        return;
-    }
     saveSettings();
     core_->closing();
     event->accept();

@@ -8,7 +8,6 @@
 #include "scoreboard/SoundPlayer.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -23,7 +22,10 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QWindow;
+
+namespace common {
+class CloseQuestionAndKeys;
+}
 
 namespace capture {
 class MediaPlatform;
@@ -79,7 +81,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // ReplayView.
@@ -108,7 +109,7 @@ private:
 
     ReplayTool tool_;
     QString ProgramDir;
-    QPointer<QWindow> keyWindow_;
+    common::CloseQuestionAndKeys* closeQuestionAndKeys_ = nullptr;
     bool placementRestored_ = false;
     bool askOnClose_ = true;
 
