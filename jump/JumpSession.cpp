@@ -616,7 +616,7 @@ void JumpSession::cameraOn()
     camera_.cameraOffTimer.stop();
     camera_.liveVideoShown = true;
     camera_.engine.StartPreview();
-    view_.showCameraOn();
+    view_.showCamera(true);
 }
 
 void JumpSession::cameraOff()
@@ -632,7 +632,7 @@ void JumpSession::cameraOff()
     camera_.cameraOffTimer.stop();
     camera_.liveVideoShown = false;
     camera_.engine.StopPreview();
-    view_.showCameraOff();
+    view_.showCamera(false);
 }
 
 void JumpSession::stopFreeze()

@@ -83,9 +83,8 @@ public:
     // The still frame's label: its number and the frames missing next to it.
     virtual void showFrameLabel(const QString& text) = 0;
     // Camera on: the live video runs with no still frame over it and "Kamera An" is disabled.
-    virtual void showCameraOn() = 0;
-    // Camera off: the live video stops, the still frame's panel is up and "Kamera An" enabled.
-    virtual void showCameraOff() = 0;
+    // Off: the still frame's panel is up and "Kamera An" enabled.
+    virtual void showCamera(bool on) = 0;
     // Camera B's offset on "Info"; empty without it.
     virtual void showCameraBOffset(const QString& text) = 0;
     // The capture dialog on `config`; true when it was left with OK and `config` holds the

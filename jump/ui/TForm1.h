@@ -301,8 +301,7 @@ protected:
     void releaseStillFrame() override;
     void showStillPanel() override;
     void removeStillFrame() override;
-    void showCameraOn() override;
-    void showCameraOff() override;
+    void showCamera(bool on) override;
     void showCameraBOffset(const QString& text) override;
     bool chooseCaptureConfig(capture::TGraphConfig& config) override;
 

@@ -60,26 +60,24 @@ void TForm1::connectCameraActions()
                      [this] { openDeviceDialog(); });
 }
 
-void TForm1::showCameraOn()
+void TForm1::showCamera(bool on)
 {
-    clearPicture();
-    Label_Frame->clear(); // no still frame while the live video runs
-    stillPanel->hide();
-    QPalette palette = Box_Bild->palette();
-    palette.setColor(QPalette::Window, kCameraOnColour);
+    // An empty palette inherits the window's again.
+    QPalette palette;
+    if (on) {
+        clearPicture();
+        Label_Frame->clear(); // no still frame while the live video runs
+        palette = Box_Bild->palette();
+        palette.setColor(QPalette::Window, kCameraOnColour);
+        // The steps stay enabled with the camera off: they walk the stored frames.
+        bLeft->setEnabled(true);
+        bRight->setEnabled(true);
+    }
     Box_Bild->setPalette(palette);
-    cameraOnButton->setEnabled(false);
-    for (QPushButton* b : {cameraOffButton, bLeft, bRight, bStop})
-        b->setEnabled(true);
-}
-
-void TForm1::showCameraOff()
-{
-    stillPanel->show();
-    Box_Bild->setPalette(QPalette());
-    cameraOnButton->setEnabled(true);
-    cameraOffButton->setEnabled(false);
-    bStop->setEnabled(false);
+    stillPanel->setVisible(!on);
+    cameraOnButton->setEnabled(!on);
+    cameraOffButton->setEnabled(on);
+    bStop->setEnabled(on);
 }
 
 void TForm1::showCameraBOffset(const QString& text)

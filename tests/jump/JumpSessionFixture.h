@@ -79,8 +79,7 @@ public:
         events << "still removed";
     }
     void showFrameLabel(const QString& text) override { frameLabel = text; }
-    void showCameraOn() override { events << "camera on"; }
-    void showCameraOff() override { events << "camera off"; }
+    void showCamera(bool on) override { events << (on ? "camera on" : "camera off"); }
     void showCameraBOffset(const QString& text) override
     {
         cameraBOffset = text;
