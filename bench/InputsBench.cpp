@@ -28,7 +28,7 @@ void BM_Import50000Names(benchmark::State& state)
     for (auto _ : state) {
         jump::ProjectTable table;
         table.create(dir.filePath(QStringLiteral("Import%1.db").arg(++run)));
-        jump::appendJumpers(table, lists::importedJumpers(jump::jumpers(table), list.fileName()));
+        table.addJumpers(lists::importedJumpers(table.jumpers(), list.fileName()));
     }
 }
 BENCHMARK(BM_Import50000Names)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

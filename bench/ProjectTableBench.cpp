@@ -1,10 +1,10 @@
-// Storing one jump as the recording does it: edit the jumper's row, write the distance and
-// the geometry, recompute the best distance, post, close, reopen, find the jumper again and
-// rebuild the top ten, in a project of 2,000 jumpers on the real disk (synchronous=FULL).
+// Storing one jump as the recording does it: find the jumper's row, write the distance and the
+// geometry with the best distance recomputed (one transaction), close, reopen, find the jumper
+// again and rebuild the top ten, in a project of 2,000 jumpers on the real disk
+// (synchronous=FULL).
 // Beside it the floor: one bare SQLite commit of the same fields into a copy of the file,
 // with the same journal and sync settings.
 
-#include "jump/JumpRecording.h"
 #include "jump/ProjectTable.h"
 #include "lists/TopTen.h"
 
@@ -22,12 +22,11 @@ using jump::ProjectTable;
 constexpr int jumperCount = 2000;
 
 // A jump as the recording stores it, with the geometry of the default site.
-void storeJump(ProjectTable& table, int jump, float distance_m)
+jump::Jump measuredJump(float distance_m)
 {
-    jump::SiteGeometry site{66.6f, 40, 40, 40, 40, 0, 40, 0, 70, 0};
-    jump::writeJump(table, jump,
-                    {jump::JumpDistance::measured(distance_m), site, jump::LinePositions{},
-                     distance_m * 0.8f, distance_m * 0.6f});
+    const jump::SiteGeometry site{66.6f, 40, 40, 40, 40, 0, 40, 0, 70, 0};
+    return {jump::JumpDistance::measured(distance_m), site, jump::LinePositions{},
+            distance_m * 0.8f, distance_m * 0.6f};
 }
 
 // A project file of 2,000 jumpers, each with three jumps stored.
@@ -35,16 +34,35 @@ class Project {
 public:
     Project() : path_(dir_.filePath("Bench.db"))
     {
-        table_.create(path_);
+        std::vector<ProjectTable::Values> rows;
+        const auto set = [](ProjectTable::Values& row, const QString& field, QVariant value) {
+            row[std::size_t(jump::JumperRecord::indexOf(field))] = std::move(value);
+        };
         for (int i = 1; i <= jumperCount; ++i) {
-            table_.append();
-            table_.field("Nummer").setText(QString::number(i));
-            table_.field("Name").setText(QStringLiteral("Springer %1").arg(i));
-            table_.field("Land").setText(QStringLiteral("Deutschland"));
-            for (int jump = 1; jump <= 3; ++jump)
-                storeJump(table_, jump, 40.0f + float((i * 7 + jump) % 200) / 10.0f);
+            ProjectTable::Values row(jump::JumperRecord::fieldCount);
+            set(row, "Nummer", QString::number(i));
+            set(row, "Name", QStringLiteral("Springer %1").arg(i));
+            set(row, "Land", QStringLiteral("Deutschland"));
+            std::array<jump::JumpDistance, jump::kJumpCount> distances;
+            for (int n = 1; n <= 3; ++n) {
+                const jump::Jump jump = measuredJump(40.0f + float((i * 7 + n) % 200) / 10.0f);
+                const auto field = [n](const char* stem) {
+                    return jump::JumperRecord::jumpField(QString::fromLatin1(stem), n);
+                };
+                set(row, field("Weite"), jump.distance.text());
+                for (const char* stem : {"XCA", "YCA", "XCB", "YCB", "XB3", "YB3", "XB6", "YB6"})
+                    set(row, field(stem), 40.0);
+                for (const char* stem : {"AF", "BF", "AB3", "BB3", "AB6", "BB6"})
+                    set(row, field(stem), 360);
+                set(row, field("XF"), *jump.XF);
+                set(row, field("YF"), *jump.YF);
+                distances[std::size_t(n - 1)] = jump.distance;
+            }
+            set(row, "WeiteMax", jump::bestDistance(distances).text());
+            rows.push_back(std::move(row));
         }
-        table_.refresh();
+        ProjectTable::createFile(path_, rows);
+        table_.open(path_);
     }
     ProjectTable& table() { return table_; }
     const QString& path() const { return path_; }
@@ -67,10 +85,9 @@ void BM_StoreJump(benchmark::State& state)
     int jumper = 0;
     for (auto _ : state) {
         const QString number = QString::number(jumper++ % jumperCount + 1);
-        table.locate("Nummer", number);
-        storeJump(table, 4, 45.3f);
-        jump::postAndReopen(table, number);
-        benchmark::DoNotOptimize(lists::top10(jump::standings(table)));
+        table.storeJump(table.firstRowWithNumber(number), 4, measuredJump(45.3f));
+        benchmark::DoNotOptimize(table.firstRowWithNumber(number));
+        benchmark::DoNotOptimize(lists::top10(table.standings()));
     }
 }
 BENCHMARK(BM_StoreJump)
@@ -84,7 +101,7 @@ void BM_TopTen(benchmark::State& state)
 {
     ProjectTable& table = project().table();
     for (auto _ : state)
-        benchmark::DoNotOptimize(lists::top10(jump::standings(table)));
+        benchmark::DoNotOptimize(lists::top10(table.standings()));
 }
 BENCHMARK(BM_TopTen)
     ->Unit(benchmark::kMillisecond)
@@ -99,7 +116,7 @@ void BM_ReopenProject(benchmark::State& state)
     for (auto _ : state) {
         table.close();
         table.open(project().path());
-        table.locate("Nummer", QString::number(jumperCount));
+        benchmark::DoNotOptimize(table.firstRowWithNumber(QString::number(jumperCount)));
     }
 }
 BENCHMARK(BM_ReopenProject)

@@ -68,22 +68,22 @@ JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
     });
     // The models are connected first, so the view's current row follows a reset they made.
     ProjectTable& table = project_.table;
-    const auto showCurrentRow = [this] {
-        view_.showCurrentRow(project_.table.isOpen() ? project_.table.position() : -1);
-    };
-    const auto showJumperName = [this] {
-        const QString name = QStringLiteral("Name");
-        view_.showJumperName(project_.table.isOpen() && project_.table.hasField(name)
-                                 ? project_.table.field(name).text()
-                                 : QString());
-    };
-    QObject::connect(&table, &ProjectTable::rowsReset, &table, showCurrentRow);
-    QObject::connect(&table, &ProjectTable::rowInserted, &table, showCurrentRow);
-    QObject::connect(&table, &ProjectTable::rowRemoved, &table, showCurrentRow);
-    QObject::connect(&table, &ProjectTable::currentRowChanged, &table, showCurrentRow);
-    QObject::connect(&table, &ProjectTable::currentRowChanged, &table, showJumperName);
-    QObject::connect(&table, &ProjectTable::rowChanged, &table, showJumperName);
-    QObject::connect(&table, &ProjectTable::rowsReset, &table, showJumperName);
+    QObject::connect(&table, &ProjectTable::rowsReset, &table, [this] {
+        selectRow(project_.table.isOpen() && project_.table.rowCount() > 0 ? 0 : -1);
+    });
+    QObject::connect(&table, &ProjectTable::rowInserted, &table, [this] { showSelectedRow(); });
+    QObject::connect(&table, &ProjectTable::rowRemoved, &table, [this](int position) {
+        // The selected row stays; a removed one gives its place to the next, or the new last.
+        int& row = project_.row;
+        if (row > position)
+            --row;
+        row = std::min(row, project_.table.rowCount() - 1);
+        showSelectedRow();
+    });
+    QObject::connect(&table, &ProjectTable::rowChanged, &table, [this](int position) {
+        if (position == project_.row)
+            showSelectedRow();
+    });
 
     const auto timer = [](QTimer& target, int interval_ms, auto handler) {
         target.setInterval(interval_ms);
@@ -168,7 +168,36 @@ QAbstractItemModel& JumpSession::jumperNumbers()
 
 void JumpSession::chooseRow(int position)
 {
-    project_.table.moveTo(position);
+    if (position >= 0 && position < project_.table.rowCount())
+        selectRow(position);
+}
+
+Jumper JumpSession::selectedJumper() const
+{
+    // Counting the rows fails without a project, as every action on it does.
+    const int count = project_.table.rowCount();
+    return project_.row >= 0 && project_.row < count ? project_.table.jumper(project_.row)
+                                                     : Jumper{};
+}
+
+void JumpSession::selectRow(int position)
+{
+    project_.row = position;
+    showSelectedRow();
+}
+
+void JumpSession::showSelectedRow()
+{
+    view_.showCurrentRow(project_.row);
+    view_.showJumperName(project_.table.isOpen() ? selectedJumper().name : QString());
+}
+
+void JumpSession::selectChosenJumper()
+{
+    const int row = project_.jumperNumber.isEmpty()
+                        ? -1
+                        : project_.table.firstRowWithNumber(project_.jumperNumber);
+    selectRow(row >= 0 ? row : (project_.table.rowCount() > 0 ? 0 : -1));
 }
 
 void JumpSession::frameRendered()
@@ -300,8 +329,7 @@ void JumpSession::openProject(const QString& path, const QString& name)
     restoreSiteFromProject();
     project_.name = name;
     view_.showProject(name);
-    view_.showStarterList(project_.name, jumpers(project_.table));
-    // The restore moved to the last measured row: the first jumper comes back, on jump 1.
+    view_.showStarterList(project_.name, project_.table.jumpers());
     selectFirstJumper();
     rankAnew();
     showSelectedJump();
@@ -329,7 +357,7 @@ void JumpSession::takeOldTableOver(const QString& path)
 
 void JumpSession::restoreSiteFromProject()
 {
-    const auto stored = findStoredGeometry(project_.table);
+    const auto stored = project_.table.lastMeasuredGeometry();
     if (!stored)
         return;
     for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i) {
@@ -394,7 +422,7 @@ void JumpSession::showBuoy4Check()
 
 bool JumpSession::jumpIsMade(int n)
 {
-    return !project_.table.field(JumperRecord::jumpField(QStringLiteral("Weite"), n)).isEmpty();
+    return n >= 1 && n <= kJumpCount && selectedJumper().jump(n).distance.isMade();
 }
 
 void JumpSession::showCalculatedDistance()
@@ -410,12 +438,14 @@ void JumpSession::showCalculatedDistance()
 void JumpSession::chooseJumper(const QString& number)
 {
     project_.jumperNumber = number;
-    project_.table.locate(QStringLiteral("Nummer"), number);
+    const int row = project_.table.firstRowWithNumber(number);
+    if (row >= 0)
+        selectRow(row);
 }
 
 void JumpSession::chooseCurrentJumper()
 {
-    project_.jumperNumber = project_.table.field(QStringLiteral("Nummer")).text();
+    project_.jumperNumber = selectedJumper().number;
     view_.selectJumper(project_.jumperNumber);
 }
 
@@ -434,24 +464,23 @@ void JumpSession::jumperChosen()
 
 void JumpSession::stepJumper(int direction)
 {
-    if (direction > 0)
-        project_.table.next();
-    else
-        project_.table.previous();
+    // The first and the last jumper stay where they are.
+    const int row = project_.row + (direction > 0 ? 1 : -1);
+    if (row >= 0 && row < project_.table.rowCount())
+        selectRow(row);
     chooseCurrentJumper();
-    project_.currentJump = firstJumpWithoutDistance(project_.table, project_.currentJump);
+    project_.currentJump = firstJumpWithoutDistance(selectedJumper(), project_.currentJump);
     view_.selectJump(project_.currentJump);
     showSelectedJump();
 }
 
 void JumpSession::showSelectedJump()
 {
-    const QString stored =
-        project_.table.field(JumperRecord::jumpField(QStringLiteral("Weite"), project_.currentJump))
-            .text();
-    view_.showDistance(storedDistanceDisplay(stored, appSettings_.MetresFirst),
+    const Jumper jumper = selectedJumper();
+    view_.showDistance(storedDistanceDisplay(jumper.jump(project_.currentJump).distance.text(),
+                                             appSettings_.MetresFirst),
                        QStringLiteral("-"));
-    project_.pictureKey = jump::pictureKey(project_.table, QString::number(project_.currentJump));
+    project_.pictureKey = jump::pictureKey(jumper, QString::number(project_.currentJump));
 }
 
 void JumpSession::takeDisplayTime()
@@ -527,10 +556,11 @@ void JumpSession::storeInvalid(int n)
 
 void JumpSession::saveJump(int n)
 {
-    writeJump(project_.table, n,
-              {JumpDistance::measured(measuring_.calculation.S_SF), measuring_.site,
-               measuring_.lines, measuring_.calculation.XF, measuring_.calculation.YF});
-    postAndReopen(project_.table, project_.jumperNumber);
+    project_.table.storeJump(project_.row, n,
+                             {JumpDistance::measured(measuring_.calculation.S_SF), measuring_.site,
+                              measuring_.lines, measuring_.calculation.XF,
+                              measuring_.calculation.YF});
+    selectChosenJumper();
     rankAnew();
     showSelectedJump();
 }
@@ -593,19 +623,20 @@ void JumpSession::sendLastDistance()
 void JumpSession::timeFault(int n)
 {
     project_.currentJump = n;
-    markTimeFault(project_.table, n);
-    postAndReopen(project_.table, project_.jumperNumber);
+    project_.table.markTimeFault(project_.row, n);
+    selectChosenJumper();
     rankAnew();
     view_.markShownDistanceTimeFault();
 }
 
 void JumpSession::rankAnew()
 {
-    const QString name = QStringLiteral("Name");
-    const QString remembered = project_.table.field(name).text();
-    view_.showTopTen(lists::top10(standings(project_.table)));
-    // The first row of that name, which need not be the row that was current.
-    project_.table.locate(name, remembered);
+    const QString remembered = selectedJumper().name;
+    view_.showTopTen(lists::top10(project_.table.standings()));
+    // The first row of that name, which need not be the row that was selected.
+    const int row = project_.table.firstRowWithName(remembered);
+    if (row >= 0)
+        selectRow(row);
 }
 
 void JumpSession::cameraOn()
@@ -776,18 +807,18 @@ void JumpSession::addJumper(const QString& number, const QString& name, const QS
     jumper.number = number;
     jumper.name = name;
     jumper.country = country;
-    appendJumpers(project_.table, {jumper});
+    project_.table.addJumpers({jumper});
 }
 
 void JumpSession::deleteJumper()
 {
     // Results are lost for good with their row: a jumper with a made jump goes only after a Yes.
-    const bool withJumps = project_.table.rowCount() > 0 && hasStoredJump(project_.table);
-    if (withJumps &&
-        !common::messages().askYesNo(texts_[settings::MessageText::DeleteJumperWithJumps].arg(
-            project_.table.field(QStringLiteral("Name")).text())))
+    const Jumper jumper = selectedJumper();
+    const bool withJumps = hasStoredJump(jumper);
+    if (withJumps && !common::messages().askYesNo(
+                         texts_[settings::MessageText::DeleteJumperWithJumps].arg(jumper.name)))
         return;
-    project_.table.deleteRow();
+    project_.table.deleteJumper(project_.row);
     if (withJumps)
         rankAnew();
 }
@@ -800,9 +831,9 @@ void JumpSession::exportJumpers()
     if (!chosen)
         return;
     const QString text =
-        lists::exportText(measuring_.site, measuring_.lines, jumpers(project_.table));
-    // Left on the last row, as after a walk through every row for the list.
-    project_.table.last();
+        lists::exportText(measuring_.site, measuring_.lines, project_.table.jumpers());
+    // The last row selected, as after a walk through every row for the list.
+    selectRow(project_.table.rowCount() - 1);
     const QString written = lists::writeExportFile(folder, *chosen, text);
     // The list goes to the export folder whatever folder was picked: say where it is.
     view_.showStatus(
@@ -815,18 +846,18 @@ void JumpSession::importJumpers()
         common::messages().chooseOpenFile(QString(), appSettings_.DatabaseFolder, QString());
     if (!chosen)
         return;
-    appendJumpers(project_.table, lists::importedJumpers(jumpers(project_.table), *chosen));
+    project_.table.addJumpers(lists::importedJumpers(project_.table.jumpers(), *chosen));
 }
 
 void JumpSession::showStarterList()
 {
-    view_.showStarterList(project_.name, jumpers(project_.table));
+    view_.showStarterList(project_.name, project_.table.jumpers());
     selectFirstJumper();
 }
 
 void JumpSession::selectFirstJumper()
 {
-    project_.table.first();
+    selectRow(project_.table.rowCount() > 0 ? 0 : -1);
     project_.currentJump = 1;
     view_.selectJump(project_.currentJump);
 }

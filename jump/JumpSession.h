@@ -78,7 +78,7 @@ public:
     // jumper selector; both follow the project as it changes.
     QAbstractItemModel& jumperRows();
     QAbstractItemModel& jumperNumbers();
-    // A row picked in the grid becomes the current row.
+    // A row picked in the grid becomes the selected jumper's row.
     void chooseRow(int position);
 
     // A line button of "Kamera": moves line `lineId` by `step` pixels of its left edge, or
@@ -162,9 +162,9 @@ public:
     // changes when no first jump was measured.
     void restoreSiteFromProject();
 
-    // A start number picked in the jumper selector: chosen, the first row with it current.
+    // A start number picked in the jumper selector: chosen, the first row with it selected.
     void chooseJumper(const QString& number);
-    // The jumper of the current row chosen and shown in the jumper selector.
+    // The jumper of the selected row chosen and shown in the jumper selector.
     void chooseCurrentJumper();
     // The jump selector changed to jump `n`: shown.
     void selectJump(int n);
@@ -173,7 +173,7 @@ public:
     // Number pad + (1) and − (−1): the next or previous jumper, selected on his first jump
     // without a distance (the jump selected before when all five are made) and shown.
     void stepJumper(int direction);
-    // The selected jump of the current jumper shown from its row: its stored distance in the
+    // The selected jump of the selected jumper shown from its row: its stored distance in the
     // unit shown first, and its picture key. A stored text that is no number in feet throws
     // and leaves both as they were.
     void showSelectedJump();
@@ -182,15 +182,15 @@ public:
     // correction when it is chosen; the listing is shown also when a step fails, the buoy 4
     // check after a run. Throws common::RuntimeError on a fault.
     void measure();
-    // "Berechnen": selects and measures jump `n` of the current jumper, stores it (asking before a
+    // "Berechnen": selects and measures jump `n` of the selected jumper, stores it (asking before a
     // made one is overwritten), shows, announces and sends the distance, starts the display time
     // and writes the jump picture.
     void calculate(int n);
     // "Ungültig (0m)": stores jump `n` as invalid with 0 m and blanks the board, or zeroes
     // it over a distance that was shown.
     void storeInvalid(int n);
-    // Stores the last calculation as jump `n` of the current row, finds the jumper
-    // `jumperNumber` again and ranks anew.
+    // Stores the last calculation as jump `n` of the selected row, selects the first row of
+    // the chosen start number again and ranks anew.
     void saveJump(int n);
 
     // Start-up: reads the settings file of `programDir`, the serial values defaulting to the
@@ -212,27 +212,28 @@ public:
     // "Weite Anzeigen": the last calculated distance again, in the unit shown first.
     void sendLastDistance();
 
-    // "Zeitfehler (T)": marks jump `n` of the current jumper as a time fault, finds the
-    // jumper `jumperNumber` again and ranks anew, since the faulted distance no longer counts.
+    // "Zeitfehler (T)": marks jump `n` of the selected jumper as a time fault, selects the
+    // first row of the chosen start number again and ranks anew, since the faulted distance
+    // no longer counts.
     void timeFault(int n);
     // Shows the top ten anew; afterwards the first row with the name of the row that was
-    // current is current.
+    // selected is selected.
     void rankAnew();
 
     // "Übersicht": adds a jumper with these texts; nothing is checked.
     void addJumper(const QString& number, const QString& name, const QString& country);
-    // Deletes the current jumper; one with a made jump only after a Yes, and then the top
+    // Deletes the selected jumper; one with a made jump only after a Yes, and then the top
     // ten is shown anew.
     void deleteJumper();
     // Exports every jumper with the site and its lines into the settings' save folder, under
-    // the file name chosen in the save dialog; the table is left on its last row and the
+    // the file name chosen in the save dialog; the last row is selected afterwards and the
     // status names the file written.
     void exportJumpers();
     // Adds the names of the file chosen in the open dialog, which starts in the settings'
     // save folder.
     void importJumpers();
-    // "Druckansicht" shown: the starter list of every jumper; the table is left on its first
-    // row and jump 1 selected, not shown.
+    // "Druckansicht" shown: the starter list of every jumper; the first row and jump 1 are
+    // selected afterwards, not shown.
     void showStarterList();
 
 private:
@@ -244,8 +245,11 @@ private:
         ProjectTable table; // closed until one is created or opened
         QString name;
         QString openFolder; // the open dialog's start folder
-        // The start number chosen in the jumper selector, found again after each reopening.
+        // The start number chosen in the jumper selector, found again after each store.
         QString jumperNumber;
+        // The selected jumper's row (the grid's current one); -1 without rows. A project
+        // opened, reopened or given jumpers selects its first row.
+        int row = -1;
         int currentJump = 1; // the jump selected, 1 to 5
         QString pictureKey;  // "Nummer-Name-jump" of the jump last shown
         JumperTableModel rows{table};
@@ -302,6 +306,13 @@ private:
     void showCameraOffset();
     void applyCaptureConfig();
 
+    // The selected row's jumper; an empty one without rows. Throws without a project.
+    Jumper selectedJumper() const;
+    void selectRow(int position);
+    // The grid's current row and the jumper's name, as selected.
+    void showSelectedRow();
+    // After a store: the first row of the chosen start number selected, else the first row.
+    void selectChosenJumper();
     bool jumpIsMade(int n);
     // The display time as typed, for the next display; throws when it is no number.
     void takeDisplayTime();
@@ -309,7 +320,7 @@ private:
     void showCalculatedDistance();
     void showStillFrame(bool loaded);
     void startDisplayTime();
-    // The first row current and its jump 1 selected, not shown.
+    // The first row and its jump 1 selected, not shown.
     void selectFirstJumper();
 
     JumpView& view_;

@@ -37,9 +37,9 @@ public:
     virtual void showProject(const QString& name) = 0;
     // The jumper selector shows `number`.
     virtual void selectJumper(const QString& number) = 0;
-    // The project's current row, counted from 0 (-1 for none), is the grid's current line.
+    // The selected jumper's row, counted from 0 (-1 for none), is the grid's current line.
     virtual void showCurrentRow(int position) = 0;
-    // The current row's jumper name on "Kamera".
+    // The selected jumper's name on "Kamera".
     virtual void showJumperName(const QString& name) = 0;
     // The jump selector shows jump `n` (1 to 5).
     virtual void selectJump(int n) = 0;

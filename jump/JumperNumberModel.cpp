@@ -33,7 +33,7 @@ QVariant JumperNumberModel::data(const QModelIndex& index, int role) const
         return {};
     if (!table_.isOpen() || index.row() >= table_.rowCount())
         return {};
-    return table_.textAt(index.row(), QStringLiteral("Nummer"));
+    return table_.jumper(index.row()).number;
 }
 
 } // namespace jump

@@ -50,22 +50,29 @@ QVariant JumperTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) ||
         index.row() >= rowCount())
         return {};
-    // Painting never throws: a field the file lacks shows empty.
-    const QString& name = fieldNames()[index.column()];
-    return table_.hasField(name) ? table_.textAt(index.row(), name) : QVariant();
+    const Jumper jumper = table_.jumper(index.row());
+    switch (index.column()) {
+    case 0:
+        return jumper.number;
+    case 1:
+        return jumper.name;
+    case 2:
+        return jumper.country;
+    case kJumpCount + 3:
+        return jumper.best.text();
+    default:
+        return jumper.jump(index.column() - 2).distance.text();
+    }
 }
 
 bool JumperTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= rowCount())
         return false;
-    return common::guarded([&] {
-        if (!table_.moveTo(index.row()))
-            return;
-        table_.edit();
-        table_.field(fieldNames()[index.column()]).setText(value.toString());
-        table_.post();
-    });
+    static constexpr JumperText kEdited[kEditableColumns] = {JumperText::Number, JumperText::Name,
+                                                             JumperText::Country};
+    return common::guarded(
+        [&] { table_.setJumperText(index.row(), kEdited[index.column()], value.toString()); });
 }
 
 Qt::ItemFlags JumperTableModel::flags(const QModelIndex& index) const

@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -965,45 +967,55 @@ void ProjectTable::post()
     checkOpen();
     if (state_ == State::Browse)
         return;
+    const bool inserted = state_ == State::Insert;
+    Row stored;
     try {
-        Connection& c = *db_;
+        stored = writeRow(inserted ? 0 : buffer_.rowid, buffer_.values);
+    } catch (const RuntimeError&) {
+        // A refused change is dropped: left pending, the next move or store would post it.
+        cancel();
+        throw;
+    }
+    state_ = State::Browse;
+    buffer_ = {};
+    modified_ = false;
+    if (inserted) {
+        rows_.push_back(std::move(stored));
+        emit rowInserted(int(rows_.size()) - 1);
+    } else {
+        rows_[current_] = std::move(stored);
+        emit rowChanged(current_);
+    }
+}
+
+ProjectTable::Row ProjectTable::writeRow(qint64 rowid, const Values& values)
+{
+    Connection& c = *db_;
+    try {
         std::optional<Transaction> transaction;
         if (!batch_)
             transaction.emplace(c.db);
-        if (state_ == State::Insert) {
-            c.bindValues(c.insert.start(), buffer_.values);
+        if (rowid == 0) {
+            c.bindValues(c.insert.start(), values);
             c.insert.step();
-            buffer_.rowid = sqlite3_last_insert_rowid(c.db);
+            rowid = sqlite3_last_insert_rowid(c.db);
         } else {
-            c.bindValues(c.update.start(), buffer_.values);
-            c.update.bind(int(c.writeColumns.size()) + 1, buffer_.rowid);
+            c.bindValues(c.update.start(), values);
+            c.update.bind(int(c.writeColumns.size()) + 1, rowid);
             c.update.step();
             if (sqlite3_changes(c.db) != 1)
                 fail(c.db, SQLITE_NOTFOUND);
         }
         // Read back what the file now holds (the ID is assigned by the insert).
-        Row stored = readRow(buffer_.rowid);
+        Row stored = readRow(rowid);
         if (transaction)
             transaction->commit();
         c.insert.start();
         c.update.start();
-
-        const bool inserted = state_ == State::Insert;
-        state_ = State::Browse;
-        buffer_ = {};
-        modified_ = false;
-        if (inserted) {
-            rows_.push_back(std::move(stored));
-            emit rowInserted(int(rows_.size()) - 1);
-        } else {
-            rows_[current_] = std::move(stored);
-            emit rowChanged(current_);
-        }
+        return stored;
     } catch (const SqliteFailure& failure) {
-        // A refused change is dropped: left pending, the next move or store would post it.
-        db_->insert.start();
-        db_->update.start();
-        cancel();
+        c.insert.start();
+        c.update.start();
         throw RuntimeError(tableMsg::cannotWrite(failure.reason));
     }
 }
@@ -1096,17 +1108,23 @@ void ProjectTable::deleteRow()
         cancel();
         return;
     }
-    if (rows_.empty())
-        throw RuntimeError(tableMsg::emptyDataset());
     state_ = State::Browse;
     buffer_ = {};
     modified_ = false;
+    removeRow(current_);
+}
+
+void ProjectTable::removeRow(int position)
+{
+    if (rows_.empty())
+        throw RuntimeError(tableMsg::emptyDataset());
+    const qint64 rowid = rows_.at(std::size_t(position)).rowid;
     try {
         Connection& c = *db_;
         std::optional<Transaction> transaction;
         if (!batch_)
             transaction.emplace(c.db);
-        c.remove.start().bind(1, rows_[current_].rowid);
+        c.remove.start().bind(1, rowid);
         c.remove.step();
         if (transaction)
             transaction->commit();
@@ -1115,12 +1133,13 @@ void ProjectTable::deleteRow()
         db_->remove.start();
         throw RuntimeError(tableMsg::cannotWrite(failure.reason));
     }
-    const int removed = current_;
-    rows_.erase(rows_.begin() + removed);
-    emit rowRemoved(removed);
-    // The next row takes the place of the removed one, or the new last row.
+    rows_.erase(rows_.begin() + position);
+    emit rowRemoved(position);
+    // The current row stays; a removed one gives its place to the next row, or the new last.
     const int count = int(rows_.size());
-    current_ = removed < count ? removed : count - 1;
+    if (current_ > position)
+        --current_;
+    current_ = std::min(current_, count - 1);
     bof_ = eof_ = count == 0;
     emit currentRowChanged(current_);
 }
@@ -1292,6 +1311,315 @@ void TableField::setInteger(int value)
 void TableField::clear()
 {
     table_->setValue(index_, {});
+}
+
+namespace {
+
+// Where a jump block's stored geometry goes in a Jump; buoy 4 is not stored.
+const std::pair<const char*, float SiteGeometry::*> kJumpSite[] = {
+    {"XCA", &SiteGeometry::XCA}, {"YCA", &SiteGeometry::YCA}, {"XCB", &SiteGeometry::XCB},
+    {"YCB", &SiteGeometry::YCB}, {"XB3", &SiteGeometry::XB3}, {"YB3", &SiteGeometry::YB3},
+    {"XB6", &SiteGeometry::XB6}, {"YB6", &SiteGeometry::YB6},
+};
+// The landing lines AF0 and BF0 are stored without their 0.
+const std::pair<const char*, float LinePositions::*> kJumpLines[] = {
+    {"AF", &LinePositions::AF0},  {"BF", &LinePositions::BF0},  {"AB3", &LinePositions::AB3},
+    {"BB3", &LinePositions::BB3}, {"AB6", &LinePositions::AB6}, {"BB6", &LinePositions::BB6},
+};
+
+// The field indices of a jump block.
+struct JumpColumns {
+    std::size_t distance = 0;
+    std::array<std::size_t, std::size(kJumpSite)> site{};
+    std::array<std::size_t, std::size(kJumpLines)> lines{};
+    std::size_t XF = 0;
+    std::size_t YF = 0;
+};
+
+std::size_t column(const QString& name)
+{
+    return std::size_t(JumperRecord::indexOf(name));
+}
+
+std::size_t jumpColumn(const char* stem, int n)
+{
+    return column(JumperRecord::jumpField(QString::fromLatin1(stem), n));
+}
+
+// The field indices of the row's texts and jump blocks, looked up once.
+struct Columns {
+    Columns()
+        : number(column(QStringLiteral("Nummer"))), name(column(QStringLiteral("Name"))),
+          country(column(QStringLiteral("Land"))), best(column(QStringLiteral("WeiteMax")))
+    {
+        for (int n = 1; n <= JumperRecord::jumpCount; ++n) {
+            JumpColumns& block = jumps[std::size_t(n - 1)];
+            block.distance = jumpColumn("Weite", n);
+            for (std::size_t i = 0; i < std::size(kJumpSite); ++i)
+                block.site[i] = jumpColumn(kJumpSite[i].first, n);
+            for (std::size_t i = 0; i < std::size(kJumpLines); ++i)
+                block.lines[i] = jumpColumn(kJumpLines[i].first, n);
+            block.XF = jumpColumn("XF", n);
+            block.YF = jumpColumn("YF", n);
+        }
+        for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i)
+            restoredSite[i] = jumpColumn(kRestoredSiteFields[i], 1);
+        for (std::size_t i = 0; i < kRestoredLines.size(); ++i)
+            restoredLines[i] = jumpColumn(kRestoredLines[i], 1);
+    }
+
+    const JumpColumns& jump(int n) const { return jumps[std::size_t(n - 1)]; }
+
+    std::size_t number;
+    std::size_t name;
+    std::size_t country;
+    std::size_t best;
+    std::array<JumpColumns, JumperRecord::jumpCount> jumps;
+    std::array<std::size_t, kRestoredSiteFields.size()> restoredSite{};
+    std::array<std::size_t, kRestoredLines.size()> restoredLines{};
+};
+
+const Columns& columns()
+{
+    static const Columns columns;
+    return columns;
+}
+
+// The values as a write stores them: a text cut to its field's size (empty is null), a float
+// finite, a whole number rounded half to even.
+QVariant storedText(std::size_t index, const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return cutToSize(text, JumperRecord::fields()[index].size);
+}
+
+QVariant storedFloat(double value)
+{
+    if (!std::isfinite(value))
+        throw RuntimeError(common::msg::invalidFloatOperation());
+    return value;
+}
+
+QString textIn(const ProjectTable::Values& values, std::size_t index)
+{
+    return values[index].toString();
+}
+
+void recomputeBest(ProjectTable::Values& values)
+{
+    std::array<JumpDistance, JumperRecord::jumpCount> distances;
+    for (int n = 1; n <= JumperRecord::jumpCount; ++n)
+        distances[std::size_t(n - 1)] =
+            JumpDistance::fromStored(textIn(values, columns().jump(n).distance));
+    values[columns().best] = storedText(columns().best, bestDistance(distances).text());
+}
+
+void checkJump(int n)
+{
+    if (n < 1 || n > JumperRecord::jumpCount)
+        throw RuntimeError(
+            tableMsg::fieldNotFound(JumperRecord::jumpField(QStringLiteral("Weite"), n)));
+}
+
+} // namespace
+
+int ProjectTable::firstRowWithNumber(const QString& text) const
+{
+    return firstRowWith(columns().number, text);
+}
+
+int ProjectTable::firstRowWithName(const QString& text) const
+{
+    return firstRowWith(columns().name, text);
+}
+
+int ProjectTable::firstRowWith(std::size_t index, const QString& text) const
+{
+    checkOpen();
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (textIn(rows_[std::size_t(i)].values, index) == text)
+            return i;
+    }
+    return -1;
+}
+
+Jumper ProjectTable::jumper(int position) const
+{
+    const Values& values = valuesAt(position);
+    const Columns& c = columns();
+    Jumper jumper;
+    jumper.number = textIn(values, c.number);
+    jumper.name = textIn(values, c.name);
+    jumper.country = textIn(values, c.country);
+    jumper.best = JumpDistance::fromStored(textIn(values, c.best));
+    for (int n = 1; n <= JumperRecord::jumpCount; ++n) {
+        const JumpColumns& block = c.jump(n);
+        Jump& jump = jumper.jumps[std::size_t(n - 1)];
+        jump.distance = JumpDistance::fromStored(textIn(values, block.distance));
+        for (std::size_t i = 0; i < std::size(kJumpSite); ++i)
+            jump.site.*kJumpSite[i].second = values[block.site[i]].toFloat();
+        for (std::size_t i = 0; i < std::size(kJumpLines); ++i)
+            jump.lines.*kJumpLines[i].second = float(values[block.lines[i]].toInt());
+        if (!values[block.XF].isNull())
+            jump.XF = values[block.XF].toDouble();
+        if (!values[block.YF].isNull())
+            jump.YF = values[block.YF].toDouble();
+    }
+    return jumper;
+}
+
+std::vector<Jumper> ProjectTable::jumpers() const
+{
+    std::vector<Jumper> all;
+    all.reserve(std::size_t(rowCount()));
+    for (int position = 0; position < rowCount(); ++position)
+        all.push_back(jumper(position));
+    return all;
+}
+
+std::vector<Standing> ProjectTable::standings() const
+{
+    checkOpen();
+    std::vector<Standing> all;
+    all.reserve(rows_.size());
+    for (const Row& row : rows_)
+        all.push_back({textIn(row.values, columns().name),
+                       JumpDistance::fromStored(textIn(row.values, columns().best))});
+    return all;
+}
+
+std::optional<StoredGeometry> ProjectTable::lastMeasuredGeometry() const
+{
+    checkOpen();
+    const Columns& c = columns();
+    // Rows keep their insertion order, so the row of ID 1 can only be the first: the search
+    // ends there.
+    for (int position = int(rows_.size()) - 1; position >= 0; --position) {
+        const Values& values = rows_[std::size_t(position)].values;
+        if (values[c.restoredSite[0]].toDouble() == 0)
+            continue;
+        StoredGeometry stored;
+        stored.position = position;
+        for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i)
+            stored.site[i] = values[c.restoredSite[i]].toDouble();
+        // A file may hold any number; a line value only lies within 1..720.
+        for (std::size_t i = 0; i < kRestoredLines.size(); ++i)
+            stored.lines[i] = std::clamp(values[c.restoredLines[i]].toInt(), 1, kPictureWidth);
+        return stored;
+    }
+    return std::nullopt;
+}
+
+void ProjectTable::storeJump(int position, int n, const Jump& jump)
+{
+    checkOpen();
+    checkBrowseMode();
+    checkJump(n);
+    Values values = rows_.empty() ? Values(JumperRecord::fieldCount) : valuesAt(position);
+    const JumpColumns& block = columns().jump(n);
+    values[block.distance] = storedText(block.distance, jump.distance.text());
+    for (std::size_t i = 0; i < std::size(kJumpSite); ++i)
+        values[block.site[i]] = storedFloat(jump.site.*kJumpSite[i].second);
+    for (std::size_t i = 0; i < std::size(kJumpLines); ++i)
+        values[block.lines[i]] = roundedToInteger(jump.lines.*kJumpLines[i].second); // whole pixels
+    values[block.XF] = jump.XF ? storedFloat(*jump.XF) : QVariant();
+    values[block.YF] = jump.YF ? storedFloat(*jump.YF) : QVariant();
+    recomputeBest(values);
+    storeRow(position, std::move(values));
+}
+
+void ProjectTable::markTimeFault(int position, int n)
+{
+    checkOpen();
+    checkBrowseMode();
+    checkJump(n);
+    Values values = rows_.empty() ? Values(JumperRecord::fieldCount) : valuesAt(position);
+    const std::size_t index = columns().jump(n).distance;
+    values[index] =
+        storedText(index, JumpDistance::fromStored(textIn(values, index)).withTimeFault().text());
+    recomputeBest(values);
+    storeRow(position, std::move(values));
+}
+
+void ProjectTable::storeRow(int position, Values values)
+{
+    const bool inserted = rows_.empty();
+    Row stored = writeRow(inserted ? 0 : rows_.at(std::size_t(position)).rowid, values);
+    if (inserted) {
+        rows_.push_back(std::move(stored));
+        emit rowInserted(0);
+    } else {
+        rows_[std::size_t(position)] = std::move(stored);
+        emit rowChanged(position);
+    }
+    reopen();
+}
+
+void ProjectTable::addJumpers(const std::vector<Jumper>& jumpers)
+{
+    checkOpen();
+    checkBrowseMode();
+    const Columns& c = columns();
+    std::vector<Row> added;
+    added.reserve(jumpers.size());
+    // One transaction: a long list is one disk sync, and a failure keeps none of it.
+    std::optional<Transaction> transaction;
+    try {
+        if (!batch_)
+            transaction.emplace(db_->db);
+    } catch (const SqliteFailure& failure) {
+        throw RuntimeError(tableMsg::cannotWrite(failure.reason));
+    }
+    const bool batch = std::exchange(batch_, true);
+    const auto endBatch = qScopeGuard([&] { batch_ = batch; });
+    for (const Jumper& jumper : jumpers) {
+        Values values(JumperRecord::fieldCount);
+        values[c.number] = storedText(c.number, jumper.number);
+        values[c.name] = storedText(c.name, jumper.name);
+        values[c.country] = storedText(c.country, jumper.country);
+        added.push_back(writeRow(0, values));
+    }
+    try {
+        if (transaction)
+            transaction->commit();
+    } catch (const SqliteFailure& failure) {
+        throw RuntimeError(tableMsg::cannotWrite(failure.reason));
+    }
+    for (Row& row : added) {
+        rows_.push_back(std::move(row));
+        emit rowInserted(int(rows_.size()) - 1);
+    }
+    reopen();
+}
+
+void ProjectTable::setJumperText(int position, JumperText field, const QString& text)
+{
+    checkOpen();
+    checkBrowseMode();
+    const Columns& c = columns();
+    const std::size_t index = field == JumperText::Number ? c.number
+                              : field == JumperText::Name ? c.name
+                                                          : c.country;
+    Values values = valuesAt(position);
+    values[index] = storedText(index, text);
+    rows_[std::size_t(position)] = writeRow(rows_[std::size_t(position)].rowid, values);
+    emit rowChanged(position);
+}
+
+void ProjectTable::deleteJumper(int position)
+{
+    checkOpen();
+    checkBrowseMode();
+    removeRow(position);
+}
+
+void ProjectTable::reopen()
+{
+    refresh();
+    const QString path = path_;
+    close();
+    open(path);
 }
 
 } // namespace jump

@@ -10,11 +10,26 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace jump {
 
 class ProjectTable;
+
+// The texts of a jumper the grid edits in place.
+enum class JumperText { Number, Name, Country };
+
+// The jump-1 geometry a project keeps with its most recent measured first jump, and the row
+// it was found in.
+inline constexpr std::array<const char*, 8> kRestoredSiteFields{"XCA", "YCA", "XCB", "YCB",
+                                                                "XB3", "YB3", "XB6", "YB6"};
+inline constexpr std::array<const char*, 4> kRestoredLines{"AB3", "BB3", "AB6", "BB6"};
+struct StoredGeometry {
+    int position = -1;
+    std::array<double, kRestoredSiteFields.size()> site{};
+    std::array<int, kRestoredLines.size()> lines{};
+};
 
 // The table engine's messages, thrown as common::RuntimeError.
 namespace tableMsg {
@@ -150,6 +165,40 @@ public:
     // A posted row's values, without moving the current row.
     const Values& valuesAt(int position) const;
 
+    // The use cases' rows, each addressed by its position in table order (counted from 0)
+    // and read or written as jumper values, without the current row. A write is one
+    // committed transaction: refused, it leaves the table exactly as it was, with nothing
+    // pending for a later write. storeJump, markTimeFault and addJumpers then close and
+    // reopen the file, as a recording does.
+
+    // The first row whose start number, or name, is `text` (exact, case-sensitive); -1 for
+    // none.
+    int firstRowWithNumber(const QString& text) const;
+    int firstRowWithName(const QString& text) const;
+    Jumper jumper(int position) const;
+    // Every row's jumper, in table order.
+    std::vector<Jumper> jumpers() const;
+    // Every row's name and best distance, in table order: all the top ten reads, after every
+    // stored jump.
+    std::vector<Standing> standings() const;
+    // The jump-1 geometry kept with the most recent measured jump: from the last row back to
+    // the first one with a measured first jump (XCA1 not 0); nullopt when no row has one.
+    std::optional<StoredGeometry> lastMeasuredGeometry() const;
+
+    // Writes jump `n` into the row at `position` (a table without rows gets a new row) with
+    // the geometry and lines it was measured with, and recomputes the best distance.
+    void storeJump(int position, int n, const Jump& jump);
+    // Appends the time-fault mark " T" to jump `n`'s text (cut to the field's size; a table
+    // without rows gets a new row) and recomputes the best distance.
+    void markTimeFault(int position, int n);
+    // Appends the jumpers' numbers, names and countries (each cut to its field's size), all
+    // or none. Nothing is checked: empty texts and repeated numbers are accepted.
+    void addJumpers(const std::vector<Jumper>& jumpers);
+    // The grid's edit of a start number, name or country.
+    void setJumperText(int position, JumperText field, const QString& text);
+    // Removes the row; an empty table refuses.
+    void deleteJumper(int position);
+
 signals:
     // Opened, closed or reread: every row may have changed.
     void rowsReset();
@@ -177,7 +226,17 @@ private:
     bool takeKeptRows(Connection& connection, const QString& absolutePath,
                       const std::array<bool, JumperRecord::fieldCount>& present,
                       std::vector<Row>& rows, qint64& version);
+    int firstRowWith(std::size_t index, const QString& text) const;
     Row readRow(qint64 rowid);
+    // Inserts (rowid 0) or updates the row in one transaction, or in the open batch, and
+    // returns it as the file now holds it. The caller's rows stay as they are.
+    Row writeRow(qint64 rowid, const Values& values);
+    // Stores the changed values of the row at `position`, or of a new row on a table without
+    // rows, then closes and reopens the file.
+    void storeRow(int position, Values values);
+    // The posted rows are kept and the file is closed and opened again.
+    void reopen();
+    void removeRow(int position);
     void setCurrent(int position, bool bof, bool eof);
     const QVariant& value(int index) const;
     void setValue(int index, QVariant value);

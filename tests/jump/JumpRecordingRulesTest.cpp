@@ -130,17 +130,16 @@ TEST(JumpRow, WrittenAndReadAsValues)
     huber.number = "07";
     huber.name = "Huber";
     huber.country = "Polen";
-    jump::appendJumpers(table, {huber});
+    table.addJumpers({huber});
 
     jump::Jump measured{jump::JumpDistance::measured(47.14f), {}, {}, 30.25, -12.5};
     measured.site.XCA = 66.6f;
     measured.site.YB6 = 0.3f;
     measured.lines.AF0 = 400;
     measured.lines.BB6 = 530;
-    jump::writeJump(table, 2, measured);
-    jump::writeJump(table, 4, {jump::JumpDistance::invalid(), {}, {}, 0.0, 0.0});
-    jump::markTimeFault(table, 2);
-    table.post();
+    table.storeJump(0, 2, measured);
+    table.storeJump(0, 4, {jump::JumpDistance::invalid(), {}, {}, 0.0, 0.0});
+    table.markTimeFault(0, 2);
 
     EXPECT_EQ(table.textAt(0, "Weite2"), "47,1 T");
     EXPECT_EQ(table.textAt(0, "Weite4"), "0,0");
@@ -148,7 +147,7 @@ TEST(JumpRow, WrittenAndReadAsValues)
     EXPECT_EQ(table.textAt(0, "AF2"), "400");
     EXPECT_EQ(table.textAt(0, "WeiteMax"), ""); // nothing counts: the text of jump 5
 
-    const jump::Jumper read = jump::jumperAt(table, 0);
+    const jump::Jumper read = table.jumper(0);
     EXPECT_EQ(read.number, "07");
     EXPECT_EQ(read.country, "Polen");
     EXPECT_EQ(read.jump(2).distance, measured.distance.withTimeFault());
@@ -162,7 +161,7 @@ TEST(JumpRow, WrittenAndReadAsValues)
     EXPECT_FALSE(read.jump(1).XF); // never measured: no landing point
     EXPECT_TRUE(read.jump(4).distance.isInvalid());
     EXPECT_FALSE(read.best.isMade());
-    EXPECT_EQ(jump::jumpers(table).size(), 1u);
+    EXPECT_EQ(table.jumpers().size(), 1u);
 }
 
 // The geometry kept with the last measured first jump, found from the last row back.
@@ -190,47 +189,46 @@ TEST_F(StoredGeometryTest, FoundBackFromTheLastRow)
     table.field("XCA2").setFloat(80); // a later jump does not count
     table.refresh();
 
-    const auto stored = jump::findStoredGeometry(table);
+    const auto stored = table.lastMeasuredGeometry();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->site[0], 70);
-    EXPECT_EQ(table.position(), 1);
+    EXPECT_EQ(stored->position, 1);
 
     table.moveTo(1);
     table.deleteRow(); // now the first row is the last measured one
-    const auto first = jump::findStoredGeometry(table);
+    const auto first = table.lastMeasuredGeometry();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->site, (std::array<double, 8>{61.5, -3.25, 0, 0, 0, 0, 0, 0.5}));
     EXPECT_EQ(first->lines, (std::array<int, 4>{170, 175, 530, 545}));
-    EXPECT_EQ(table.position(), 0);
+    EXPECT_EQ(first->position, 0);
 
     // Values no line can have are brought into 1..720.
+    table.moveTo(0);
     table.edit();
     table.field("AB31").setInteger(std::numeric_limits<int>::min());
     table.field("BB31").setInteger(0);
     table.field("AB61").setInteger(721);
     table.field("BB61").setInteger(std::numeric_limits<int>::max());
     table.post();
-    EXPECT_EQ(jump::findStoredGeometry(table)->lines, (std::array<int, 4>{1, 1, 720, 720}));
+    EXPECT_EQ(table.lastMeasuredGeometry()->lines, (std::array<int, 4>{1, 1, 720, 720}));
 }
 
 TEST_F(StoredGeometryTest, NothingWhenNoRowHasAMeasuredFirstJump)
 {
     table.create(dir.filePath("Cup.db"));
-    EXPECT_FALSE(jump::findStoredGeometry(table)); // empty
+    EXPECT_FALSE(table.lastMeasuredGeometry()); // empty
     for (int i = 1; i <= 4; ++i) {
         table.append();
         table.field("Nummer").setText(QString::number(i));
     }
     table.refresh();
-    EXPECT_FALSE(jump::findStoredGeometry(table));
-    EXPECT_EQ(table.position(), 0);
+    EXPECT_FALSE(table.lastMeasuredGeometry());
 
     // Without its first rows the first row's ID is above 1: the search still ends there.
     table.first();
     table.deleteRow();
     table.deleteRow();
-    EXPECT_FALSE(jump::findStoredGeometry(table));
-    EXPECT_EQ(table.position(), 0);
+    EXPECT_FALSE(table.lastMeasuredGeometry());
 }
 
 } // namespace

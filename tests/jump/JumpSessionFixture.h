@@ -5,6 +5,7 @@
 #include "jump/JumpSession.h"
 #include "tests/jump/JumpSessionState.h"
 #include "tests/support/JumperValues.h"
+#include "tests/support/ProjectRows.h"
 #include "tests/support/ScriptedMediaPlatform.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/SoundFiles.h"
@@ -134,13 +135,7 @@ protected:
                    const std::array<QString, 5>& distances = {})
     {
         session.addJumper(number, name, QString());
-        jump::ProjectTable& table = state.table;
-        table.last();
-        table.edit();
-        for (int n = 1; n <= 5; ++n)
-            table.field(jump::JumperRecord::jumpField("Weite", n)).setText(distances[n - 1]);
-        jump::recomputeWeiteMax(table);
-        table.post();
+        testing_support::storeDistances(state.table, state.table.rowCount() - 1, distances);
     }
 
     // The coordinate edits' texts at start-up, with the comma of de_DE.

@@ -80,7 +80,7 @@ TEST_F(JumpSessionProject, OpeningChoosesTheFirstJumperRestoresTheSiteAndShowsTh
     EXPECT_EQ(view.selectedJump, 1);
     EXPECT_EQ(view.distance, QStringList({"47,1 m", "-"})); // the selected jump
     EXPECT_EQ(state.pictureKey, "7-Huber-1");
-    EXPECT_EQ(state.table.position(), 0);
+    EXPECT_EQ(state.selectedRow, 0);
 
     // A file that is no project table is refused and the open project stays.
     QFile junk(dir.filePath("Junk.db"));

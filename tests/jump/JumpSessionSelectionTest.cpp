@@ -15,7 +15,7 @@ TEST_F(JumpSessionSelection, TheSelectedJumpShowsItsStoredDistanceAndPictureKey)
 {
     addJumper("7", "Huber", {"45,3", "105,2", "5,0"});
     state.appSettings.MetresFirst = false;
-    state.table.first();
+    session.chooseRow(0);
     session.jumperChosen();
     EXPECT_EQ(view.selectedJump, 1);
     EXPECT_EQ(view.distance, QStringList({"149 ft", "-"}));
@@ -46,7 +46,7 @@ TEST_F(JumpSessionSelection, StepsGoToTheNextJumpersFirstJumpWithoutADistance)
     addJumper("1", "A", {"40,0", "41,0", "42,0", "43,0", "44,0"});
     addJumper("2", "B", {"40,0", "41,0"});
     addJumper("3", "C");
-    state.table.first();
+    session.chooseRow(0);
     session.selectJump(4);
     struct Step {
         int direction;
@@ -63,7 +63,7 @@ TEST_F(JumpSessionSelection, StepsGoToTheNextJumpersFirstJumpWithoutADistance)
         view.events.clear();
         session.stepJumper(step.direction);
         EXPECT_EQ(view.events, QStringList{QString("jumper ") + step.number});
-        EXPECT_EQ(state.table.field("Nummer").text(), step.number);
+        EXPECT_EQ(state.table.jumper(state.selectedRow).number, step.number);
         EXPECT_EQ(view.selectedJump, step.jump);
         EXPECT_EQ(state.currentJump, step.jump);
         EXPECT_EQ(view.distance.value(0), step.shown);
@@ -75,7 +75,7 @@ TEST_F(JumpSessionSelection, ChoosingAJumperAndTheStarterListSelectJumpOne)
 {
     addJumper("1", "A", {"40,0"});
     addJumper("2", "B", {"", "41,0"});
-    state.table.moveTo(1);
+    session.chooseRow(1);
     session.selectJump(5);
     session.jumperChosen();
     EXPECT_EQ(view.selectedJump, 1);
@@ -91,18 +91,43 @@ TEST_F(JumpSessionSelection, ChoosingAJumperAndTheStarterListSelectJumpOne)
     EXPECT_EQ(state.pictureKey, "2-B-2");
 }
 
+// Two jumpers may share a start number: the selection is a row, so each of them can be
+// stepped to and stored into, and a store finds the first row of the number again.
+TEST_F(JumpSessionSelection, ARepeatedStartNumberSelectsByRowAndIsFoundAgainAsItsFirstRow)
+{
+    addJumper("1", "A");
+    addJumper("1", "B");
+    addJumper("2", "C");
+    session.chooseRow(0);
+    session.stepJumper(1);
+    EXPECT_EQ(state.selectedRow, 1);
+    EXPECT_EQ(view.jumperName, "B");
+    EXPECT_EQ(state.jumperNumber, "1");
+
+    session.timeFault(1);
+    EXPECT_EQ(column("Weite1"), QStringList({"", " T", ""}));
+    EXPECT_EQ(state.selectedRow, 0); // the first row of start number 1
+    EXPECT_EQ(view.jumperName, "A");
+    EXPECT_EQ(view.currentRow, 0);
+
+    session.stepJumper(1);
+    session.stepJumper(1);
+    EXPECT_EQ(view.jumperName, "C");
+    EXPECT_EQ(state.jumperNumber, "2");
+}
+
 TEST_F(JumpSessionSelection, TheChosenJumperIsFoundAgainAfterAJumpIsStored)
 {
     addJumper("7", "A", {"40,0"});
     addJumper("8", "B", {"41,0"});
     session.chooseJumper("8");
-    EXPECT_EQ(state.table.position(), 1);
+    EXPECT_EQ(state.selectedRow, 1);
     session.timeFault(1);
     EXPECT_EQ(column("Weite1"), QStringList({"40,0", "41,0 T"}));
-    EXPECT_EQ(state.table.position(), 1);
+    EXPECT_EQ(state.selectedRow, 1);
 
     // The grid's row becomes the chosen jumper, in the selector too.
-    state.table.moveTo(0);
+    session.chooseRow(0);
     session.chooseCurrentJumper();
     EXPECT_EQ(state.jumperNumber, "7");
     EXPECT_EQ(view.events.back(), "jumper 7");

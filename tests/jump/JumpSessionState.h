@@ -11,9 +11,9 @@ struct JumpSessionState {
         : programDir(session.programDir_), appSettings(session.appSettings_),
           table(session.project_.table), projectName(session.project_.name),
           openFolder(session.project_.openFolder), jumperNumber(session.project_.jumperNumber),
-          currentJump(session.project_.currentJump), pictureKey(session.project_.pictureKey),
-          site(session.measuring_.site), lines(session.measuring_.lines),
-          calculation(session.measuring_.calculation),
+          selectedRow(session.project_.row), currentJump(session.project_.currentJump),
+          pictureKey(session.project_.pictureKey), site(session.measuring_.site),
+          lines(session.measuring_.lines), calculation(session.measuring_.calculation),
           coordinatesTakenOver(session.measuring_.coordinatesTakenOver),
           displayTimer(session.board_.displayTimer), scoreboard(session.board_.scoreboard),
           announcement(session.board_.announcement), frames(session.camera_.frames),
@@ -32,6 +32,7 @@ struct JumpSessionState {
     QString& projectName;
     QString& openFolder;
     QString& jumperNumber;
+    int& selectedRow; // the selected jumper's row, -1 for none
     int& currentJump;
     QString& pictureKey;
     SiteGeometry& site;

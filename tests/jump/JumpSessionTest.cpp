@@ -31,7 +31,7 @@ TEST_F(JumpSessionTest, TimeFaultMarksTheJumpAndRanksAnew)
     EXPECT_EQ(column("WeiteMax"), QStringList({"45,3", "46,0"}));
     EXPECT_EQ(view.topTen, QStringList({"#01  46,0m  Maier", "#02  45,3m  Huber"}));
     EXPECT_EQ(view.timeFaultMarks, 1);
-    EXPECT_EQ(state.table.position(), 0); // the jumper found again after the reopening
+    EXPECT_EQ(state.selectedRow, 0); // the jumper found again after the reopening
 }
 
 TEST_F(JumpSessionTest, TopTenLeavesTheFirstRowOfTheCurrentName)
@@ -40,10 +40,10 @@ TEST_F(JumpSessionTest, TopTenLeavesTheFirstRowOfTheCurrentName)
     addJumper("1", "Huber", {"40,0"});
     addJumper("2", "Maier", {"42,0"});
     addJumper("3", "Huber", {"45,0"});
-    state.table.moveTo(2);
+    session.chooseRow(2);
     session.rankAnew();
     EXPECT_EQ(view.topTen, QStringList({"#01  45,0m  Huber", "#02  42,0m  Maier"}));
-    EXPECT_EQ(state.table.position(), 0);
+    EXPECT_EQ(state.selectedRow, 0);
 }
 
 TEST_F(JumpSessionTest, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
@@ -53,7 +53,7 @@ TEST_F(JumpSessionTest, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     addJumper("8", "Maier", {"", "47,1"});
     addJumper("9", "Kurz", {"", " T"});
 
-    state.table.moveTo(1);
+    session.chooseRow(1);
     messages.answerNo();
     session.deleteJumper();
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Maier", "Kurz"}));
@@ -65,7 +65,7 @@ TEST_F(JumpSessionTest, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Kurz"}));
     EXPECT_TRUE(view.topTen.isEmpty()); // ranked anew without him
 
-    state.table.moveTo(0); // no jump made: gone without a question
+    session.chooseRow(0); // no jump made: gone without a question
     session.deleteJumper();
     EXPECT_EQ(column("Name"), QStringList({"Kurz"}));
     EXPECT_EQ(messages.questions().size(), 2);
@@ -77,7 +77,7 @@ TEST_F(JumpSessionTest, ExportGoesToTheFolderAndSaysWhere)
     QDir(dir.path()).mkdir("Save");
     addJumper("7", "Huber");
     addJumper("8", "Maier");
-    state.table.first();
+    session.chooseRow(0);
     state.appSettings.DatabaseFolder = folder;
 
     messages.answerFile(std::nullopt);
@@ -91,7 +91,7 @@ TEST_F(JumpSessionTest, ExportGoesToTheFolderAndSaysWhere)
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[8], "8;Maier;;;;;;;;;;;;;;;;;\r");
     EXPECT_TRUE(view.status.contains(QDir::toNativeSeparators(folder + "list.txt")));
-    EXPECT_EQ(state.table.position(), 1); // left on the last row
+    EXPECT_EQ(state.selectedRow, 1); // left on the last row
 }
 
 TEST_F(JumpSessionTest, ImportAddsTheNamesOfTheChosenFile)
@@ -128,7 +128,7 @@ TEST_F(JumpSessionTest, StarterListOfEveryJumperLeavesTheFirstRow)
     addJumper("2", "Maier", {"", "12,5"});
     session.showStarterList();
     EXPECT_EQ(view.starterList, QStringList({"Cup", "1 Huber", "2 Maier"}));
-    EXPECT_EQ(state.table.position(), 0);
+    EXPECT_EQ(state.selectedRow, 0);
 }
 
 } // namespace
@@ -168,7 +168,7 @@ TEST_F(JumpSessionMeasuring, CalculateStoresShowsAnnouncesSendsAndWritesThePictu
     session.calculate(1);
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
 
-    const jump::Jumper huber = jump::jumperAt(state.table, 0);
+    const jump::Jumper huber = state.table.jumper(0);
     EXPECT_EQ(huber.jump(1).distance.text(), "55,3");
     EXPECT_EQ(huber.best.text(), "55,3");
     EXPECT_EQ(huber.jump(1).site.XCA, 66.6f);
@@ -283,7 +283,7 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
     session.chooseJumper("7");
 
     session.storeInvalid(2);
-    const jump::Jumper huber = jump::jumperAt(state.table, 0);
+    const jump::Jumper huber = state.table.jumper(0);
     EXPECT_TRUE(huber.jump(2).distance.isInvalid());
     EXPECT_EQ(huber.jump(2).XF, 0.0);
     EXPECT_EQ(huber.jump(2).site.XCA, 66.6f);
@@ -303,7 +303,7 @@ TEST_F(JumpSessionMeasuring, StoreInvalidBlanksANewJumpAndZeroesAnOverwrittenOne
     EXPECT_EQ(boardBytes(3).toHex(' '), "30 50 60");
 }
 
-TEST_F(JumpSessionMeasuring, AJumpRefusedOnAFullDiskIsNotStoredWithTheNextOne)
+TEST_F(JumpSessionMeasuring, AJumpOrTimeFaultRefusedOnAFullDiskIsNotStoredWithTheNextOne)
 {
     const QDir programDir(program.path());
     testing_support::FullFileSystem disk(programDir.filePath("Save"));
@@ -320,13 +320,28 @@ TEST_F(JumpSessionMeasuring, AJumpRefusedOnAFullDiskIsNotStoredWithTheNextOne)
     EXPECT_TRUE(error.startsWith("Die Änderung kann nicht gespeichert werden"))
         << error.toStdString();
     EXPECT_EQ(column("Weite1"), QStringList{""});
+    EXPECT_TRUE(testing_support::errorOf([&] {
+                    session.timeFault(3);
+                }).startsWith("Die Änderung kann nicht gespeichert werden"));
+    EXPECT_EQ(view.timeFaultMarks, 0);
 
     disk.leave(64 * 1024);
     session.calculate(2);
-    const jump::Jumper huber = jump::jumperAt(state.table, 0);
-    EXPECT_EQ(huber.jump(1).distance.text(), "");
-    EXPECT_EQ(huber.jump(2).distance.text(), "55,3");
-    EXPECT_EQ(huber.best.text(), "55,3");
+    EXPECT_EQ(state.selectedRow, 0);
+    // In the rows kept and in the file, read anew.
+    const QString path = state.table.filePath();
+    for (const bool reread : {false, true}) {
+        jump::ProjectTable file;
+        if (reread) {
+            state.table.close();
+            file.open(path);
+        }
+        const jump::Jumper huber = (reread ? file : state.table).jumper(0);
+        EXPECT_EQ(huber.jump(1).distance.text(), "") << reread;
+        EXPECT_EQ(huber.jump(2).distance.text(), "55,3") << reread;
+        EXPECT_EQ(huber.jump(3).distance.text(), "") << reread;
+        EXPECT_EQ(huber.best.text(), "55,3") << reread;
+    }
     EXPECT_FALSE(QFile::exists(programDir.filePath("Save/Cup/7-Huber-1.jpg")));
     EXPECT_TRUE(QFile::exists(programDir.filePath("Save/Cup/7-Huber-2.jpg")));
 }

@@ -1,5 +1,4 @@
 #include "jump/JumperTableModel.h"
-#include "jump/JumpRecording.h"
 #include "jump/ProjectTable.h"
 #include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
@@ -22,8 +21,8 @@ TEST(JumperTableModel, EditsNumberNameAndCountryInPlace)
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Nummer");
     EXPECT_EQ(model.headerData(8, Qt::Horizontal).toString(), "WeiteMax");
 
-    jump::appendJumpers(table, {testing_support::jumper("1", "Huber", "Polen"),
-                                testing_support::jumper("2", "Maier", "Italien")});
+    table.addJumpers({testing_support::jumper("1", "Huber", "Polen"),
+                      testing_support::jumper("2", "Maier", "Italien")});
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Maier");
 
@@ -33,7 +32,8 @@ TEST(JumperTableModel, EditsNumberNameAndCountryInPlace)
     EXPECT_FALSE(model.flags(model.index(0, 8)) & Qt::ItemIsEditable);
     EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
 
-    jump::postAndReopen(table, QString());
+    table.close();
+    table.open(dir.filePath("Cup.db"));
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Meier"}));
     EXPECT_EQ(column("Land"), QStringList({"Spanien", "Italien"}));
     EXPECT_EQ(column("Weite1"), QStringList({"", ""}));

@@ -4,6 +4,7 @@
 #include "jump/ui/DropDownComboBox.h"
 #include "tests/jump/MainWindowFixture.h"
 #include "tests/support/JumperValues.h"
+#include "tests/support/ProjectRows.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
@@ -53,15 +54,9 @@ protected:
     void addJumper(const QString& number, const QString& name,
                    std::initializer_list<const char*> distances = {})
     {
-        jump::appendJumpers(state().table, {testing_support::jumper(number, name, QString())});
         jump::ProjectTable& table = state().table;
-        table.last();
-        table.edit();
-        int n = 1;
-        for (const char* distance : distances)
-            table.field(QStringLiteral("Weite%1").arg(n++)).setText(distance);
-        jump::recomputeWeiteMax(table);
-        table.refresh();
+        table.addJumpers({testing_support::jumper(number, name, QString())});
+        testing_support::storeDistances(table, table.rowCount() - 1, distances);
     }
 
     // Picks a jumper in the selector's list and closes it, as a click does.
@@ -349,7 +344,7 @@ TEST_F(RecordingTest, NumberPadPlusAndMinusStepThroughTheJumpers)
     for (const Step& step : steps) {
         press(step.key);
         EXPECT_EQ(form->jumperSelector->currentText(), step.number);
-        EXPECT_EQ(state().table.field("Nummer").text(), step.number);
+        EXPECT_EQ(state().table.jumper(state().selectedRow).number, step.number);
         EXPECT_EQ(form->jumpSelector->currentText(), step.jump) << step.number;
         EXPECT_EQ(form->Label_Weite->text(), step.shown) << step.number;
     }

@@ -91,17 +91,18 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
 
     // The row picked in the grid is the one deleted.
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
-    EXPECT_EQ(state().table.position(), 1);
+    EXPECT_EQ(state().selectedRow, 1);
     form->deleteJumperButton->click();
     EXPECT_EQ(column("Name"), QStringList({"Huber", "Schmidt"}));
 
     messages.answerFile(std::nullopt);
     form->exportButton->click();
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
-    state().table.first();
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 1));
     form->exportButton->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(state().table.position(), 1); // left on the last row
+    EXPECT_EQ(state().selectedRow, 1); // left on the last row
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 1);
     EXPECT_EQ(QDir(saveFolder()).entryList({"*.txt"}), QStringList{"list.txt"});
     const QList<QByteArray> lines = readBytes(saveFolder() + "list.txt").split('\n');
     ASSERT_EQ(lines.size(), 10);
@@ -115,7 +116,7 @@ TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
     openProject();
     const char* rows[][3] = {{"7", "Huber", ""}, {"8", "Maier", "47,1"}, {"9", "Kurz", " T"}};
     for (const auto& row : rows) {
-        jump::appendJumpers(state().table, {testing_support::jumper(row[0], row[1], "")});
+        state().table.addJumpers({testing_support::jumper(row[0], row[1], "")});
         state().table.last();
         state().table.edit();
         state().table.field("Weite2").setText(row[2]);
@@ -182,9 +183,9 @@ TEST_F(TForm1Lists, FailuresOfTheListToolsAreShown)
 TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
 {
     openProject();
-    jump::appendJumpers(state().table, {testing_support::jumper("1", "Huber", "Deutschland")});
-    jump::appendJumpers(state().table, {testing_support::jumper("2", "Maier", "Polen")});
-    state().table.moveTo(1);
+    state().table.addJumpers({testing_support::jumper("1", "Huber", "Deutschland")});
+    state().table.addJumpers({testing_support::jumper("2", "Maier", "Polen")});
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
     form->jumpSelector->setCurrentText("3");
 
     form->pages->setCurrentWidget(form->printPage);
@@ -193,7 +194,7 @@ TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
     EXPECT_EQ(preview[2], QString::fromUtf8("• Cup •"));
     EXPECT_EQ(preview[5], lists::starterListHeader());
     EXPECT_EQ(preview[7], lists::starterListLine(testing_support::jumper("2", "Maier", "Polen")));
-    EXPECT_EQ(state().table.position(), 0);
+    EXPECT_EQ(state().selectedRow, 0);
     EXPECT_EQ(form->jumpSelector->currentText(), "1");
 
     const QString pdf = programDir.filePath("starterlist.pdf");
@@ -211,7 +212,7 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
     testing_support::ScopedLocale locale("de_DE");
     openProject();
     for (const char* name : {"Huber", "Maier", "Huber"})
-        jump::appendJumpers(state().table, {testing_support::jumper("", name, "")});
+        state().table.addJumpers({testing_support::jumper("", name, "")});
     const char* best[] = {"9,5", "47,1", "3,0"};
     for (int i = 0; i < 3; ++i) {
         state().table.moveTo(i);
@@ -219,16 +220,17 @@ TEST_F(TForm1Lists, TopTenOnTheCameraTab)
         state().table.field("WeiteMax").setText(best[i]);
         state().table.post();
     }
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(2, 1));
     form->session.rankAnew();
     EXPECT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
-    EXPECT_EQ(state().table.position(), 0); // the first row of the name that was current
+    EXPECT_EQ(state().selectedRow, 0); // the first row of the name that was current
 }
 
 TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
 {
     openProject();
     for (const char* number : {"7", "8"})
-        jump::appendJumpers(state().table, {testing_support::jumper(number, "", "")});
+        state().table.addJumpers({testing_support::jumper(number, "", "")});
     form->pages->setCurrentWidget(form->overviewPage);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
     form->pages->setCurrentWidget(form->generalPage);

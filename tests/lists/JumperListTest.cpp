@@ -40,13 +40,13 @@ protected:
 
     void add(const QString& number, const QString& name, const QString& country)
     {
-        jump::appendJumpers(table, {testing_support::jumper(number, name, country)});
+        table.addJumpers({testing_support::jumper(number, name, country)});
     }
 
     int importList(const QString& path)
     {
-        const std::vector<jump::Jumper> added = lists::importedJumpers(jump::jumpers(table), path);
-        jump::appendJumpers(table, added);
+        const std::vector<jump::Jumper> added = lists::importedJumpers(table.jumpers(), path);
+        table.addJumpers(added);
         return int(added.size());
     }
 
@@ -54,7 +54,7 @@ protected:
                        const QString& folder, const QString& chosenPath)
     {
         return lists::writeExportFile(folder, chosenPath,
-                                      lists::exportText(site, lines, jump::jumpers(table)));
+                                      lists::exportText(site, lines, table.jumpers()));
     }
 
     QStringList column(const QString& field) const
