@@ -775,6 +775,8 @@ void JumpSession::loadPicture(const QString& title)
     QImage loaded;
     if (!loaded.load(*file))
         throw common::RuntimeError(common::msg::cannotOpenFile(*file));
+    // A freeze still pending after Stop would put its frame over the chosen picture.
+    camera_.frozenFrameTimer.stop();
     camera_.stillFrame = std::move(loaded);
     view_.showStillFrame(camera_.stillFrame);
     camera_.liveVideoShown = false;

@@ -199,6 +199,16 @@ TEST_F(JumpSessionCamera, APictureFileBecomesTheStillFrameUntilItIsRemoved)
     EXPECT_TRUE(view.stillFrame.isNull());
     EXPECT_TRUE(state.liveVideoShown);
     EXPECT_EQ(view.events.back(), "still removed");
+
+    // Chosen while the frame after Stop is not yet due: the file's picture stays.
+    session.cameraOn();
+    render(4);
+    session.stopCamera();
+    messages.answerFile(dir.filePath("shot.png"));
+    session.loadPicture("Bild laden");
+    EXPECT_FALSE(state.frozenFrameTimer.isActive());
+    EXPECT_EQ(state.stillFrame.pixel(99, 79), qRgb(0, 0, 255));
+    EXPECT_EQ(view.stillFrame, state.stillFrame);
 }
 
 TEST_F(JumpSessionCamera, EachJumpPictureIsTheStillFrameWithItsOwnTextAlone)
