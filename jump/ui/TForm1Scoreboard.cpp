@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QTimer>
 
 namespace jump {
 

@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 
 #include <algorithm>
 
