@@ -84,7 +84,7 @@ std::optional<Run> runEngine(int seconds, bool composed)
     capture::GstMediaPlatform platform{testing_support::fakeAudioSink()};
     platform.addDrawnCamera(QString::fromLatin1(kCameraB),
                             [](std::int64_t, void*, std::ptrdiff_t) {});
-    capture::CaptureEngine engine(platform);
+    capture::CaptureEngine engine(platform, dir.path() + '/');
     int rendered = 0;
     int stored = 0;
     engine.OnFrameRendered = [&](capture::CaptureEngine& sender) {

@@ -48,10 +48,10 @@ struct SlalomWindow {
     SlalomWindow()
     {
         QDir(dir.path()).mkpath(QStringLiteral("temp"));
-        qputenv("TALVORO_PROGRAM_DIR", dir.path().toUtf8());
         common::setMessageService(&agreeing);
-        form = std::make_unique<replay::TFormMain>(replay::ReplayTool::ondivoSlalom(), platform,
-                                                   testing_support::fakeAudioSink());
+        form =
+            std::make_unique<replay::TFormMain>(replay::ReplayTool::ondivoSlalom(), platform,
+                                                dir.path() + '/', testing_support::fakeAudioSink());
         form->show();
     }
     ~SlalomWindow()
@@ -59,7 +59,6 @@ struct SlalomWindow {
         form->close();
         form.reset();
         common::setMessageService(nullptr);
-        qunsetenv("TALVORO_PROGRAM_DIR");
     }
 
     QTemporaryDir dir;

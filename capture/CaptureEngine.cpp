@@ -111,11 +111,12 @@ private:
     CaptureEngine& engine_;
 };
 
-CaptureEngine::CaptureEngine(MediaPlatform& platform)
-    : platform_(platform), grabberCallback_(std::make_unique<TSampleGrabberCB>(
-                               [this](int message, TSampleGrabberCB* cb, std::uint64_t frame) {
-                                   dispatcher_->post(message, cb, frame);
-                               })),
+CaptureEngine::CaptureEngine(MediaPlatform& platform, QString programDir)
+    : platform_(platform), programDir_(std::move(programDir)),
+      grabberCallback_(std::make_unique<TSampleGrabberCB>(
+          [this](int message, TSampleGrabberCB* cb, std::uint64_t frame) {
+              dispatcher_->post(message, cb, frame);
+          })),
       dispatcher_(std::make_unique<Dispatcher>(*this))
 {
 }
@@ -166,11 +167,12 @@ void CaptureEngine::SetFrameRate(double value)
 void CaptureEngine::SetTempCaptureFileName(const QString& name)
 {
     tempCaptureFileName_ = name;
-    if (fileWriter_ && fileWriter_->fileSink() && replaceableCaptureFile(captureFilePath(name))) {
-        fileWriter_->fileSink()->setFileName(captureFilePath(name));
+    if (fileWriter_ && fileWriter_->fileSink() &&
+        replaceableCaptureFile(captureFilePath(programDir_, name))) {
+        fileWriter_->fileSink()->setFileName(captureFilePath(programDir_, name));
         // The copy after a recording reads the file the writer writes.
         if (UseTempFile)
-            outputFileName_ = captureFilePath(name);
+            outputFileName_ = captureFilePath(programDir_, name);
     }
 }
 
@@ -333,7 +335,7 @@ bool CaptureEngine::BuildGraph()
             ShowCapError(QStringLiteral("Capture filename required!"), hr::fail);
             return false;
         }
-        outputFileName_ = captureFilePath(name);
+        outputFileName_ = captureFilePath(programDir_, name);
         // The writer truncates its file: never a device, FIFO, folder or a link's target.
         if (!replaceableCaptureFile(outputFileName_)) {
             ShowCapError(QStringLiteral("The capture file %1 is not a regular file and is left "
@@ -534,7 +536,7 @@ void CaptureEngine::TearDownGraph()
     dismantleDownstream();
     graphBuilt_ = false;
     if (WantCapture)
-        removeCaptureFile(captureFilePath(tempCaptureFileName_));
+        removeCaptureFile(captureFilePath(programDir_, tempCaptureFileName_));
 }
 
 void CaptureEngine::dismantleDownstream()

@@ -35,7 +35,8 @@ constexpr int WM_CAPFRAME = 1027;
 // that created it; the platform's streaming threads only post events to it.
 class CaptureEngine : public VideoWindowOwner {
 public:
-    explicit CaptureEngine(MediaPlatform& platform);
+    // Capture files are written only in `programDir` (with a trailing '/').
+    CaptureEngine(MediaPlatform& platform, QString programDir);
     ~CaptureEngine() override;
     CaptureEngine(const CaptureEngine&) = delete;
     CaptureEngine& operator=(const CaptureEngine&) = delete;
@@ -188,6 +189,7 @@ private:
     bool stopGraph(const QString& errorText);
 
     MediaPlatform& platform_;
+    const QString programDir_;
     TDVResolution dvResolution_ = dvrDontWorry;
     double frameRate_ = 0;
     QString tempCaptureFileName_;

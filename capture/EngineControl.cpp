@@ -176,7 +176,7 @@ bool CaptureEngine::StopCapture()
     previewing_ = false;
 
     if (UseTempFile && SaveCaptureFile(CaptureFileName))
-        removeCaptureFile(captureFilePath(tempCaptureFileName_));
+        removeCaptureFile(captureFilePath(programDir_, tempCaptureFileName_));
 
     try {
         fire(OnCaptureProgress);
@@ -250,14 +250,15 @@ bool CaptureEngine::AllocCaptureFile(std::uint32_t sizeMB)
 
 bool CaptureEngine::SaveCaptureFile(const QString& fileName)
 {
-    if (outputFileName_.isEmpty() || !replaceableCaptureFile(captureFilePath(fileName)))
+    if (outputFileName_.isEmpty() ||
+        !replaceableCaptureFile(captureFilePath(programDir_, fileName)))
         return false;
     try {
         CaptureGraphBuilderPtr builder;
         if (failed(platform_.createGraphBuilder(builder)) || !builder)
             return false;
-        return succeeded(
-            builder->copyCaptureFile(outputFileName_, captureFilePath(fileName), true));
+        return succeeded(builder->copyCaptureFile(outputFileName_,
+                                                  captureFilePath(programDir_, fileName), true));
     } catch (...) {
         return false;
     }

@@ -267,8 +267,6 @@ Direct readDirect(const QString& path, QImage& picture)
 
 } // namespace
 
-FrameStore::FrameStore() : FrameStore(common::programDir() + QLatin1String(kFrameStoreFolder)) {}
-
 FrameStore::FrameStore(const QString& folder) : folder_(folder)
 {
     if (!folder_.endsWith(QLatin1Char('/')))

@@ -22,8 +22,6 @@ inline constexpr qint64 kLargestPictureFileBytes =
 // leading zeros. The store never creates its folder: it is installed with the program.
 class FrameStore {
 public:
-    // The "temp" folder of the program's folder.
-    FrameStore();
     explicit FrameStore(const QString& folder);
 
     const QString& folder() const { return folder_; }

@@ -1,6 +1,5 @@
 #include "capture/GraphConfig.h"
 
-#include "common/Files.h"
 #include "common/LocaleNumbers.h"
 
 #include <QDir>
@@ -76,12 +75,12 @@ int hexDigit(QChar c)
 
 } // namespace
 
-QString captureFilePath(const QString& name)
+QString captureFilePath(const QString& programDir, const QString& name)
 {
     const QString path = QDir::cleanPath(ownCaptureFileName(name));
     if (path == QLatin1String("..") || path.startsWith(QLatin1String("../")))
-        return common::programDir() + QFileInfo(path).fileName();
-    return common::programDir() + path;
+        return programDir + QFileInfo(path).fileName();
+    return programDir + path;
 }
 
 QString ownCaptureFileName(const QString& name)

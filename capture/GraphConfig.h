@@ -45,9 +45,9 @@ public:
     void LoadFromText(const QString& text);
 };
 
-// Where a capture file name of the configuration lies: always in the program folder, a
-// relative name never above it, an absolute one as the same file name in it.
-QString captureFilePath(const QString& name);
+// Where a capture file name of the configuration lies: always in `programDir` (with a
+// trailing '/'), a relative name never above it, an absolute one as the same file name in it.
+QString captureFilePath(const QString& programDir, const QString& name);
 // The name a configuration keeps: relative, so a copied folder records into its own files and
 // no folder but the program's is written.
 QString ownCaptureFileName(const QString& name);

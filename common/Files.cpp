@@ -1,6 +1,5 @@
 #include "common/Files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,33 +11,6 @@
 #include <unistd.h>
 
 namespace common {
-namespace {
-
-// Chosen once at start, before any window or logic asks for it.
-QString& chosenProgramDir()
-{
-    static QString dir;
-    return dir;
-}
-
-} // namespace
-
-void setProgramDir(const QString& dir)
-{
-    chosenProgramDir() = dir;
-}
-
-QString programDir()
-{
-    if (!chosenProgramDir().isEmpty())
-        return chosenProgramDir();
-    QString dir = qEnvironmentVariable("TALVORO_PROGRAM_DIR");
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
 
 int deleteFiles(const QString& folder, const QString& pattern)
 {

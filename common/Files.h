@@ -5,13 +5,6 @@
 
 namespace common {
 
-// The program folder, with a trailing '/': the one the program chose at start
-// (ProgramFolder.h); before that, TALVORO_PROGRAM_DIR, which tests set to give a program a
-// folder of their own, or else the folder of the running program file.
-QString programDir();
-// Makes `dir` the program folder for the rest of the run.
-void setProgramDir(const QString& dir);
-
 // Deletes every file in `folder` whose name matches the wildcard `pattern` ("*.bmp"),
 // read-only ones included, folders excluded. A failed delete is retried once after making
 // the file writable (a symbolic link is deleted itself and its target never changed);

@@ -227,18 +227,17 @@ ProgramFolderChoice chooseProgramFolder(const ProgramFolderPlaces& places)
     return choice;
 }
 
-bool useProgramFolder(const QString& folderName)
+std::optional<QString> useProgramFolder(const QString& folderName)
 {
     const ProgramFolderChoice choice =
         chooseProgramFolder(ProgramFolderPlaces::ofThisProgram(folderName));
     if (choice.dir.isEmpty()) {
         messages().showError(choice.error);
-        return false;
+        return std::nullopt;
     }
     if (!choice.notice.isEmpty())
         messages().showInformation(choice.notice);
-    setProgramDir(choice.dir);
-    return true;
+    return choice.dir;
 }
 
 } // namespace common

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace common {
 
 // What decides where one program keeps its settings, projects, runs and frames.
@@ -32,9 +34,9 @@ struct ProgramFolderChoice {
 // whatever this start made is removed and `error` says why.
 ProgramFolderChoice chooseProgramFolder(const ProgramFolderPlaces& places);
 
-// Chooses the running program's folder and makes programDir() return it. Without one it
-// shows the reason through messages() and returns false: the program ends, having
-// written nothing. A folder it cannot write into is used after a notice.
-bool useProgramFolder(const QString& folderName);
+// Chooses the running program's folder, which its main hands down. Without one it shows the
+// reason through messages() and returns nullopt: the program ends, having written nothing.
+// A folder it cannot write into is used after a notice.
+std::optional<QString> useProgramFolder(const QString& folderName);
 
 } // namespace common

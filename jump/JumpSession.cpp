@@ -58,10 +58,12 @@ JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
                          const settings::MessageTexts& texts, QString programDir,
                          const QString& audioSink)
     : view_(view), texts_(texts), programDir_(std::move(programDir)),
-      board_(
-          audioSink,
-          [this] { return scoreboard::Announcement::soundFolderFor(appSettings_.LanguageName); }),
-      camera_(engine, texts)
+      board_(audioSink,
+             [this] {
+                 return scoreboard::Announcement::soundFolderFor(programDir_,
+                                                                 appSettings_.LanguageName);
+             }),
+      camera_(engine, texts, programDir_)
 {
     board_.announcement.setFailureWording([this](const scoreboard::SoundError& error) {
         return settings::soundErrorText(texts_, error);

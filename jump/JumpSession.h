@@ -273,8 +273,12 @@ private:
     };
     // The camera and the still frame.
     struct CameraPart {
-        CameraPart(capture::CaptureEngine& engine, const settings::MessageTexts& texts)
-            : engine(engine), jpegWriter(texts)
+        // The frames are stored in the frame store of `programDir`.
+        CameraPart(capture::CaptureEngine& engine, const settings::MessageTexts& texts,
+                   const QString& programDir)
+            : engine(engine),
+              frames(capture::FrameStore(programDir + QLatin1String(capture::kFrameStoreFolder))),
+              jpegWriter(texts)
         {
         }
         capture::CaptureEngine& engine;

@@ -19,7 +19,6 @@ inline constexpr int kRingFrames = 250;
 // names one moment for the whole session.
 class JumpFrames {
 public:
-    JumpFrames() = default;
     explicit JumpFrames(capture::FrameStore store) : store_(std::move(store)) {}
 
     const capture::FrameStore& store() const { return store_; }

@@ -1,6 +1,5 @@
 #include "scoreboard/Announcement.h"
 
-#include "common/Files.h"
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
 
@@ -28,9 +27,9 @@ Announcement::Announcement(SoundPlayer& player, std::function<QString()> soundFo
     connect(&player_, &SoundPlayer::notify, this, &Announcement::soundFinished);
 }
 
-QString Announcement::soundFolderFor(const QString& languageName)
+QString Announcement::soundFolderFor(const QString& programDir, const QString& languageName)
 {
-    return common::programDir() + QStringLiteral("Language/") + languageName + QLatin1Char('/');
+    return programDir + QStringLiteral("Language/") + languageName + QLatin1Char('/');
 }
 
 double Announcement::spokenNumber(double x, bool metresFirst)

@@ -25,8 +25,9 @@ public:
     Announcement(SoundPlayer& player, std::function<QString()> soundFolder,
                  QObject* parent = nullptr);
 
-    // The recordings of a language: the folder of that name in Language/ of the program folder.
-    static QString soundFolderFor(const QString& languageName);
+    // The recordings of a language: the folder of that name in Language/ of `programDir`
+    // (with a trailing '/').
+    static QString soundFolderFor(const QString& programDir, const QString& languageName);
 
     // The number as it is spoken: metres are rounded to one decimal (9.96 is spoken 10.0),
     // feet as given.

@@ -14,6 +14,7 @@ enum Status { Ok = 0, Failed = 1, Usage = 2 };
 // What main hands every command.
 struct Context {
     capture::MediaPlatform& platform; // the capture devices'
+    QString programDir;               // Talvoro's program folder, with a trailing '/'
     QString audioSink;                // the audio output, a GStreamer description
 };
 

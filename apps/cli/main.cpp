@@ -76,10 +76,10 @@ int main(int argc, char** argv)
         return args.isEmpty() ? cli::Usage : cli::Ok;
     }
     const QString name = args.takeFirst();
-    if (const cli::Command* command = findCommand(name))
-        return common::useProgramFolder(QStringLiteral("Talvoro"))
-                   ? command->run(args, {platform, audioSink})
-                   : cli::Failed;
+    if (const cli::Command* command = findCommand(name)) {
+        const auto programDir = common::useProgramFolder(QStringLiteral("Talvoro"));
+        return programDir ? command->run(args, {platform, *programDir, audioSink}) : cli::Failed;
+    }
     std::fprintf(stderr, "talvoro-cli: unknown command '%s'\n\n", qPrintable(name));
     printHelp(stderr);
     return cli::Usage;

@@ -15,14 +15,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TALVORO_VERSION));
     common::QtMessageService messageService;
     common::setDefaultMessageService(&messageService);
-    if (!common::useProgramFolder(QStringLiteral("Ondivo")))
+    const auto programDir = common::useProgramFolder(QStringLiteral("Ondivo"));
+    if (!programDir)
         return 1;
     // Caught before the window is built: a logout during the start still ends it in order.
     common::TerminationSignals endOfSession;
 
     const QString audioSink = apps::chosenAudioSink();
     capture::GstMediaPlatform platform(audioSink);
-    replay::TFormMain form(replay::ReplayTool::ondivo(), platform, audioSink);
+    replay::TFormMain form(replay::ReplayTool::ondivo(), platform, *programDir, audioSink);
     endOfSession.whenReceived([&form] {
         form.closeWithoutQuestion();
         QApplication::exit(0);

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Talvoro"));
     common::QtMessageService messageService;
     common::setDefaultMessageService(&messageService);
-    if (!common::useProgramFolder(QStringLiteral("Talvoro")))
+    const auto programDir = common::useProgramFolder(QStringLiteral("Talvoro"));
+    if (!programDir)
         return 1;
     // Caught before the window is built: a logout during the start still ends it in order.
     common::TerminationSignals endOfSession;
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     apps::addDemoSiteCamera(platform);
 
     settings::MessageTexts messageTexts;
-    jump::TForm1 form(messageTexts, platform, audioSink);
+    jump::TForm1 form(messageTexts, platform, *programDir, audioSink);
     endOfSession.whenReceived([&form] {
         form.closeWithoutQuestion();
         QApplication::exit(0);

@@ -43,7 +43,6 @@ struct Talvoro {
     {
         for (const char* folder : {"temp", "Save", "Language"})
             QDir(dir.path()).mkpath(QLatin1String(folder));
-        qputenv("TALVORO_PROGRAM_DIR", dir.path().toUtf8());
         capture::TGraphConfig config;
         config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
         config.WantPreview = true;
@@ -52,7 +51,7 @@ struct Talvoro {
         config.PixelFormat = capture::pfDevice;
         settings::saveGraphConfig(dir.path() + '/', config.SaveToText());
         common::setMessageService(&messages);
-        form = std::make_unique<jump::TForm1>(messageTexts, platform,
+        form = std::make_unique<jump::TForm1>(messageTexts, platform, dir.path() + '/',
                                               testing_support::fakeAudioSink());
         form->resize(1280, 900);
         form->show();
@@ -74,7 +73,6 @@ struct Talvoro {
     {
         form.reset();
         common::setMessageService(nullptr);
-        qunsetenv("TALVORO_PROGRAM_DIR");
     }
 
     QTemporaryDir dir;

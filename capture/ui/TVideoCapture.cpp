@@ -7,8 +7,8 @@
 
 namespace capture {
 
-TVideoCapture::TVideoCapture(MediaPlatform& platform, QWidget* parent)
-    : QWidget(parent), CaptureEngine(platform)
+TVideoCapture::TVideoCapture(MediaPlatform& platform, const QString& programDir, QWidget* parent)
+    : QWidget(parent), CaptureEngine(platform, programDir)
 {
     resize(100, 100);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,7 +12,8 @@ namespace capture {
 class TVideoCapture : public QWidget, public CaptureEngine {
     Q_OBJECT
 public:
-    explicit TVideoCapture(MediaPlatform& platform, QWidget* parent = nullptr);
+    // Capture files are written only in `programDir` (with a trailing '/').
+    TVideoCapture(MediaPlatform& platform, const QString& programDir, QWidget* parent = nullptr);
 
     QColor Color() const { return color_; }
     void SetColor(const QColor& color);

@@ -24,9 +24,9 @@
 namespace jump {
 
 TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
-               const QString& audioSink, QWidget* parent)
-    : QMainWindow(parent), messageTexts(messageTexts), programDir_(common::programDir()),
-      cap(new capture::TVideoCapture(platform, this)),
+               QString programDir, const QString& audioSink, QWidget* parent)
+    : QMainWindow(parent), messageTexts(messageTexts), programDir_(std::move(programDir)),
+      cap(new capture::TVideoCapture(platform, programDir_, this)),
       session(*this, *cap, messageTexts, programDir_, audioSink), platform_(platform)
 {
     setObjectName(QStringLiteral("Form1"));

@@ -72,9 +72,10 @@ class TForm1 : public QMainWindow, public JumpView {
 
 public:
     // `messageTexts` are the program's, set here from the language file; the camera runs on
-    // `platform`; the spoken distance goes to `audioSink`, a GStreamer description.
+    // `platform`; `programDir` (with a trailing '/') holds the settings and projects; the spoken
+    // distance goes to `audioSink`, a GStreamer description.
     TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
-           const QString& audioSink, QWidget* parent = nullptr);
+           QString programDir, const QString& audioSink, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Shows the outer page control once a project has been created or opened; it stays

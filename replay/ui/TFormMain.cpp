@@ -75,9 +75,9 @@ QDoubleSpinBox* numberField(QWidget* parent, const char* name, const QString& sp
 
 } // namespace
 
-TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform, const QString& audioSink,
-                     QWidget* parent)
-    : QMainWindow(parent), tool_(std::move(tool)), ProgramDir(common::programDir()),
+TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform, QString programDir,
+                     const QString& audioSink, QWidget* parent)
+    : QMainWindow(parent), tool_(std::move(tool)), ProgramDir(std::move(programDir)),
       soundstart(audioSink), soundend(audioSink)
 {
     setObjectName(QStringLiteral("FormMain"));
@@ -89,7 +89,7 @@ TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform, const QS
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    cap_ = new capture::TVideoCapture(platform, client);
+    cap_ = new capture::TVideoCapture(platform, ProgramDir, client);
     core_ = std::make_unique<ReplayCore>(tool_, *cap_, static_cast<ReplayView&>(*this), ProgramDir);
     savedRuns_ = std::make_unique<SavedRunActions>(*core_);
     buildMenu();

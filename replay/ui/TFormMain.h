@@ -45,10 +45,10 @@ class TFormMain : public QMainWindow, private ReplayView {
     Q_OBJECT
 
 public:
-    // The camera runs on `platform`; the start and end sounds go to `audioSink`, a GStreamer
-    // description.
-    TFormMain(ReplayTool tool, capture::MediaPlatform& platform, const QString& audioSink,
-              QWidget* parent = nullptr);
+    // The camera runs on `platform`; `programDir` (with a trailing '/') holds the settings,
+    // frames and runs; the start and end sounds go to `audioSink`, a GStreamer description.
+    TFormMain(ReplayTool tool, capture::MediaPlatform& platform, QString programDir,
+              const QString& audioSink, QWidget* parent = nullptr);
     ~TFormMain() override;
 
     ReplayCore& core() { return *core_; }

@@ -100,7 +100,6 @@ TEST(CalcCommand, AgreesWithTheWindow)
 {
     QTemporaryDir programDir;
     QDir(programDir.path()).mkpath("temp");
-    qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
     testing_support::ScriptedMessages messages;
     settings::MessageTexts messageTexts;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
@@ -108,7 +107,8 @@ TEST(CalcCommand, AgreesWithTheWindow)
         SCOPED_TRACE(locale);
         testing_support::ScopedLocale scoped(locale);
         const QChar separator = common::decimalSeparator();
-        jump::TForm1 form(messageTexts, platform, testing_support::fakeAudioSink());
+        jump::TForm1 form(messageTexts, platform, programDir.path() + '/',
+                          testing_support::fakeAudioSink());
         const QStringList site = {"61.25", "38.5", "37.75", "41", "40", "0.5", "69.5", "-1.25"};
         const char* editNames[] = {"Edit_XCA", "Edit_YCA", "Edit_XCB", "Edit_YCB",
                                    "Edit_XB3", "Edit_YB3", "Edit_XB6", "Edit_YB6"};
@@ -132,7 +132,6 @@ TEST(CalcCommand, AgreesWithTheWindow)
         EXPECT_EQ(run.lines().mid(28), QStringList({"WeiteM: " + inside.calculation.WeiteM,
                                                     "WeiteFt: " + inside.calculation.WeiteFt}));
     }
-    qunsetenv("TALVORO_PROGRAM_DIR");
 }
 
 TEST(CalcCommand, HelpListsCalc)

@@ -290,18 +290,18 @@ TEST_F(CaptureGraph, GraphToTextListsFiltersPinsAndConnections)
 
 TEST_F(CaptureGraph, CaptureFilesStayInTheProgramFolderAndOnlyRegularFilesAreReplaced)
 {
-    testing_support::TemporaryProgramDir program;
-    const QString own = program.path() + '/';
-    EXPECT_EQ(captureFilePath("captemp.avi"), own + "captemp.avi");
-    EXPECT_EQ(captureFilePath("../escape.avi"), own + "escape.avi");
-    EXPECT_EQ(captureFilePath("/no-such-folder-talvoro/captemp.avi"), own + "captemp.avi")
+    testing_support::TemporaryProgramDir other;
+    const QString own = dir.folder(); // the engine's
+    EXPECT_EQ(captureFilePath(own, "captemp.avi"), own + "captemp.avi");
+    EXPECT_EQ(captureFilePath(own, "../escape.avi"), own + "escape.avi");
+    EXPECT_EQ(captureFilePath(own, "/no-such-folder-talvoro/captemp.avi"), own + "captemp.avi")
         << "an old name into a folder that is gone";
-    EXPECT_EQ(captureFilePath(dir.filePath("chosen.avi")), own + "chosen.avi")
+    EXPECT_EQ(captureFilePath(own, other.filePath("chosen.avi")), own + "chosen.avi")
         << "another folder that exists is not written either";
-    EXPECT_EQ(ownCaptureFileName(dir.filePath("chosen.avi")), "chosen.avi");
-    EXPECT_EQ(captureFilePath("/dev/null"), own + "null");
+    EXPECT_EQ(ownCaptureFileName(other.filePath("chosen.avi")), "chosen.avi");
+    EXPECT_EQ(captureFilePath(own, "/dev/null"), own + "null");
 
-    const QString target = dir.filePath("target.bin");
+    const QString target = other.filePath("target.bin");
     testing_support::writeBytes(target, "keep");
     ASSERT_TRUE(QFile::link(target, own + "link.avi"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(own + "fifo.avi").constData(), 0644), 0);

@@ -68,7 +68,7 @@ protected:
     testing_support::TemporaryProgramDir dir;
     testing_support::ScriptedMessages boxes;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
-    TVideoCapture cap{platform};
+    TVideoCapture cap{platform, dir.folder()};
     std::vector<QImage> bitmaps;
 };
 

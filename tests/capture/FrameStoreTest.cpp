@@ -43,7 +43,7 @@ protected:
 TEST(FrameStoreNames, FramesAreNumberedPicturesInTheProgramsTempFolder)
 {
     testing_support::TemporaryProgramDir program;
-    const FrameStore store;
+    const FrameStore store(program.path() + "/temp");
     EXPECT_EQ(store.fileName(17), QDir(program.path()).filePath("temp/picture17.bmp"));
     EXPECT_EQ(store.fileName(250), QDir(program.path()).filePath("temp/picture250.bmp"));
 }

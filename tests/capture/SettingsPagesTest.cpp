@@ -76,7 +76,7 @@ TEST(CompressorSettings,
     config.CaptureFileName = dir.filePath("capture.avi");
     config.TempCaptureFileName = dir.filePath("captemp.avi");
 
-    TVideoCapture cap(platform);
+    TVideoCapture cap(platform, dir.folder());
     cap.ApplyConfig(&config);
     ASSERT_TRUE(hasDialog(cap.AvailableDialogs, cdVideoCompressor));
     int quality = -1;
@@ -105,7 +105,7 @@ TEST(CompressorSettings,
 
     TGraphConfig loaded;
     loaded.LoadFromText(saved.SaveToText());
-    TVideoCapture other(platform);
+    TVideoCapture other(platform, dir.folder());
     other.ApplyConfig(&loaded);
     for (const DeviceControl& c : other.DialogControls(cdVideoCompressor)) {
         if (c.name == "quality") {

@@ -170,10 +170,8 @@ TEST_F(ProgramFolderTest, AFolderThatCannotBeWrittenStartsAfterOneNotice)
     // The program shows it once and goes on in that folder.
     testing_support::ScriptedMessages messages;
     qputenv("TALVORO_PROGRAM_DIR", QFile::encodeName(choice.dir));
-    EXPECT_TRUE(common::useProgramFolder(QStringLiteral("Talvoro")));
+    EXPECT_EQ(common::useProgramFolder(QStringLiteral("Talvoro")), choice.dir);
     qunsetenv("TALVORO_PROGRAM_DIR");
-    EXPECT_EQ(common::programDir(), choice.dir);
-    common::setProgramDir(QString());
     EXPECT_EQ(messages.informations(), QStringList{choice.notice});
 }
 

@@ -102,7 +102,7 @@ TEST_F(JumpSessionCamera, FramesLeftBehindGoAtStartUpAndClosingEmptiesTheStore)
 TEST_F(JumpSessionCamera, TheTestPatternsFramesAreStoredFrozenAndStepped)
 {
     capture::GstMediaPlatform gst = testing_support::gstPlatform();
-    capture::CaptureEngine camera(gst);
+    capture::CaptureEngine camera(gst, program.path() + '/');
     RecordingJumpView shown;
     jump::JumpSession live(shown, camera, messageTexts, program.path() + '/',
                            testing_support::fakeAudioSink());

@@ -30,7 +30,7 @@ TEST_F(JumpSessionCapture, WithoutAStoredDeviceARealCameraStartsFirstElseTheDemo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.devices.join(',').toStdString());
-        capture::CaptureEngine engine(platform);
+        capture::CaptureEngine engine(platform, program.path() + '/');
         engine.BitmapPixelFormat = capture::pfDevice;
         RecordingJumpView view;
         jump::JumpSession session(view, engine, messageTexts, program.path() + '/',
@@ -67,7 +67,7 @@ TEST_F(JumpSessionCapture, TheConfigurationStoredAtClosingIsTheOneStartedOnNextT
     engine.ApplyConfig(&chosen);
     session.closing();
 
-    capture::CaptureEngine nextEngine(platform);
+    capture::CaptureEngine nextEngine(platform, state.programDir);
     RecordingJumpView nextView;
     jump::JumpSession next{nextView, nextEngine, messageTexts, state.programDir,
                            testing_support::fakeAudioSink()};

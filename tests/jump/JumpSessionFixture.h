@@ -155,7 +155,7 @@ protected:
     RecordingJumpView view;
     settings::MessageTexts messageTexts;
     capture::ScriptedMediaPlatform platform;
-    capture::CaptureEngine engine{platform};
+    capture::CaptureEngine engine{platform, program.path() + '/'};
     jump::JumpSession session{view, engine, messageTexts, program.path() + '/',
                               testing_support::fakeAudioSink()};
     jump::JumpSessionState state{session};

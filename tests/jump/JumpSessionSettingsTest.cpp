@@ -171,7 +171,7 @@ TEST_F(JumpSessionSettings, EachUseTakesTheSettingsAsTheyStand)
 TEST_F(JumpSessionSettings, SpeaksInTheUnitAndLanguageOfTheSettings)
 {
     for (const char* language : {"Deutsch", "English"})
-        testing_support::writeRecordings(programDir.path(), QLatin1String(language), 30);
+        testing_support::writeRecordings(state.programDir, QLatin1String(language), 30);
     struct Case {
         const char* language;
         bool metresFirst;
@@ -197,7 +197,7 @@ TEST_F(JumpSessionSettings, SpeaksInTheUnitAndLanguageOfTheSettings)
         EXPECT_TRUE(ended.front().front().toBool());
         QStringList expected;
         for (const QString& word : c.words)
-            expected << programDir.path() + "/Language/" + c.language + '/' + word + ".wav";
+            expected << state.programDir + "Language/" + c.language + '/' + word + ".wav";
         EXPECT_EQ(started, expected);
     }
     EXPECT_TRUE(messages.shown().empty());

@@ -1,4 +1,3 @@
-#include "common/Files.h"
 #include "tests/jump/JumpSessionFixture.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/PseudoTerminal.h"
@@ -117,8 +116,8 @@ TEST_F(JumpSessionTest, AWordThatCannotBePlayedIsToldInTheProgramsLanguage)
     ASSERT_TRUE(ended.wait(10000));
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].startsWith(
-        "Die Sprachdatei \"" + common::programDir() +
-        "Language/Nowhere/leer.wav\" kann nicht abgespielt werden: die Datei fehlt\n\n"))
+        "Die Sprachdatei \"" + program.path() +
+        "/Language/Nowhere/leer.wav\" kann nicht abgespielt werden: die Datei fehlt\n\n"))
         << messages.errors()[0].toStdString();
 }
 

@@ -39,7 +39,8 @@ protected:
     jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
     void openProject()
     {
-        form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
+        form = std::make_unique<TForm1>(messageTexts, platform, programDir.folder(),
+                                        testing_support::fakeAudioSink());
         state().table.create(programDir.filePath("Save/Cup.db"));
         state().projectName = "Cup";
         form->showPageControl();

@@ -54,7 +54,8 @@ protected:
                       .arg(port, mechanical ? "1" : "0")
                       .toUtf8());
         ini.close();
-        form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
+        form = std::make_unique<TForm1>(messageTexts, platform, programDir.folder(),
+                                        testing_support::fakeAudioSink());
     }
 
     testing_support::TemporaryProgramDir programDir;

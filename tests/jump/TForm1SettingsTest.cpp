@@ -41,7 +41,8 @@ protected:
     QString programDir() const { return folder_.path() + '/'; }
     void start()
     {
-        form = std::make_unique<TForm1>(messageTexts, platform, testing_support::fakeAudioSink());
+        form = std::make_unique<TForm1>(messageTexts, platform, folder_.folder(),
+                                        testing_support::fakeAudioSink());
     }
     void closeWithYes()
     {

@@ -36,7 +36,7 @@ protected:
     testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages boxes;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
-    capture::CaptureEngine engine{platform};
+    capture::CaptureEngine engine{platform, programDir.folder()};
     RecordingView view;
 };
 

@@ -58,7 +58,7 @@ protected:
     {
         platform.addVideoDevice(
             "Cam", {Platform::videoCapability(capture::subtype::rgb24, 32, 24, 24, 25)});
-        engine = std::make_unique<capture::CaptureEngine>(platform);
+        engine = std::make_unique<capture::CaptureEngine>(platform, programDir.folder());
         core = std::make_unique<replay::ReplayCore>(replay::ReplayTool::ondivoSlalom(), *engine,
                                                     view, programDir.path() + '/');
         capture::TGraphConfig config;

@@ -28,9 +28,12 @@ protected:
         }
         form.reset();
     }
-    void open(replay::ReplayTool tool = replay::ReplayTool::ondivoSlalom())
+    // The window on `folder` (with a trailing '/'), else on the fixture's program folder.
+    void open(replay::ReplayTool tool = replay::ReplayTool::ondivoSlalom(),
+              const QString& folder = QString())
     {
         form = std::make_unique<replay::TFormMain>(std::move(tool), platform,
+                                                   folder.isEmpty() ? programDir.folder() : folder,
                                                    testing_support::fakeAudioSink());
         form->show();
     }

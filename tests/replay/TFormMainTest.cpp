@@ -599,8 +599,7 @@ TEST_F(SlalomWindow, ACopiedProgramFolderRecordsOnItsOwn)
                    "TempCaptureFileName=" + programDir.filePath("captemp.avi").toUtf8());
     testing_support::writeBytes(copy + "/settings.ini", copied);
 
-    qputenv("TALVORO_PROGRAM_DIR", copy.toUtf8());
-    open();
+    open(replay::ReplayTool::ondivoSlalom(), copy + '/');
     replay::ReplayCore& core = form->core();
     ASSERT_TRUE(runUntil([&] { return form->cap().Previewing(); }, 10000))
         << boxes.errors().join('\n').toStdString();
@@ -614,7 +613,6 @@ TEST_F(SlalomWindow, ACopiedProgramFolderRecordsOnItsOwn)
     boxes.answerYes();
     form->close();
     form.reset();
-    qputenv("TALVORO_PROGRAM_DIR", programDir.path().toUtf8());
     EXPECT_TRUE(snapshot(programDir.path()) == original);
     EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('\n').toStdString();
 }

@@ -34,11 +34,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        qputenv("TALVORO_PROGRAM_DIR", dir.path().toUtf8());
         for (const char* language : {"Deutsch", "English"})
             writeRecordings(dir.path(), QLatin1String(language), 40);
     }
-    void TearDown() override { qunsetenv("TALVORO_PROGRAM_DIR"); }
 
     QString file(const char* language, const QString& word) const
     {
@@ -98,7 +96,8 @@ TEST(AnnouncementWords, WordSequencesForMetresFeetAndInvalidJumps)
 TEST_F(RecordedWords, PlaysTheSixWordsOneAfterTheOtherFromTheLanguageFolder)
 {
     SoundPlayer player(testSink);
-    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    Announcement a(player,
+                   [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
 
     QStringList started;
@@ -131,7 +130,8 @@ TEST_F(RecordedWords, PlaysTheSixWordsOneAfterTheOtherFromTheLanguageFolder)
 TEST_F(RecordedWords, NumbersOutsideTheRangePlayNothingAndKeepTheState)
 {
     SoundPlayer player(testSink);
-    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    Announcement a(player,
+                   [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     QSignalSpy started(&a, &Announcement::wordStarted);
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
     a.announce(52);
@@ -155,7 +155,8 @@ TEST_F(RecordedWords, NumbersOutsideTheRangePlayNothingAndKeepTheState)
 TEST_F(RecordedWords, ANewAnnouncementReplacesARunningOne)
 {
     SoundPlayer player(testSink);
-    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    Announcement a(player,
+                   [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
     QStringList started;
     QObject::connect(&a, &Announcement::wordStarted, [&](const QString& f) {
@@ -174,7 +175,8 @@ TEST_F(RecordedWords, ANewAnnouncementReplacesARunningOne)
 TEST_F(RecordedWords, WordsThatDoNotPlayAreSkippedWithOneMessage)
 {
     SoundPlayer player(testSink);
-    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    Announcement a(player,
+                   [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
     QStringList started;
     QObject::connect(&a, &Announcement::wordStarted, [&](const QString& f) { started << f; });
@@ -211,7 +213,8 @@ TEST_F(RecordedWords, WordsThatDoNotPlayAreSkippedWithOneMessage)
 TEST_F(RecordedWords, AWordThatIsNoRegularFileIsRefusedAtOnce)
 {
     SoundPlayer player(testSink);
-    Announcement a(player, [this] { return Announcement::soundFolderFor(language); });
+    Announcement a(player,
+                   [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     const QString word = file("Deutsch", "leer");
     ASSERT_TRUE(QFile::remove(word));
     ASSERT_EQ(::mkfifo(QFile::encodeName(word).constData(), 0644), 0); // nobody ever writes

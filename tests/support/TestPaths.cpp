@@ -38,12 +38,6 @@ TemporaryProgramDir::TemporaryProgramDir()
 {
     for (const char* folder : {"temp", "Save", "Language"})
         QDir(dir_.path()).mkpath(QLatin1String(folder));
-    qputenv("TALVORO_PROGRAM_DIR", dir_.path().toUtf8());
-}
-
-TemporaryProgramDir::~TemporaryProgramDir()
-{
-    qunsetenv("TALVORO_PROGRAM_DIR");
 }
 
 ScopedLocale::ScopedLocale(const char* name)

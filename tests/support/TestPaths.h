@@ -16,14 +16,14 @@ QString dataFile(const QString& name);
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 
-// A program folder of its own (temp/, Save/, Language/), which the programs use while
-// the object lives.
+// A program folder of its own (temp/, Save/, Language/), for a test to hand its program.
 class TemporaryProgramDir {
 public:
     TemporaryProgramDir();
-    ~TemporaryProgramDir();
     bool isValid() const { return dir_.isValid(); }
     QString path() const { return dir_.path(); }
+    // The folder as the programs take it, with a trailing '/'.
+    QString folder() const { return dir_.path() + QLatin1Char('/'); }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
 
 private:
