@@ -10,7 +10,7 @@
 #include "jump/ui/TForm1.h"
 #include "settings/AppSettings.h"
 #include "tests/jump/JumpSessionState.h"
-#include "tests/support/FakeAudioSink.h"
+#include "tests/support/GstPlatform.h"
 
 #include <QLabel>
 
@@ -43,13 +43,8 @@ struct Talvoro {
     {
         for (const char* folder : {"temp", "Save", "Language"})
             QDir(dir.path()).mkpath(QLatin1String(folder));
-        capture::TGraphConfig config;
-        config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
-        config.WantPreview = true;
-        config.WantBitmaps = true;
-        config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
-        config.PixelFormat = capture::pfDevice;
-        settings::saveGraphConfig(dir.path() + '/', config.SaveToText());
+        settings::saveGraphConfig(dir.path() + '/',
+                                  testing_support::testPatternConfig().SaveToText());
         common::setMessageService(&messages);
         form = std::make_unique<jump::TForm1>(messageTexts, platform, dir.path() + '/',
                                               testing_support::fakeAudioSink());

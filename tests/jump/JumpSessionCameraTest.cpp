@@ -109,13 +109,8 @@ TEST_F(JumpSessionCamera, TheTestPatternsFramesAreStoredFrozenAndStepped)
     jump::JumpSessionState inside(live);
     ASSERT_TRUE(QDir(dir.path()).mkpath("live"));
     inside.frames = pictures::JumpFrames(capture::FrameStore(dir.filePath("live")));
-    capture::TGraphConfig config;
-    config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
-    config.WantPreview = true;
-    config.WantBitmaps = true;
-    config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
-    config.PixelFormat = capture::pfDevice;
-    settings::saveGraphConfig(program.path() + '/', config.SaveToText());
+    settings::saveGraphConfig(program.path() + '/',
+                              testing_support::testPatternConfig().SaveToText());
     live.loadCaptureConfig();
     live.cameraOn();
     live.startCapture();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
 #include "tests/support/FakeAudioSink.h"
 
@@ -10,6 +11,19 @@ namespace testing_support {
 inline capture::GstMediaPlatform gstPlatform()
 {
     return capture::GstMediaPlatform(fakeAudioSink());
+}
+
+// The built-in test pattern with preview and grabbed frames, without sound, as a camera's
+// configuration.
+inline capture::TGraphConfig testPatternConfig()
+{
+    capture::TGraphConfig config;
+    config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
+    config.WantPreview = true;
+    config.WantBitmaps = true;
+    config.WantAudio = config.WantDVAudio = config.WantAudioPreview = false;
+    config.PixelFormat = capture::pfDevice;
+    return config;
 }
 
 } // namespace testing_support
