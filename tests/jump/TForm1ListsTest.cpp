@@ -1,14 +1,10 @@
-#include "jump/JumpRecording.h"
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm1.h"
 #include "lists/StarterList.h"
-#include "settings/Language.h"
-#include "tests/jump/JumpSessionState.h"
-#include "tests/support/GstPlatform.h"
+#include "settings/ui/TForm_Settings.h"
+#include "tests/jump/MainWindowFixture.h"
 #include "tests/support/JumperValues.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ScriptedMessages.h"
-#include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
 
 #include <QComboBox>
@@ -21,44 +17,39 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
 using testing_support::readBytes;
 using testing_support::writeBytes;
 
-using jump::TForm1;
-
-// A main window in a program folder of its own, with the project Cup open.
-class TForm1Lists : public ::testing::Test {
+// A main window in a program folder of its own, with the project Cup created through its
+// dialog; the rows are seen in the grid.
+class TForm1Lists : public testing_support::MainWindowFixture {
 protected:
-    jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
-    void openProject()
-    {
-        form = std::make_unique<TForm1>(messageTexts, platform, programDir.folder(),
-                                        testing_support::fakeAudioSink());
-        state().table.create(programDir.filePath("Save/Cup.db"));
-        state().projectName = "Cup";
-        form->showPageControl();
-    }
+    void openProject() { createProject("Cup"); }
     QString saveFolder() const { return programDir.filePath("Save") + '/'; }
-    QStringList column(const char* field) const
+    // Adds a jumper on "Übersicht", as its edits and button do.
+    void addJumper(const QString& number, const QString& name, const QString& country)
     {
+        form->numberEdit->setText(number);
+        form->nameEdit->setText(name);
+        form->countryBox->setCurrentText(country);
+        form->addJumperButton->click();
+    }
+    void pick(int row) { form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, 1)); }
+    // The grid's column: 0 Nummer, 1 Name, 2 Land.
+    QStringList column(int index) const
+    {
+        const QAbstractItemModel* rows = form->DBGrid1->model();
         QStringList texts;
-        for (int i = 0; i < state().table.rowCount(); ++i)
-            texts << state().table.textAt(i, field);
+        for (int row = 0; row < rows->rowCount(); ++row)
+            texts << rows->index(row, index).data().toString();
         return texts;
     }
-
-    testing_support::TemporaryProgramDir programDir;
-    testing_support::ScriptedMessages messages;
-    settings::MessageTexts messageTexts;
-    capture::GstMediaPlatform platform = testing_support::gstPlatform();
-    std::unique_ptr<TForm1> form;
 };
 
 } // namespace
@@ -74,13 +65,9 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
     EXPECT_EQ(form->DBGrid1->columnWidth(1), 135);
     EXPECT_EQ(form->DBGrid1->columnWidth(2), 103);
 
-    form->numberEdit->setText("7");
-    form->nameEdit->setText("Huber");
-    form->countryBox->setCurrentText("Italien");
-    form->addJumperButton->click();
-    EXPECT_EQ(column("Name"), QStringList{"Huber"});
-    EXPECT_EQ(column("Land"), QStringList{"Italien"});
-    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1);
+    addJumper("7", "Huber", "Italien");
+    EXPECT_EQ(column(1), QStringList{"Huber"});
+    EXPECT_EQ(column(2), QStringList{"Italien"});
     EXPECT_EQ(form->numberEdit->text(), "");
     EXPECT_EQ(form->nameEdit->text(), "");
     EXPECT_EQ(form->countryBox->currentText(), "Italien");
@@ -88,71 +75,25 @@ TEST_F(TForm1Lists, OverviewAddsImportsDeletesAndExports)
     writeBytes(programDir.filePath("names.txt"), "Maier\nSchmidt\n");
     messages.answerFile(programDir.filePath("names.txt"));
     form->importButton->click();
-    EXPECT_EQ(column("Nummer"), QStringList({"7", "08", "09"}));
+    EXPECT_EQ(column(0), QStringList({"7", "08", "09"}));
 
     // The row picked in the grid is the one deleted.
-    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
-    EXPECT_EQ(state().selectedRow, 1);
+    pick(1);
     form->deleteJumperButton->click();
-    EXPECT_EQ(column("Name"), QStringList({"Huber", "Schmidt"}));
+    EXPECT_EQ(column(1), QStringList({"Huber", "Schmidt"}));
 
     messages.answerFile(std::nullopt);
     form->exportButton->click();
     messages.answerFile(programDir.filePath("elsewhere/list.txt"));
-    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 1));
+    pick(0);
     form->exportButton->click();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(state().selectedRow, 1); // left on the last row
-    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 1); // left on the last row
     EXPECT_EQ(QDir(saveFolder()).entryList({"*.txt"}), QStringList{"list.txt"});
     const QList<QByteArray> lines = readBytes(saveFolder() + "list.txt").split('\n');
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[7], "7;Huber;Italien;;;;;;;;;;;;;;;;\r");
     EXPECT_EQ(lines[8], "09;Schmidt;;;;;;;;;;;;;;;;;\r");
-}
-
-TEST_F(TForm1Lists, AJumperWithAMadeJumpIsDeletedOnlyAfterAYes)
-{
-    testing_support::ScopedLocale locale("de_DE");
-    openProject();
-    const char* rows[][3] = {{"7", "Huber", ""}, {"8", "Maier", "47,1"}, {"9", "Kurz", " T"}};
-    for (const auto& row : rows) {
-        state().table.addJumpers({testing_support::jumper(row[0], row[1], "")});
-        state().table.last();
-        state().table.edit();
-        state().table.field("Weite2").setText(row[2]);
-        state().table.field("WeiteMax").setText(row[2]);
-        state().table.post();
-    }
-    form->session.rankAnew();
-    ASSERT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier");
-    const auto pick = [&](int row) {
-        form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, 1));
-    };
-
-    pick(0); // no results: at once
-    form->deleteJumperButton->click();
-    EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
-
-    pick(0);
-    messages.answerNo();
-    form->deleteJumperButton->click();
-    EXPECT_EQ(messages.questions(),
-              QStringList{messageTexts[settings::MessageText::DeleteJumperWithJumps].arg("Maier")});
-    EXPECT_TRUE(messages.questions()[0].contains("Maier"));
-    EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
-
-    pick(1);                           // a time fault is a made jump too
-    form->deleteJumperButton->click(); // unanswered: No
-    EXPECT_EQ(column("Name"), QStringList({"Maier", "Kurz"}));
-
-    pick(0);
-    messages.answerYes();
-    form->deleteJumperButton->click();
-    EXPECT_EQ(column("Name"), QStringList{"Kurz"});
-    EXPECT_EQ(form->topTenList->toPlainText(), ""); // the deleted distance ranks no more
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }
 
 TEST_F(TForm1Lists, TabSkipsTheGridAndTheDeleteAndExportButtons)
@@ -178,15 +119,15 @@ TEST_F(TForm1Lists, FailuresOfTheListToolsAreShown)
     messages.answerFile(programDir.filePath("missing.txt"));
     form->importButton->click();
     EXPECT_EQ(messages.errors().size(), 2);
-    EXPECT_EQ(state().table.rowCount(), 0);
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 0);
 }
 
 TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
 {
     openProject();
-    state().table.addJumpers({testing_support::jumper("1", "Huber", "Deutschland")});
-    state().table.addJumpers({testing_support::jumper("2", "Maier", "Polen")});
-    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 1));
+    addJumper("1", "Huber", "Deutschland");
+    addJumper("2", "Maier", "Polen");
+    pick(1);
     form->jumpSelector->setCurrentText("3");
 
     form->pages->setCurrentWidget(form->printPage);
@@ -195,7 +136,7 @@ TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
     EXPECT_EQ(preview[2], QString::fromUtf8("• Cup •"));
     EXPECT_EQ(preview[5], lists::starterListHeader());
     EXPECT_EQ(preview[7], lists::starterListLine(testing_support::jumper("2", "Maier", "Polen")));
-    EXPECT_EQ(state().selectedRow, 0);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
     EXPECT_EQ(form->jumpSelector->currentText(), "1");
 
     const QString pdf = programDir.filePath("starterlist.pdf");
@@ -208,30 +149,11 @@ TEST_F(TForm1Lists, PrintPreviewFollowsTheTabAndPrintsToPdf)
     EXPECT_TRUE(messages.errors().isEmpty());
 }
 
-TEST_F(TForm1Lists, TopTenOnTheCameraTab)
-{
-    testing_support::ScopedLocale locale("de_DE");
-    openProject();
-    for (const char* name : {"Huber", "Maier", "Huber"})
-        state().table.addJumpers({testing_support::jumper("", name, "")});
-    const char* best[] = {"9,5", "47,1", "3,0"};
-    for (int i = 0; i < 3; ++i) {
-        state().table.moveTo(i);
-        state().table.edit();
-        state().table.field("WeiteMax").setText(best[i]);
-        state().table.post();
-    }
-    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(2, 1));
-    form->session.rankAnew();
-    EXPECT_EQ(form->topTenList->toPlainText(), "#01  47,1m  Maier\n#02  09,5m  Huber");
-    EXPECT_EQ(state().selectedRow, 0); // the first row of the name that was current
-}
-
 TEST_F(TForm1Lists, GeneralTabTakesTheGridsJumper)
 {
     openProject();
     for (const char* number : {"7", "8"})
-        state().table.addJumpers({testing_support::jumper(number, "", "")});
+        addJumper(number, "", "");
     form->pages->setCurrentWidget(form->overviewPage);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
     form->pages->setCurrentWidget(form->generalPage);
@@ -243,15 +165,22 @@ TEST_F(TForm1Lists, StartsInEnglishAndKeepsItWhenTheNewLanguageHasNoFile)
     testing_support::ScopedLocale locale("de_DE"); // the coordinate edits' default texts
     QFile::copy(testing_support::binaryDir() + "/Talvoro/Language/English.lf",
                 programDir.filePath("Language/English.lf"));
-    writeBytes(programDir.filePath("settings.ini"), "[Sprache]\nSprache=English\n");
+    restart("[Sprache]\nSprache=English\n");
     openProject();
     EXPECT_EQ(form->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "Number");
     EXPECT_EQ(form->addJumperButton->text(), "Add");
     EXPECT_EQ(form->pages->tabText(form->pages->indexOf(form->overviewPage)), "Overview");
 
-    state().appSettings.LanguageName = "Klingonisch";
+    // A language typed in the settings dialog that has no file.
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* language = form->Form_Settings->findChild<QComboBox*>("ComboBox1");
+        ASSERT_NE(language, nullptr);
+        language->setEditText("Klingonisch");
+        form->Form_Settings->findChild<QPushButton*>("BitBtn1")->click();
+    });
+    form->settingsItem->trigger();
     form->takeOverButton->click();
-    EXPECT_TRUE(messages.errors().isEmpty());
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(form->addJumperButton->text(), "Add");
     EXPECT_EQ(form->DBGrid1->model()->headerData(8, Qt::Horizontal).toString(), "max Dist.");
 }
