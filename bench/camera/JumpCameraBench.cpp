@@ -1,23 +1,25 @@
-// Talvoro's camera in its window: the live test pattern painted at 25 frames per second while
-// every second frame is stored in the frame store, beside plain gst-launch-1.0 pipelines
-// storing the same frames, one of them showing every frame as well (run it on an X display,
-// QT_QPA_PLATFORM=xcb, for that one); then Stop to the still picture and one step.
+// Talvoro's camera: its session on the capture control, the live test pattern painted at 25
+// frames per second while every second frame is stored in the frame store, beside plain
+// gst-launch-1.0 pipelines storing the same frames, one of them showing every frame as well (run
+// it on an X display, QT_QPA_PLATFORM=xcb, for that one); then Stop to the still picture and one
+// step, each shown.
 #include "bench/support/BenchSupport.h"
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
 #include "common/MessageService.h"
-#include "jump/ui/TForm1.h"
+#include "jump/JumpSession.h"
 #include "settings/AppSettings.h"
 #include "tests/jump/JumpSessionState.h"
+#include "tests/jump/RecordingJumpView.h"
 #include "tests/support/GstPlatform.h"
-
-#include <QLabel>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -37,7 +39,9 @@ int benchSeconds()
     return seconds > 0 ? seconds : 60;
 }
 
-// Talvoro's window in a program folder of its own, its camera on the test pattern.
+// Talvoro's session in a program folder of its own, its camera on the test pattern: the live
+// picture painted by the capture control (at the picture area's size), the still frame by a label
+// as the window's is.
 struct Talvoro {
     Talvoro()
     {
@@ -46,35 +50,43 @@ struct Talvoro {
         settings::saveGraphConfig(dir.path() + '/',
                                   testing_support::testPatternConfig().SaveToText());
         common::setMessageService(&messages);
-        form = std::make_unique<jump::TForm1>(messageTexts, platform, dir.path() + '/',
-                                              testing_support::fakeAudioSink());
-        form->resize(1280, 900);
-        form->show();
-        form->session.startCapture();
-        auto store = form->cap->OnBitmapGrabbed;
-        form->cap->OnBitmapGrabbed = [this, store](capture::TCapturedBitmap& bitmap) {
+        picture.resize(720, 576);
+        picture.show();
+        stillImage.resize(720, 576);
+        stillImage.show();
+        session.startUp();
+        session.startCapture();
+        auto store = picture.OnBitmapGrabbed;
+        picture.OnBitmapGrabbed = [this, store](capture::TCapturedBitmap& bitmap) {
             store(bitmap);
             ++delivered;
         };
     }
+    const pictures::JumpFrames& frames() { return jump::JumpSessionState(session).frames; }
     // Twenty stored frames for Stop and the steps to show, and no live picture meanwhile.
     void storeFramesAndTurnCameraOff()
     {
-        while (jump::JumpSessionState(form->session).frames.FrameCounter < 20)
+        while (frames().FrameCounter < 20)
             runEvents(100);
-        form->session.cameraOff();
+        session.cameraOff();
     }
-    ~Talvoro()
+    // The still frame the session showed, painted.
+    void paintStillFrame()
     {
-        form.reset();
-        common::setMessageService(nullptr);
+        stillImage.setPixmap(QPixmap::fromImage(view.stillFrame));
+        stillImage.repaint();
     }
+    ~Talvoro() { common::setMessageService(nullptr); }
 
     QTemporaryDir dir;
     bench_support::AgreeingMessages messages; // its boxes count as errors
     settings::MessageTexts messageTexts;
     capture::GstMediaPlatform platform{testing_support::fakeAudioSink()};
-    std::unique_ptr<jump::TForm1> form;
+    capture::TVideoCapture picture{platform, dir.path() + '/'};
+    QLabel stillImage;
+    RecordingJumpView view;
+    jump::JumpSession session{view, picture, messageTexts, dir.path() + '/',
+                              testing_support::fakeAudioSink()};
     int delivered = 0;
 };
 
@@ -95,13 +107,12 @@ void BM_TalvoroCameraStoresEverySecondFrame(benchmark::State& state)
     const int seconds = benchSeconds();
     for (auto _ : state) {
         Talvoro talvoro;
-        jump::TForm1& form = *talvoro.form;
-        if (!form.cap->Previewing()) {
+        if (!talvoro.picture.Previewing()) {
             state.SkipWithError("the test pattern does not preview");
             return;
         }
         runEvents(1000); // settle
-        const pictures::JumpFrames& frames = jump::JumpSessionState(form.session).frames;
+        const pictures::JumpFrames& frames = talvoro.frames();
         const int requestedBefore = frames.FrameCounter;
         const int deliveredBefore = talvoro.delivered;
         const double cpuBefore = bench_support::cpuSeconds(RUSAGE_SELF);
@@ -197,12 +208,11 @@ void BM_StillPictureShown(benchmark::State& state)
 {
     application();
     Talvoro talvoro;
-    jump::TForm1& form = *talvoro.form;
     talvoro.storeFramesAndTurnCameraOff();
     for (auto _ : state) {
-        form.session.stopCamera();
-        form.session.showFrozenFrame();
-        form.stillImage->repaint();
+        talvoro.session.stopCamera();
+        talvoro.session.showFrozenFrame();
+        talvoro.paintStillFrame();
     }
 }
 BENCHMARK(BM_StillPictureShown)->Unit(benchmark::kMillisecond);
@@ -212,14 +222,13 @@ void BM_StepShown(benchmark::State& state)
 {
     application();
     Talvoro talvoro;
-    jump::TForm1& form = *talvoro.form;
     talvoro.storeFramesAndTurnCameraOff();
-    form.session.stopCamera();
-    form.session.showFrozenFrame();
+    talvoro.session.stopCamera();
+    talvoro.session.showFrozenFrame();
     bool back = true;
     for (auto _ : state) {
-        back ? form.session.stepBack() : form.session.stepForward();
-        form.stillImage->repaint();
+        back ? talvoro.session.stepBack() : talvoro.session.stepForward();
+        talvoro.paintStillFrame();
         back = !back;
     }
 }

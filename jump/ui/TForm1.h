@@ -127,6 +127,9 @@ public:
 
     // Menu "Neu": shows the new-project dialog without blocking the window.
     void showNewProjectDialog();
+    // The dialog's OK: creates the project `name` in the Save folder and opens it; false when
+    // refused (said in a message) or for an empty name.
+    bool createProject(const QString& name) { return session.createProject(name); }
 
     // Closing the jumper selector's list: selects and shows jump 1 of the chosen jumper.
     void jumperListClosed();
@@ -159,7 +162,13 @@ private:
 public:
     // The capture control in the picture area; the session runs its engine.
     capture::TVideoCapture* cap = nullptr;
+
+private:
+    // Holds the state for the whole run and runs the use cases; the window only tells it what
+    // the user did.
     JumpSession session;
+
+public:
     TForm_Neu* Form_Neu = nullptr;
 
     // The settings dialog, created with the window and shown modally each time.

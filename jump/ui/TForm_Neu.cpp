@@ -59,7 +59,7 @@ void TForm_Neu::setlanguage()
 
 void TForm_Neu::createProject()
 {
-    if (main_.session.createProject(Edit1->text()))
+    if (main_.createProject(Edit1->text()))
         close();
 }
 

@@ -2,7 +2,6 @@
 #include "jump/Triangulation.h"
 #include "jump/ui/TForm1.h"
 #include "tests/apps/CliRun.h"
-#include "tests/jump/JumpSessionState.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedMessages.h"
@@ -10,12 +9,11 @@
 #include "tests/support/TestPaths.h"
 
 #include <QAbstractButton>
-#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -98,8 +96,9 @@ TEST(CalcCommand, BadArgumentsGiveTheUsage)
 // The window and the command measure the same jump alike, whatever the window's locale.
 TEST(CalcCommand, AgreesWithTheWindow)
 {
-    QTemporaryDir programDir;
-    QDir(programDir.path()).mkpath("temp");
+    testing_support::TemporaryProgramDir programDir;
+    testing_support::writeBytes(programDir.filePath("settings.ini"), "[Anzeige]\nSkilength=350\n");
+    testing_support::writeRecordings(programDir.path(), "Deutsch", 20);
     testing_support::ScriptedMessages messages;
     settings::MessageTexts messageTexts;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
@@ -107,8 +106,9 @@ TEST(CalcCommand, AgreesWithTheWindow)
         SCOPED_TRACE(locale);
         testing_support::ScopedLocale scoped(locale);
         const QChar separator = common::decimalSeparator();
-        jump::TForm1 form(messageTexts, platform, programDir.path() + '/',
+        jump::TForm1 form(messageTexts, platform, programDir.folder(),
                           testing_support::fakeAudioSink());
+        ASSERT_TRUE(form.createProject(QLatin1String(locale)));
         const QStringList site = {"61.25", "38.5", "37.75", "41", "40", "0.5", "69.5", "-1.25"};
         const char* editNames[] = {"Edit_XCA", "Edit_YCA", "Edit_XCB", "Edit_YCB",
                                    "Edit_XB3", "Edit_YB3", "Edit_XB6", "Edit_YB6"};
@@ -119,18 +119,18 @@ TEST(CalcCommand, AgreesWithTheWindow)
         for (const char* button : {"Button_AB3_plusplus", "Button_BB6_minus",
                                    "Button_AF0_plusplusplus", "Button_BF0_minusminus"})
             form.findChild<QAbstractButton*>(button)->click();
-        const jump::JumpSessionState inside(form.session);
-        inside.appSettings.SkiLength = 0.35f;
-        form.session.measure();
-        ASSERT_TRUE(messages.errors().isEmpty());
+        form.calculateButton->click();
+        ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
         const QString lines = QStringList({"170", "540", "310", "180", "541", "370"}).join(',');
         const CliRun run =
             runCli({"calc", "--site", site.join(','), "--lines", lines, "--ski", "0.35"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.lines().mid(0, 28).join('\n'),
                   form.calculationListing->toPlainText().replace(separator, '.'));
-        EXPECT_EQ(run.lines().mid(28), QStringList({"WeiteM: " + inside.calculation.WeiteM,
-                                                    "WeiteFt: " + inside.calculation.WeiteFt}));
+        // The distance as the window shows it, in metres and in feet.
+        EXPECT_EQ(run.lines().mid(28),
+                  QStringList({"WeiteM: " + form.Label_Weite->text().chopped(2),
+                               "WeiteFt: " + form.otherUnitLabel->text().chopped(3)}));
     }
 }
 

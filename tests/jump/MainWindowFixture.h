@@ -3,7 +3,6 @@
 #include "jump/ProjectTable.h"
 #include "jump/ui/TForm1.h"
 #include "jump/ui/TForm_Neu.h"
-#include "tests/jump/JumpSessionState.h"
 #include "tests/support/GstPlatform.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/SoundFiles.h"
@@ -43,9 +42,6 @@ protected:
         form = std::make_unique<jump::TForm1>(messageTexts, platform, programDir.folder(),
                                               testing_support::fakeAudioSink());
     }
-
-    // The window's session, for what a test sets up or looks at inside it.
-    jump::JumpSessionState state() const { return jump::JumpSessionState(form->session); }
 
     QString savePath(const QString& name) const { return programDir.filePath("Save/" + name); }
 
