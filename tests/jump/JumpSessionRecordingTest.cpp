@@ -1,5 +1,4 @@
-#include "tests/jump/JumpSessionFixture.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/jump/JumpSessionMeasuringFixture.h"
 #include "tests/support/RuntimeErrors.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TestPaths.h"
@@ -13,40 +12,16 @@
 
 namespace {
 
-using testing_support::PseudoTerminal;
+// Jump n's stored text, row by row.
+QStringList jumpTexts(const jump::ProjectTable& table, int n)
+{
+    QStringList texts;
+    for (const jump::Jumper& jumper : table.jumpers())
+        texts << jumper.jump(n).distance.text();
+    return texts;
+}
 
-// The session on the default site taken over (55,3 m with the initial lines), the LED board on
-// a pseudo-terminal and the project's picture folder, under a comma locale.
-class JumpSessionRecording : public JumpSessionFixture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(board.isValid());
-        ASSERT_TRUE(QDir(program.path()).mkpath("Save/Cup"));
-        jump::takeOver(state.site, defaultSiteTexts());
-        state.coordinatesTakenOver = true;
-        state.appSettings.DisplayKind = settings::DisplayKind::Led;
-        scoreboard::SerialSettings line;
-        line.CommPort = board.slavePath();
-        state.scoreboard.line().configure(line);
-        state.scoreboard.line().open();
-    }
-
-    QByteArray boardBytes(int count) { return board.takeBytes(std::size_t(count)); }
-    // Jump n's stored text, row by row.
-    QStringList jumpTexts(int n) const
-    {
-        QStringList texts;
-        for (const jump::Jumper& jumper : state.table.jumpers())
-            texts << jumper.jump(n).distance.text();
-        return texts;
-    }
-
-    testing_support::ScopedLocale locale{"de_DE"};
-    PseudoTerminal board;
-};
-
-TEST_F(JumpSessionRecording, WithNoJumperChosenTheJumpLandsInANewRowWithoutANumber)
+TEST_F(JumpSessionMeasuring, WithNoJumperChosenTheJumpLandsInANewRowWithoutANumber)
 {
     session.calculate(1);
     EXPECT_TRUE(messages.shown().empty()) << messages.errors().join('\n').toStdString();
@@ -62,7 +37,7 @@ TEST_F(JumpSessionRecording, WithNoJumperChosenTheJumpLandsInANewRowWithoutANumb
 
 // Each action asks in its own words (Berechnen's with two spaces); No leaves the new
 // calculation's listing and nothing stored, shown or sent.
-TEST_F(JumpSessionRecording, AnOverwriteIsAskedInEachActionsWordsAndNoStoresShowsAndSendsNothing)
+TEST_F(JumpSessionMeasuring, AnOverwriteIsAskedInEachActionsWordsAndNoStoresShowsAndSendsNothing)
 {
     addJumper("7", "Huber", {"45,3"});
     addJumper("9", "Meier", {"47,1"});
@@ -88,7 +63,7 @@ TEST_F(JumpSessionRecording, AnOverwriteIsAskedInEachActionsWordsAndNoStoresShow
         messages.answerNo();
         c.run();
         EXPECT_EQ(messages.questions(), QStringList{c.question});
-        EXPECT_EQ(jumpTexts(1), QStringList({"45,3", "47,1"}));
+        EXPECT_EQ(jumpTexts(state.table, 1), QStringList({"45,3", "47,1"}));
         EXPECT_EQ(view.distance, shown);
         EXPECT_TRUE(view.listing.value(0).startsWith("S_B3B6: 30"))
             << view.listing.value(0).toStdString();
@@ -98,7 +73,7 @@ TEST_F(JumpSessionRecording, AnOverwriteIsAskedInEachActionsWordsAndNoStoresShow
     }
 }
 
-TEST_F(JumpSessionRecording, AMeasuringFaultStoresShowsAndSendsNothing)
+TEST_F(JumpSessionMeasuring, AMeasuringFaultStoresShowsAndSendsNothing)
 {
     addJumper("7", "Huber");
     session.chooseJumper("7");
@@ -109,7 +84,7 @@ TEST_F(JumpSessionRecording, AMeasuringFaultStoresShowsAndSendsNothing)
                                              [&] { session.storeInvalid(1); }};
     for (const auto& action : actions) {
         EXPECT_EQ(testing_support::errorOf(action), "Gleitkommadivision durch Null");
-        EXPECT_EQ(jumpTexts(1), QStringList{""});
+        EXPECT_EQ(jumpTexts(state.table, 1), QStringList{""});
         EXPECT_EQ(view.distance, QStringList({"-", "-"}));
         EXPECT_TRUE(view.events.isEmpty()) << view.events.join('|').toStdString();
         EXPECT_FALSE(state.displayTimer.isActive());
@@ -118,7 +93,7 @@ TEST_F(JumpSessionRecording, AMeasuringFaultStoresShowsAndSendsNothing)
     EXPECT_FALSE(QFile::exists(program.filePath("Save/Cup/7-Huber-1.jpg")));
 }
 
-TEST_F(JumpSessionRecording, WordsThatDoNotPlayAreSkippedAndTheJumpGoesOnToBoardAndPicture)
+TEST_F(JumpSessionMeasuring, WordsThatDoNotPlayAreSkippedAndTheJumpGoesOnToBoardAndPicture)
 {
     testing_support::writeRecordings(program.path(), "Deutsch", 20);
     addJumper("7", "Huber");
@@ -135,7 +110,7 @@ TEST_F(JumpSessionRecording, WordsThatDoNotPlayAreSkippedAndTheJumpGoesOnToBoard
     QSignalSpy ended(&state.announcement, &scoreboard::Announcement::sequenceEnded);
 
     session.calculate(1);
-    EXPECT_EQ(jumpTexts(1), QStringList{"55,3"});
+    EXPECT_EQ(jumpTexts(state.table, 1), QStringList{"55,3"});
     EXPECT_EQ(view.distance, QStringList({"55.3 m", "181 ft"}));
     EXPECT_EQ(boardBytes(3).toHex(' '), "65 a5 c3");
     EXPECT_EQ(view.events, QStringList{"on display"});
@@ -147,7 +122,7 @@ TEST_F(JumpSessionRecording, WordsThatDoNotPlayAreSkippedAndTheJumpGoesOnToBoard
         << messages.errors()[0].toStdString();
 }
 
-TEST_F(JumpSessionRecording, FeetFirstStoresMetresAndShowsAnnouncesAndSendsFeet)
+TEST_F(JumpSessionMeasuring, FeetFirstStoresMetresAndShowsAnnouncesAndSendsFeet)
 {
     state.appSettings.MetresFirst = false;
     addJumper("7", "Huber", {"45,3", "105,2", "5,0"});
@@ -164,7 +139,7 @@ TEST_F(JumpSessionRecording, FeetFirstStoresMetresAndShowsAnnouncesAndSendsFeet)
 
 // A time fault asks nothing and sends nothing; each one appends its mark again, up to the
 // field's ten characters, and a jumper without a counted jump leaves the top ten.
-TEST_F(JumpSessionRecording, TimeFaultsAppendAgainWithinTheFieldUntilNoJumpCounts)
+TEST_F(JumpSessionMeasuring, TimeFaultsAppendAgainWithinTheFieldUntilNoJumpCounts)
 {
     addJumper("7", "Huber");
     addJumper("9", "Meier", {"54,7", "55,3", "55,3"});
