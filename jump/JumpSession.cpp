@@ -190,8 +190,8 @@ void JumpSession::selectRow(int position)
 
 void JumpSession::showSelectedRow()
 {
-    view_.showCurrentRow(project_.row);
-    view_.showJumperName(project_.table.isOpen() ? selectedJumper().name : QString());
+    view_.showSelectedRow(project_.row,
+                          project_.table.isOpen() ? selectedJumper().name : QString());
 }
 
 void JumpSession::selectChosenJumper()
@@ -255,8 +255,8 @@ void JumpSession::takeOverCoordinates(const SiteTexts& texts)
     takeOver(measuring_.site, texts);
     measuring_.coordinatesTakenOver = true;
     applyLanguage();
-    view_.showPassingStatus(texts_[settings::MessageText::CoordinatesTakenOver],
-                            kCoordinatesTakenOverShown_ms);
+    view_.showStatus(texts_[settings::MessageText::CoordinatesTakenOver],
+                     kCoordinatesTakenOverShown_ms);
 }
 
 void JumpSession::calibrate(SiteTexts texts, const QString& radiansPerPixel)
@@ -498,9 +498,9 @@ void JumpSession::typeDisplaySeconds(const QString& seconds)
     appSettings_.DisplaySeconds = seconds;
 }
 
-void JumpSession::startDisplayTime()
+void JumpSession::startDisplayTime(bool calculateWaits)
 {
-    view_.showDistanceOnDisplay();
+    view_.showDistanceOnDisplay(calculateWaits);
     board_.displayTimer.start();
 }
 
@@ -523,7 +523,7 @@ void JumpSession::calculate(int n)
         announceDistance(common::parseFloat(measuring_.calculation.WeiteFt));
         sendDistance(measuring_.calculation.WeiteFt);
     }
-    startDisplayTime();
+    startDisplayTime(false);
     saveJumpPicture();
 }
 
@@ -551,8 +551,7 @@ void JumpSession::storeInvalid(int n)
         board_.scoreboard.sendZero();
     else
         board_.scoreboard.sendBlank();
-    startDisplayTime();
-    view_.disableCalculateUntilDisplayTimeOver();
+    startDisplayTime(true);
     saveJumpPicture();
 }
 
@@ -677,10 +676,11 @@ void JumpSession::stopFreeze()
 void JumpSession::stopCamera()
 {
     camera_.frames.freeze();
-    if (camera_.frames.loadNewest(camera_.stillFrame))
-        view_.showStillFrame(camera_.stillFrame);
+    const bool loaded = camera_.frames.loadNewest(camera_.stillFrame);
     camera_.liveVideoShown = false;
-    view_.showStillPanel();
+    view_.showStillFrame({.picture = loaded ? &camera_.stillFrame : nullptr,
+                          .label = std::nullopt,
+                          .panelUp = true});
     camera_.frozenFrameTimer.start();
     camera_.cameraOffTimer.start();
 }
@@ -758,15 +758,15 @@ void JumpSession::showCameraOffset()
 
 void JumpSession::cameraLost()
 {
-    view_.showPassingStatus(QStringLiteral("Kamera: keine Bilder mehr, sie wird neu gestartet"),
-                            kCameraLostShown_ms);
+    view_.showStatus(QStringLiteral("Kamera: keine Bilder mehr, sie wird neu gestartet"),
+                     kCameraLostShown_ms);
 }
 
 void JumpSession::showStillFrame(bool loaded)
 {
-    if (loaded)
-        view_.showStillFrame(camera_.stillFrame);
-    view_.showFrameLabel(camera_.frames.shownFrameCaption());
+    view_.showStillFrame({.picture = loaded ? &camera_.stillFrame : nullptr,
+                          .label = camera_.frames.shownFrameCaption(),
+                          .panelUp = false});
 }
 
 void JumpSession::loadPicture(const QString& title)
@@ -780,9 +780,8 @@ void JumpSession::loadPicture(const QString& title)
     // A freeze still pending after Stop would put its frame over the chosen picture.
     camera_.frozenFrameTimer.stop();
     camera_.stillFrame = std::move(loaded);
-    view_.showStillFrame(camera_.stillFrame);
     camera_.liveVideoShown = false;
-    view_.showStillPanel();
+    view_.showStillFrame({.picture = &camera_.stillFrame, .label = std::nullopt, .panelUp = true});
     cameraOff();
 }
 
@@ -800,7 +799,8 @@ void JumpSession::saveJumpPicture()
     // Drawn on the still frame anew each time, so no earlier overlay shows through.
     view_.releaseStillFrame();
     pictures::drawOverlay(camera_.stillFrame, pictures::overlayText(text), camera_.jumpPicture);
-    view_.showStillFrame(camera_.jumpPicture);
+    view_.showStillFrame(
+        {.picture = &camera_.jumpPicture, .label = std::nullopt, .panelUp = false});
     pictures::saveJumpPicture(camera_.jumpPicture, pictureFolder(programDir_, project_.name),
                               project_.pictureKey, camera_.jpegWriter);
 }
@@ -841,7 +841,8 @@ void JumpSession::exportJumpers()
     const QString written = lists::writeExportFile(folder, *chosen, text);
     // The list goes to the export folder whatever folder was picked: say where it is.
     view_.showStatus(
-        texts_[settings::MessageText::ListWritten].arg(QDir::toNativeSeparators(written)));
+        texts_[settings::MessageText::ListWritten].arg(QDir::toNativeSeparators(written)),
+        kUntilNextStatus);
 }
 
 void JumpSession::importJumpers()

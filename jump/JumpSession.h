@@ -323,7 +323,7 @@ private:
     void showBuoy4Check();
     void showCalculatedDistance();
     void showStillFrame(bool loaded);
-    void startDisplayTime();
+    void startDisplayTime(bool calculateWaits);
     // The first row and its jump 1 selected, not shown.
     void selectFirstJumper();
 

@@ -9,12 +9,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace jump {
 
 // The coordinate texts in take-over order (kSiteFields).
 using SiteTexts = std::array<QString, kSiteFields.size()>;
+
+// For JumpView::showStatus: the message stays until the next one.
+inline constexpr int kUntilNextStatus = 0;
+
+// What changes of the still frame over the live video; what is left out stays as shown.
+struct StillFrame {
+    // The picture: a stored frame, a picture from a file or the jump picture drawn on it.
+    const QImage* picture = nullptr;
+    // Its label: its number and the frames missing next to it.
+    std::optional<QString> label;
+    // Its panel up over the live video: a picture from a file or the frame after Stop.
+    bool panelUp = false;
+};
 
 // What Talvoro's session shows: the main window implements it.
 class JumpView {
@@ -24,10 +38,8 @@ public:
     virtual void showTopTen(const QStringList& lines) = 0;
     // The distance on display gets the time-fault mark.
     virtual void markShownDistanceTimeFault() = 0;
-    // A message in the status bar, until the next one.
-    virtual void showStatus(const QString& message) = 0;
-    // A message in the status bar for `shown_ms`.
-    virtual void showPassingStatus(const QString& message, int shown_ms) = 0;
+    // A message in the status bar for `shown_ms`, or until the next one with 0.
+    virtual void showStatus(const QString& message, int shown_ms) = 0;
     // The texts of the language file `languageName` applied anew.
     virtual void applyLanguageTexts(const QString& languageName) = 0;
     // The settings read at start-up: the display time as typed and the lens correction.
@@ -37,10 +49,9 @@ public:
     virtual void showProject(const QString& name) = 0;
     // The jumper selector shows `number`.
     virtual void selectJumper(const QString& number) = 0;
-    // The selected jumper's row, counted from 0 (-1 for none), is the grid's current line.
-    virtual void showCurrentRow(int position) = 0;
-    // The selected jumper's name on "Kamera".
-    virtual void showJumperName(const QString& name) = 0;
+    // The selected jumper's row, counted from 0 (-1 for none), is the grid's current line, and
+    // its name is shown on "Kamera".
+    virtual void showSelectedRow(int position, const QString& name) = 0;
     // The jump selector shows jump `n` (1 to 5).
     virtual void selectJump(int n) = 0;
     // The starter list of the project `projectName` for "Druckansicht", built anew.
@@ -64,24 +75,18 @@ public:
     // A distance just measured: in the first unit and in the other; a stored one with "-" as
     // the other.
     virtual void showDistance(const QString& first, const QString& second) = 0;
-    // A distance on display, until the display time is over: in its colour.
-    virtual void showDistanceOnDisplay() = 0;
+    // A distance on display, until the display time is over: in its colour; with
+    // `calculateWaits` "Berechnen" waits for the end of the display time.
+    virtual void showDistanceOnDisplay(bool calculateWaits) = 0;
     // The display time is over and the board off: the distance loses its colour and
     // "Berechnen" is enabled again.
     virtual void displayTimeOver() = 0;
-    // "Berechnen" waits for the end of the display time.
-    virtual void disableCalculateUntilDisplayTimeOver() = 0;
-    // The still frame over the live video, or the jump picture drawn on it.
-    virtual void showStillFrame(const QImage& picture) = 0;
+    // The still frame changed as `still` says.
+    virtual void showStillFrame(const StillFrame& still) = 0;
     // Lets go of the picture shown, so that the next jump picture can reuse its memory.
     virtual void releaseStillFrame() = 0;
-    // A picture from a file or the frame after Stop: the still frame's panel up over the live
-    // video.
-    virtual void showStillPanel() = 0;
     // "Bild entfernen": no still frame, its panel down.
     virtual void removeStillFrame() = 0;
-    // The still frame's label: its number and the frames missing next to it.
-    virtual void showFrameLabel(const QString& text) = 0;
     // Camera on: the live video runs with no still frame over it and "Kamera An" is disabled.
     // Off: the still frame's panel is up and "Kamera An" enabled.
     virtual void showCamera(bool on) = 0;

@@ -112,9 +112,9 @@ public:
     void printStarterList();
 
     // --- Scoreboard and spoken distance, the session's.
-    // A stored distance is on display: Box_Weite bright green. When the display time is over
-    // the board goes off and displayTimeOver runs.
-    void showDistanceOnDisplay() override;
+    // A stored distance is on display: Box_Weite bright green, "Berechnen" disabled when it
+    // waits. When the display time is over the board goes off and displayTimeOver runs.
+    void showDistanceOnDisplay(bool calculateWaits) override;
     // Box_Weite gets its normal colour back and "Berechnen" is enabled again.
     void displayTimeOver() override;
 
@@ -290,8 +290,7 @@ protected:
     void showStarterList(const QString& projectName, const std::vector<Jumper>& jumpers) override;
     void showTopTen(const QStringList& lines) override;
     void markShownDistanceTimeFault() override;
-    void showStatus(const QString& message) override;
-    void showPassingStatus(const QString& message, int shown_ms) override;
+    void showStatus(const QString& message, int shown_ms) override;
     // Applies the language file's texts (Menu, Sheet, Box, Table, Label, Button, Strings).
     void applyLanguageTexts(const QString& languageName) override;
     void showSettings(const QString& displaySeconds, bool lensCorrection) override;
@@ -302,14 +301,10 @@ protected:
     void showListing(const QStringList& lines) override;
     void showBuoy4Check(const QString& text) override;
     void showDistance(const QString& first, const QString& second) override;
-    void showCurrentRow(int position) override;
-    void showJumperName(const QString& name) override;
+    void showSelectedRow(int position, const QString& name) override;
     void selectJump(int n) override;
-    void disableCalculateUntilDisplayTimeOver() override;
-    void showStillFrame(const QImage& picture) override;
-    void showFrameLabel(const QString& text) override;
+    void showStillFrame(const StillFrame& still) override;
     void releaseStillFrame() override;
-    void showStillPanel() override;
     void removeStillFrame() override;
     void showCamera(bool on) override;
     void showCameraBOffset(const QString& text) override;

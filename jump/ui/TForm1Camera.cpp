@@ -85,20 +85,21 @@ void TForm1::showCameraBOffset(const QString& text)
     Label_KameraB->setText(text);
 }
 
-void TForm1::showStillFrame(const QImage& picture)
+void TForm1::showStillFrame(const StillFrame& still)
 {
-    shown_ = picture;
-    stillImage->setPixmap(QPixmap::fromImage(picture));
+    if (still.picture) {
+        shown_ = *still.picture;
+        stillImage->setPixmap(QPixmap::fromImage(shown_));
+    }
+    if (still.label)
+        Label_Frame->setText(*still.label);
+    if (still.panelUp)
+        stillPanel->show();
 }
 
 void TForm1::releaseStillFrame()
 {
     shown_ = QImage();
-}
-
-void TForm1::showStillPanel()
-{
-    stillPanel->show();
 }
 
 void TForm1::removeStillFrame()
@@ -111,11 +112,6 @@ void TForm1::clearPicture()
 {
     shown_ = QImage();
     stillImage->clear();
-}
-
-void TForm1::showFrameLabel(const QString& text)
-{
-    Label_Frame->setText(text);
 }
 
 bool TForm1::chooseCaptureConfig(capture::TGraphConfig& config)

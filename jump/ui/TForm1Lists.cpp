@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -47,8 +48,9 @@ void TForm1::connectLists()
             });
 }
 
-void TForm1::showCurrentRow(int position)
+void TForm1::showSelectedRow(int position, const QString& name)
 {
+    jumperName->setText(name);
     const int column = std::max(DBGrid1->currentIndex().column(), 0);
     if (position >= 0 && position < DBGrid1->model()->rowCount())
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(position, column));
@@ -86,9 +88,9 @@ void TForm1::showTopTen(const QStringList& lines)
     topTenList->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TForm1::showStatus(const QString& message)
+void TForm1::showStatus(const QString& message, int shown_ms)
 {
-    statusBar()->showMessage(message);
+    statusBar()->showMessage(message, shown_ms);
 }
 
 void TForm1::printPageShown()

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 
 namespace jump {
@@ -23,11 +22,6 @@ SiteTexts TForm1::coordinateTexts() const
 void TForm1::showCoordinate(std::size_t field, const QString& text)
 {
     coordinateEdits()[field]->setText(text);
-}
-
-void TForm1::showPassingStatus(const QString& message, int shown_ms)
-{
-    statusBar()->showMessage(message, shown_ms);
 }
 
 void TForm1::showListing(const QStringList& lines)

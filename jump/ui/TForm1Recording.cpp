@@ -48,11 +48,6 @@ void TForm1::selectJumper(const QString& number)
         jumperSelector->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void TForm1::showJumperName(const QString& name)
-{
-    jumperName->setText(name);
-}
-
 void TForm1::selectJump(int n)
 {
     jumpSelector->setCurrentIndex(n - 1);
@@ -73,11 +68,6 @@ void TForm1::showDistance(const QString& first, const QString& second)
 {
     Label_Weite->setText(first);
     otherUnitLabel->setText(second);
-}
-
-void TForm1::disableCalculateUntilDisplayTimeOver()
-{
-    calculateButton->setEnabled(false);
 }
 
 void TForm1::calculate()

@@ -20,11 +20,13 @@ void TForm1::connectScoreboard()
     menuItem(showDistanceItem, &JumpSession::sendLastDistance);
 }
 
-void TForm1::showDistanceOnDisplay()
+void TForm1::showDistanceOnDisplay(bool calculateWaits)
 {
     QPalette lime = Box_Weite->palette();
     lime.setColor(QPalette::Window, QColor(0, 255, 0));
     Box_Weite->setPalette(lime);
+    if (calculateWaits)
+        calculateButton->setEnabled(false);
 }
 
 void TForm1::displayTimeOver()

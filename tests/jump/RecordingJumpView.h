@@ -13,8 +13,7 @@ class RecordingJumpView final : public jump::JumpView {
 public:
     void showTopTen(const QStringList& lines) override { topTen = lines; }
     void markShownDistanceTimeFault() override { ++timeFaultMarks; }
-    void showStatus(const QString& message) override { status = message; }
-    void showPassingStatus(const QString& message, int shown_ms) override
+    void showStatus(const QString& message, int shown_ms) override
     {
         status = message;
         statusShown_ms = shown_ms;
@@ -30,8 +29,11 @@ public:
     }
     void showProject(const QString& name) override { events << "project " + name; }
     void selectJumper(const QString& number) override { events << "jumper " + number; }
-    void showCurrentRow(int position) override { currentRow = position; }
-    void showJumperName(const QString& name) override { jumperName = name; }
+    void showSelectedRow(int position, const QString& name) override
+    {
+        currentRow = position;
+        jumperName = name;
+    }
     void selectJump(int n) override { selectedJump = n; }
     void showStarterList(const QString& projectName,
                          const std::vector<jump::Jumper>& jumpers) override
@@ -59,18 +61,28 @@ public:
     {
         distance = {first, second};
     }
-    void showDistanceOnDisplay() override { events << "on display"; }
+    void showDistanceOnDisplay(bool calculateWaits) override
+    {
+        events << "on display";
+        if (calculateWaits)
+            events << "Berechnen off";
+    }
     void displayTimeOver() override { events << "display time over"; }
-    void disableCalculateUntilDisplayTimeOver() override { events << "Berechnen off"; }
-    void showStillFrame(const QImage& picture) override { stillFrame = picture; }
+    void showStillFrame(const jump::StillFrame& still) override
+    {
+        if (still.picture)
+            stillFrame = *still.picture;
+        if (still.label)
+            frameLabel = *still.label;
+        if (still.panelUp)
+            events << "still panel";
+    }
     void releaseStillFrame() override { stillFrame = QImage(); }
-    void showStillPanel() override { events << "still panel"; }
     void removeStillFrame() override
     {
         stillFrame = QImage();
         events << "still removed";
     }
-    void showFrameLabel(const QString& text) override { frameLabel = text; }
     void showCamera(bool on) override { events << (on ? "camera on" : "camera off"); }
     void showCameraBOffset(const QString& text) override
     {
@@ -92,7 +104,7 @@ public:
     jump::SiteTexts coordinates; // as shown, by field
     int timeFaultMarks = 0;
     QString status;
-    int statusShown_ms = 0;
+    int statusShown_ms = 0; // as the status was last shown
     QStringList listing;
     QString buoy4;
     QStringList distance;

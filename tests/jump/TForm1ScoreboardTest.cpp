@@ -93,9 +93,9 @@ TEST_F(TForm1Scoreboard, ADistanceOnDisplayIsLimeUntilTheDisplayTimeIsOver)
 {
     start(board.slavePath(), false);
     const QColor normal = form->Box_Weite->palette().color(QPalette::Window);
-    form->calculateButton->setEnabled(false);
-    form->showDistanceOnDisplay();
+    form->showDistanceOnDisplay(true);
     EXPECT_EQ(form->Box_Weite->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_FALSE(form->calculateButton->isEnabled());
     form->displayTimeOver();
     EXPECT_EQ(form->Box_Weite->palette().color(QPalette::Window), normal);
     EXPECT_TRUE(form->calculateButton->isEnabled());
