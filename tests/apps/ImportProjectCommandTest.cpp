@@ -1,6 +1,7 @@
 #include "jump/ProjectTable.h"
 #include "tests/apps/CliRun.h"
 #include "tests/support/ParadoxTables.h"
+#include "tests/support/ProjectRows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -44,11 +45,10 @@ TEST_F(ImportProjectCommand, TakesTheTableOverAndSaysHowMuch)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.lines(),
               QStringList{out.filePath("Cup.db") + ": 2 jumpers and 3 jumps taken over"});
-    jump::ProjectTable table;
-    table.open(out.filePath("Cup.db"));
-    EXPECT_EQ(table.columnTexts("Name"), QStringList({"Weiß", "Weiß"}));
-    EXPECT_EQ(table.columnTexts("Weite2"), QStringList({"0,0", ""}));
-    table.close();
+    EXPECT_EQ(testing_support::storedColumn(out.filePath("Cup.db"), "Name"),
+              QStringList({"Weiß", "Weiß"}));
+    EXPECT_EQ(testing_support::storedColumn(out.filePath("Cup.db"), "Weite2"),
+              QStringList({"0,0", ""}));
 
     // A second run finds the target and leaves it as it is.
     const QByteArray made = testing_support::readBytes(out.filePath("Cup.db"));

@@ -2,6 +2,8 @@
 #include "jump/JumpRecording.h"
 #include "jump/Project.h"
 #include "jump/ProjectTable.h"
+#include "tests/support/ParadoxTables.h"
+#include "tests/support/ProjectRows.h"
 #include "tests/support/TestPaths.h"
 
 #include <QTemporaryDir>
@@ -141,11 +143,14 @@ TEST(JumpRow, WrittenAndReadAsValues)
     table.storeJump(0, 4, {jump::JumpDistance::invalid(), {}, {}, 0.0, 0.0});
     table.markTimeFault(0, 2);
 
-    EXPECT_EQ(table.textAt(0, "Weite2"), "47,1 T");
-    EXPECT_EQ(table.textAt(0, "Weite4"), "0,0");
-    EXPECT_EQ(table.textAt(0, "XCA2"), "66,5999984741211"); // the float as kept
-    EXPECT_EQ(table.textAt(0, "AF2"), "400");
-    EXPECT_EQ(table.textAt(0, "WeiteMax"), ""); // nothing counts: the text of jump 5
+    const auto stored = [&dir](const char* field) {
+        return testing_support::storedColumn(dir.filePath("Cup.db"), field);
+    };
+    EXPECT_EQ(stored("Weite2"), QStringList{"47,1 T"});
+    EXPECT_EQ(stored("Weite4"), QStringList{"0,0"});
+    EXPECT_EQ(stored("XCA2"), QStringList{"66,5999984741211"}); // the float as kept
+    EXPECT_EQ(stored("AF2"), QStringList{"400"});
+    EXPECT_EQ(stored("WeiteMax"), QStringList{""}); // nothing counts: the text of jump 5
 
     const jump::Jumper read = table.jumper(0);
     EXPECT_EQ(read.number, "07");
@@ -167,35 +172,44 @@ TEST(JumpRow, WrittenAndReadAsValues)
 // The geometry kept with the last measured first jump, found from the last row back.
 class StoredGeometryTest : public ::testing::Test {
 protected:
+    // Opens a new project whose rows hold these stored values.
+    void open(const std::vector<std::vector<std::pair<const char*, QVariant>>>& rows)
+    {
+        std::vector<ProjectTable::Values> values;
+        for (const auto& fields : rows) {
+            values.push_back(testing_support::emptyRow());
+            for (const auto& [name, value] : fields)
+                testing_support::set(values.back(), name, value);
+        }
+        const QString path = dir.filePath(QStringLiteral("Cup%1.db").arg(++files));
+        ProjectTable::createFile(path, values);
+        table.open(path);
+    }
+
     QTemporaryDir dir;
+    int files = 0;
     ProjectTable table;
 };
 
 TEST_F(StoredGeometryTest, FoundBackFromTheLastRow)
 {
-    table.create(dir.filePath("Cup.db"));
-    table.append();
-    table.field("XCA1").setFloat(61.5);
-    table.field("YCA1").setFloat(-3.25);
-    table.field("YB61").setFloat(0.5);
-    table.field("AB31").setInteger(170);
-    table.field("BB31").setInteger(175);
-    table.field("AB61").setInteger(530);
-    table.field("BB61").setInteger(545);
-    table.append();
-    table.field("XCA1").setFloat(70); // measured, then unmeasured rows behind it
-    table.append();
-    table.append();
-    table.field("XCA2").setFloat(80); // a later jump does not count
-    table.refresh();
+    open({{{"XCA1", 61.5},
+           {"YCA1", -3.25},
+           {"YB61", 0.5},
+           {"AB31", 170},
+           {"BB31", 175},
+           {"AB61", 530},
+           {"BB61", 545}},
+          {{"XCA1", 70}}, // measured, then unmeasured rows behind it
+          {},
+          {{"XCA2", 80}}}); // a later jump does not count
 
     const auto stored = table.lastMeasuredGeometry();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->site[0], 70);
     EXPECT_EQ(stored->position, 1);
 
-    table.moveTo(1);
-    table.deleteRow(); // now the first row is the last measured one
+    table.deleteJumper(1); // now the first row is the last measured one
     const auto first = table.lastMeasuredGeometry();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->site, (std::array<double, 8>{61.5, -3.25, 0, 0, 0, 0, 0, 0.5}));
@@ -203,31 +217,24 @@ TEST_F(StoredGeometryTest, FoundBackFromTheLastRow)
     EXPECT_EQ(first->position, 0);
 
     // Values no line can have are brought into 1..720.
-    table.moveTo(0);
-    table.edit();
-    table.field("AB31").setInteger(std::numeric_limits<int>::min());
-    table.field("BB31").setInteger(0);
-    table.field("AB61").setInteger(721);
-    table.field("BB61").setInteger(std::numeric_limits<int>::max());
-    table.post();
+    open({{{"XCA1", 61.5},
+           {"AB31", std::numeric_limits<int>::min()},
+           {"BB31", 0},
+           {"AB61", 721},
+           {"BB61", std::numeric_limits<int>::max()}}});
     EXPECT_EQ(table.lastMeasuredGeometry()->lines, (std::array<int, 4>{1, 1, 720, 720}));
 }
 
 TEST_F(StoredGeometryTest, NothingWhenNoRowHasAMeasuredFirstJump)
 {
-    table.create(dir.filePath("Cup.db"));
+    open({});
     EXPECT_FALSE(table.lastMeasuredGeometry()); // empty
-    for (int i = 1; i <= 4; ++i) {
-        table.append();
-        table.field("Nummer").setText(QString::number(i));
-    }
-    table.refresh();
+    open({{{"Nummer", "1"}}, {{"Nummer", "2"}}, {{"Nummer", "3"}}, {{"Nummer", "4"}}});
     EXPECT_FALSE(table.lastMeasuredGeometry());
 
     // Without its first rows the first row's ID is above 1: the search still ends there.
-    table.first();
-    table.deleteRow();
-    table.deleteRow();
+    table.deleteJumper(0);
+    table.deleteJumper(0);
     EXPECT_FALSE(table.lastMeasuredGeometry());
 }
 

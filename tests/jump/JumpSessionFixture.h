@@ -43,7 +43,11 @@ protected:
         return texts;
     }
 
-    QStringList column(const QString& field) const { return state.table.columnTexts(field); }
+    // The field's stored text in every row of the project file.
+    QStringList column(const QString& field) const
+    {
+        return testing_support::storedColumn(state.table.filePath(), field);
+    }
 
     QTemporaryDir dir;
     QTemporaryDir program;

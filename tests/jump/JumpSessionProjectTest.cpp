@@ -53,10 +53,9 @@ TEST_F(JumpSessionProject, OpeningChoosesTheFirstJumperRestoresTheSiteAndShowsTh
 {
     addJumper("7", "Huber", {"47,1"});
     addJumper("8", "Meier", {"45,3"});
-    state.table.moveTo(0);
-    state.table.edit();
-    state.table.field("XCA1").setFloat(61.5);
-    state.table.post();
+    jump::Jump measured{jump::JumpDistance::fromStored("47,1"), {}, {}, {}, {}};
+    measured.site.XCA = 61.5f;
+    state.table.storeJump(0, 1, measured);
     const QString cup = state.table.filePath();
     state.table.close();
 

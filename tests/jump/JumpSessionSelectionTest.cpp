@@ -32,9 +32,7 @@ TEST_F(JumpSessionSelection, TheSelectedJumpShowsItsStoredDistanceAndPictureKey)
     }
 
     // A stored text that is no number in feet: the distance and the key stay as they were.
-    state.table.edit();
-    state.table.field("Weite5").setText(" T");
-    state.table.post();
+    state.table.markTimeFault(0, 5);
     EXPECT_EQ(testing_support::errorOf([&] { session.selectJump(5); }),
               "' T' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(view.distance, QStringList({"-", "-"}));

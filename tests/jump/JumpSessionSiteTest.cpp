@@ -205,15 +205,15 @@ TEST_F(JumpSessionSite, OpeningRestoresTheSiteAndBuoyLinesOfTheLastMeasuredFirst
     EXPECT_EQ(view.shownLines.size(), 0);
     EXPECT_FALSE(state.coordinatesTakenOver);
 
-    jump::ProjectTable& table = state.table;
-    table.append();
-    table.field("XCA1").setFloat(61.5);
-    table.field("YB61").setFloat(-2.5);
-    table.field("AB31").setInteger(171);
-    table.field("BB61").setInteger(533);
-    table.field("AF1").setInteger(400);
-    table.append();
-    table.refresh();
+    addJumper("7", "Huber");
+    addJumper("8", "Meier");
+    jump::Jump measured;
+    measured.site.XCA = 61.5f;
+    measured.site.YB6 = -2.5f;
+    measured.lines.AB3 = 171;
+    measured.lines.BB6 = 533;
+    measured.lines.AF0 = 400;
+    state.table.storeJump(0, 1, measured);
     state.site.XB4 = 40; // buoy 4 is not kept
 
     session.restoreSiteFromProject();

@@ -334,9 +334,7 @@ TEST_F(JumpSessionMeasuring, TheTypedDisplayTimeIsTakenBeforeMeasuringAndKeptInT
         EXPECT_EQ(state.displayTimer.interval(), c.displayTime_ms) << c.typed;
     }
     // No number: nothing is measured, stored or shown.
-    state.table.edit();
-    state.table.field("Weite1").setText("");
-    state.table.post();
+    state.table.storeJump(0, 1, {});
     session.typeDisplaySeconds("2,5");
     state.displayTimer.setInterval(1234);
     view.listing.clear();

@@ -1,6 +1,7 @@
 #include "jump/JumperTableModel.h"
 #include "jump/ProjectTable.h"
 #include "tests/support/JumperValues.h"
+#include "tests/support/ProjectRows.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QTemporaryDir>
@@ -14,7 +15,9 @@ TEST(JumperTableModel, EditsNumberNameAndCountryInPlace)
     QTemporaryDir dir;
     ProjectTable table;
     table.create(dir.filePath("Cup.db"));
-    const auto column = [&table](const char* field) { return table.columnTexts(field); };
+    const auto column = [&dir](const char* field) {
+        return testing_support::storedColumn(dir.filePath("Cup.db"), field);
+    };
     jump::JumperTableModel model(table);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 9);

@@ -3,6 +3,7 @@
 #include "jump/JumperRecord.h"
 #include "jump/ProjectTable.h"
 #include "tests/support/ParadoxTables.h"
+#include "tests/support/ProjectRows.h"
 #include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
 
@@ -108,32 +109,32 @@ protected:
     QTemporaryDir out;
 };
 
-// Every field of every row as the project table holds it.
-void expectRows(ProjectTable& table, const std::vector<Values>& expected)
+// Every field of every row as the project file holds it.
+void expectRows(const QString& path, const std::vector<Values>& expected)
 {
-    ASSERT_EQ(table.rowCount(), int(expected.size()));
+    const std::vector<Values> stored = testing_support::storedRows(path);
+    ASSERT_EQ(stored.size(), expected.size());
     const auto& fields = JumperRecord::fields();
-    for (int r = 0; r < int(expected.size()); ++r) {
-        table.moveTo(r);
-        for (int i = 0; i < JumperRecord::fieldCount; ++i) {
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
             SCOPED_TRACE(QStringLiteral("row %1 %2").arg(r).arg(fields[i].name).toStdString());
-            const auto field = table.field(fields[i].name);
+            const QVariant& got = stored[r][i];
             const QVariant& want = expected[r][i];
-            EXPECT_EQ(field.isNull(), want.isNull());
-            if (want.isNull())
+            EXPECT_EQ(got.isNull(), want.isNull());
+            if (want.isNull() || got.isNull())
                 continue;
             switch (fields[i].kind) {
             case JumperRecord::Kind::Text:
-                EXPECT_EQ(field.text(), want.toString());
+                EXPECT_EQ(got.toString(), want.toString());
                 break;
             case JumperRecord::Kind::Float: {
-                const double got = field.asFloat();
+                const double value = got.toDouble();
                 const double wanted = want.toDouble();
-                EXPECT_EQ(std::memcmp(&got, &wanted, sizeof got), 0) << got << " " << wanted;
+                EXPECT_EQ(std::memcmp(&value, &wanted, sizeof value), 0) << value << " " << wanted;
                 break;
             }
             default:
-                EXPECT_EQ(field.asInteger(), want.toInt());
+                EXPECT_EQ(got.toInt(), want.toInt());
             }
         }
     }
@@ -174,16 +175,15 @@ TEST_F(OldProjectTable, EveryFieldOfEveryRowArrivesInBothCodePages)
         EXPECT_EQ(testing_support::readBytes(oldFile()), before);
         EXPECT_FALSE(jump::isOldProjectTable(imported.tablePath));
 
+        expectRows(imported.tablePath, rows);
+        EXPECT_EQ(testing_support::storedColumn(imported.tablePath, "ID"),
+                  QStringList({"1", "2", "5"}));
+        // The IDs go on after the highest.
         ProjectTable table;
         table.open(imported.tablePath);
-        expectRows(table, rows);
-        EXPECT_EQ(table.columnTexts("ID"), QStringList({"1", "2", "5"}));
-        // The IDs go on after the highest.
-        table.append();
-        table.field("Nummer").setText("99");
-        table.post();
-        EXPECT_EQ(table.field("ID").asInteger(), 6);
+        table.addJumpers({{QStringLiteral("99"), {}, {}, {}, {}}});
         table.close();
+        EXPECT_EQ(testing_support::storedColumn(imported.tablePath, "ID").last(), "6");
         QFile::remove(oldFile());
     }
 }
@@ -430,10 +430,8 @@ TEST_F(OldProjectTable, TextsWiderThanTheNewFieldsAreRefusedNamingFieldAndRow)
                                        {1252, rows, {}, {}, {{"Name", 80}, {"Weite1", 20}}});
     QTemporaryDir target;
     importOld(oldFile("Wide.db"), target.path());
-    ProjectTable table;
-    table.open(target.filePath("Wide.db"));
-    EXPECT_EQ(table.textAt(0, "Name"), QString(50, QChar(u'Ä')));
-    table.close();
+    EXPECT_EQ(testing_support::storedColumn(target.filePath("Wide.db"), "Name").value(0),
+              QString(50, QChar(u'Ä')));
 
     struct Case {
         const char* field;
@@ -467,10 +465,9 @@ TEST_F(OldProjectTable, NumbersThatAreNoNumberArriveBlank)
                                testing_support::paradoxFieldOffset("XCA1"),
                            0xF8FF, 8);
     importOld(oldFile(), out.path());
-    ProjectTable table;
-    table.open(out.filePath("Cup.db"));
-    EXPECT_TRUE(table.field("XCA1").isNull());
-    EXPECT_EQ(table.field("YCA1").asFloat(), 66.5);
+    const Values row = testing_support::storedRows(out.filePath("Cup.db")).at(0);
+    EXPECT_TRUE(row[std::size_t(JumperRecord::indexOf(u"XCA1"))].isNull());
+    EXPECT_EQ(row[std::size_t(JumperRecord::indexOf(u"YCA1"))], 66.5);
 }
 
 TEST_F(OldProjectTable, TheReaderRunsUnderLimitsAndItsFailuresAreSaidInWords)

@@ -2,6 +2,8 @@
 #include "jump/ui/DropDownComboBox.h"
 #include "jump/ui/TForm_Neu.h"
 #include "tests/jump/MainWindowFixture.h"
+#include "tests/support/JumperValues.h"
+#include "tests/support/ProjectRows.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -138,22 +140,16 @@ QString writeCup(const QString& folder)
     const QString path = folder + "/Cup.db";
     ProjectTable table;
     table.create(path);
-    const char* rows[][4] = {
-        {"7", "Huber", "47,1", ""}, {"9", "Meier", "45,3", "61,5"}, {"12", "Kurz", "", ""}};
-    for (const auto& row : rows) {
-        table.append();
-        table.field("Nummer").setText(row[0]);
-        table.field("Name").setText(row[1]);
-        table.field("WeiteMax").setText(row[2]);
-        table.field("Weite1").setText(row[2]);
-        if (*row[3]) {
-            table.field("XCA1").setText(row[3]);
-            table.field("YB61").setFloat(-2.5);
-            table.field("AB31").setInteger(171);
-            table.field("BB61").setInteger(533);
-        }
-    }
-    table.post();
+    table.addJumpers({testing_support::jumper("7", "Huber", ""),
+                      testing_support::jumper("9", "Meier", ""),
+                      testing_support::jumper("12", "Kurz", "")});
+    testing_support::storeDistances(table, 0, std::array{"47,1"});
+    jump::Jump measured{jump::JumpDistance::fromStored("45,3"), {}, {}, {}, {}};
+    measured.site.XCA = 61.5f;
+    measured.site.YB6 = -2.5f;
+    measured.lines.AB3 = 171;
+    measured.lines.BB6 = 533;
+    table.storeJump(1, 1, measured);
     table.close();
     return path;
 }
@@ -214,9 +210,7 @@ TEST_F(ProjectDialogTest, OpenedProjectTakesItsNameCaptionGeometryAndLists)
     {
         ProjectTable foreign;
         foreign.open(noNumber);
-        foreign.append();
-        foreign.field("Name").setText("Fremd");
-        foreign.post();
+        foreign.addJumpers({testing_support::jumper("", "Fremd", "")});
     }
     {
         sqlite3* db = nullptr;

@@ -4,6 +4,7 @@
 #include "jump/ProjectTable.h"
 #include "lists/JumperExport.h"
 #include "tests/support/JumperValues.h"
+#include "tests/support/ProjectRows.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
@@ -59,22 +60,7 @@ protected:
 
     QStringList column(const QString& field) const
     {
-        QStringList texts;
-        for (int i = 0; i < table.rowCount(); ++i)
-            texts << table.textAt(i, field);
-        return texts;
-    }
-
-    // Sets fields of the current row and posts them.
-    void store(const std::vector<std::pair<QString, QString>>& texts,
-               const std::vector<std::pair<QString, double>>& floats = {})
-    {
-        table.edit();
-        for (const auto& [name, text] : texts)
-            table.field(name).setText(text);
-        for (const auto& [name, value] : floats)
-            table.field(name).setFloat(value);
-        table.post();
+        return testing_support::storedColumn(table.filePath(), field);
     }
 
     QTemporaryDir dir;
@@ -114,12 +100,12 @@ TEST_F(JumperList, ExportOfASmallProjectInBothLocales)
         add("01", QString::fromUtf8("Müller"), "Deutschland");
         add("02", "Mai;er", "");
         add("", "", "");
-        table.first();
-        store({{"Weite1", local("45,3")}, {"Weite2", local("0,0")}, {"WeiteMax", local("45,3")}},
-              {{"XF1", 30.25}, {"YF1", 33.75}, {"XF2", 0}, {"YF2", 0}});
-        table.next();
-        store({{"Weite1", local("47,1 T")}}, {{"XF1", 40.125}, {"YF1", -12.5}});
-        table.first();
+        const auto stored = [&local](const char* distance) {
+            return jump::JumpDistance::fromStored(local(distance));
+        };
+        table.storeJump(0, 1, {stored("45,3"), {}, {}, 30.25, 33.75});
+        table.storeJump(0, 2, {stored("0,0"), {}, {}, 0.0, 0.0});
+        table.storeJump(1, 1, {stored("47,1 T"), {}, {}, 40.125, -12.5});
 
         jump::LinePositions lines;
         lines.AB4 = 380;
@@ -159,14 +145,13 @@ TEST_F(JumperList, AddAcceptsAnythingAndCutsToTheFieldSizes)
     EXPECT_EQ(column("ID"), QStringList({"1", "2", "3"}));
 }
 
-TEST_F(JumperList, DeleteRemovesTheCurrentRowAndFailsOnAnEmptyTable)
+TEST_F(JumperList, DeleteRemovesTheRowAndFailsOnAnEmptyTable)
 {
-    EXPECT_EQ(errorOf([&] { table.deleteRow(); }),
+    EXPECT_EQ(errorOf([&] { table.deleteJumper(0); }),
               "Operation bei leerer Datenmenge nicht ausführbar");
     for (const char* name : {"A", "B", "C"})
         add("", name, "");
-    table.moveTo(1);
-    table.deleteRow();
+    table.deleteJumper(1);
     EXPECT_EQ(column("Name"), QStringList({"A", "C"}));
 }
 
@@ -182,7 +167,6 @@ TEST_F(JumperList, ImportIntoAnEmptyTableNumbersFromZeroOne)
     EXPECT_EQ(column("Name")[4], "");
     EXPECT_EQ(column("Name")[11], "Name 12");
     EXPECT_EQ(column("Land"), QStringList(12, QString()));
-    EXPECT_EQ(table.position(), 0); // opened anew
 }
 
 TEST_F(JumperList, ImportIntoATableWithRowsGoesOnAfterItsHighestNumber)
@@ -243,7 +227,6 @@ TEST_F(JumperList, AnImportThatFailsHalfWayAddsNoneOfItsNames)
 
     EXPECT_TRUE(errorOf([&] { importList(dir.filePath("names.txt")); }).contains("voll"));
     EXPECT_EQ(column("Name"), QStringList{"Already"});
-    EXPECT_EQ(table.state(), jump::ProjectTable::State::Browse);
     table.close();
     table.open(dir.filePath("Cup.db"));
     EXPECT_EQ(column("Name"), QStringList{"Already"});
