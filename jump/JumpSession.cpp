@@ -362,19 +362,17 @@ void JumpSession::restoreSiteFromProject()
     const auto stored = project_.table.lastMeasuredGeometry();
     if (!stored)
         return;
-    for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i) {
-        for (std::size_t f = 0; f < kSiteFields.size(); ++f) {
-            if (QLatin1String(kRestoredSiteFields[i]) == QLatin1String(kSiteFields[f].name)) {
-                view_.showCoordinate(f, common::formatGeneral(stored->site[i]));
-                measuring_.site.*kSiteFields[f].value = static_cast<float>(stored->site[i]);
-            }
+    for (std::size_t i = 0; i < kSiteFields.size(); ++i) {
+        if (const auto value = stored->site[i]) {
+            view_.showCoordinate(i, common::formatGeneral(*value));
+            measuring_.site.*kSiteFields[i].value = static_cast<float>(*value);
         }
     }
-    for (std::size_t i = 0; i < kRestoredLines.size(); ++i) {
-        const QString id = QLatin1String(kRestoredLines[i]);
-        const float value = static_cast<float>(stored->lines[i]);
-        measuring_.lines.*findLine(id)->value = value;
-        view_.showLine(id, value);
+    for (std::size_t i = 0; i < kLineFields.size(); ++i) {
+        if (const auto value = stored->lines[i]) {
+            measuring_.lines.*kLineFields[i].value = static_cast<float>(*value);
+            view_.showLine(QLatin1String(kLineFields[i].id), static_cast<float>(*value));
+        }
     }
     measuring_.coordinatesTakenOver = true;
 }

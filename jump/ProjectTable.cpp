@@ -1315,23 +1315,19 @@ void TableField::clear()
 
 namespace {
 
-// Where a jump block's stored geometry goes in a Jump; buoy 4 is not stored.
-const std::pair<const char*, float SiteGeometry::*> kJumpSite[] = {
-    {"XCA", &SiteGeometry::XCA}, {"YCA", &SiteGeometry::YCA}, {"XCB", &SiteGeometry::XCB},
-    {"YCB", &SiteGeometry::YCB}, {"XB3", &SiteGeometry::XB3}, {"YB3", &SiteGeometry::YB3},
-    {"XB6", &SiteGeometry::XB6}, {"YB6", &SiteGeometry::YB6},
-};
-// The landing lines AF0 and BF0 are stored without their 0.
-const std::pair<const char*, float LinePositions::*> kJumpLines[] = {
-    {"AF", &LinePositions::AF0},  {"BF", &LinePositions::BF0},  {"AB3", &LinePositions::AB3},
-    {"BB3", &LinePositions::BB3}, {"AB6", &LinePositions::AB6}, {"BB6", &LinePositions::BB6},
-};
+// The landing lines AF0 and BF0 are stored without their 0, and a project keeps them only
+// with their jumps.
+bool isLandingLine(const LineField& line)
+{
+    return line.value == &LinePositions::AF0 || line.value == &LinePositions::BF0;
+}
 
-// The field indices of a jump block.
+// The field indices of a jump block; its geometry by kSiteFields and kLineFields index, none
+// for buoy 4, which is not stored.
 struct JumpColumns {
     std::size_t distance = 0;
-    std::array<std::size_t, std::size(kJumpSite)> site{};
-    std::array<std::size_t, std::size(kJumpLines)> lines{};
+    std::array<std::optional<std::size_t>, kSiteFields.size()> site{};
+    std::array<std::optional<std::size_t>, kLineFields.size()> lines{};
     std::size_t XF = 0;
     std::size_t YF = 0;
 };
@@ -1346,6 +1342,12 @@ std::size_t jumpColumn(const char* stem, int n)
     return column(JumperRecord::jumpField(QString::fromLatin1(stem), n));
 }
 
+std::optional<std::size_t> storedColumn(QString stem, int n)
+{
+    const int index = JumperRecord::indexOf(JumperRecord::jumpField(stem, n));
+    return index >= 0 ? std::optional(std::size_t(index)) : std::nullopt;
+}
+
 // The field indices of the row's texts and jump blocks, looked up once.
 struct Columns {
     Columns()
@@ -1355,17 +1357,16 @@ struct Columns {
         for (int n = 1; n <= JumperRecord::jumpCount; ++n) {
             JumpColumns& block = jumps[std::size_t(n - 1)];
             block.distance = jumpColumn("Weite", n);
-            for (std::size_t i = 0; i < std::size(kJumpSite); ++i)
-                block.site[i] = jumpColumn(kJumpSite[i].first, n);
-            for (std::size_t i = 0; i < std::size(kJumpLines); ++i)
-                block.lines[i] = jumpColumn(kJumpLines[i].first, n);
+            for (std::size_t i = 0; i < kSiteFields.size(); ++i)
+                block.site[i] = storedColumn(QLatin1String(kSiteFields[i].name), n);
+            for (std::size_t i = 0; i < kLineFields.size(); ++i) {
+                const QString id = QLatin1String(kLineFields[i].id);
+                block.lines[i] =
+                    storedColumn(isLandingLine(kLineFields[i]) ? id.chopped(1) : id, n);
+            }
             block.XF = jumpColumn("XF", n);
             block.YF = jumpColumn("YF", n);
         }
-        for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i)
-            restoredSite[i] = jumpColumn(kRestoredSiteFields[i], 1);
-        for (std::size_t i = 0; i < kRestoredLines.size(); ++i)
-            restoredLines[i] = jumpColumn(kRestoredLines[i], 1);
     }
 
     const JumpColumns& jump(int n) const { return jumps[std::size_t(n - 1)]; }
@@ -1375,8 +1376,6 @@ struct Columns {
     std::size_t country;
     std::size_t best;
     std::array<JumpColumns, JumperRecord::jumpCount> jumps;
-    std::array<std::size_t, kRestoredSiteFields.size()> restoredSite{};
-    std::array<std::size_t, kRestoredLines.size()> restoredLines{};
 };
 
 const Columns& columns()
@@ -1457,10 +1456,14 @@ Jumper ProjectTable::jumper(int position) const
         const JumpColumns& block = c.jump(n);
         Jump& jump = jumper.jumps[std::size_t(n - 1)];
         jump.distance = JumpDistance::fromStored(textIn(values, block.distance));
-        for (std::size_t i = 0; i < std::size(kJumpSite); ++i)
-            jump.site.*kJumpSite[i].second = values[block.site[i]].toFloat();
-        for (std::size_t i = 0; i < std::size(kJumpLines); ++i)
-            jump.lines.*kJumpLines[i].second = float(values[block.lines[i]].toInt());
+        for (std::size_t i = 0; i < kSiteFields.size(); ++i) {
+            if (block.site[i])
+                jump.site.*kSiteFields[i].value = values[*block.site[i]].toFloat();
+        }
+        for (std::size_t i = 0; i < kLineFields.size(); ++i) {
+            if (block.lines[i])
+                jump.lines.*kLineFields[i].value = float(values[*block.lines[i]].toInt());
+        }
         if (!values[block.XF].isNull())
             jump.XF = values[block.XF].toDouble();
         if (!values[block.YF].isNull())
@@ -1495,17 +1498,23 @@ std::optional<StoredGeometry> ProjectTable::lastMeasuredGeometry() const
     const Columns& c = columns();
     // Rows keep their insertion order, so the row of ID 1 can only be the first: the search
     // ends there.
+    const JumpColumns& first = c.jump(1);
     for (int position = int(rows_.size()) - 1; position >= 0; --position) {
         const Values& values = rows_[std::size_t(position)].values;
-        if (values[c.restoredSite[0]].toDouble() == 0)
+        // Measured: camera A's X, the first coordinate.
+        if (values[*first.site[0]].toDouble() == 0)
             continue;
         StoredGeometry stored;
         stored.position = position;
-        for (std::size_t i = 0; i < kRestoredSiteFields.size(); ++i)
-            stored.site[i] = values[c.restoredSite[i]].toDouble();
+        for (std::size_t i = 0; i < kSiteFields.size(); ++i) {
+            if (first.site[i])
+                stored.site[i] = values[*first.site[i]].toDouble();
+        }
         // A file may hold any number; a line value only lies within 1..720.
-        for (std::size_t i = 0; i < kRestoredLines.size(); ++i)
-            stored.lines[i] = std::clamp(values[c.restoredLines[i]].toInt(), 1, kPictureWidth);
+        for (std::size_t i = 0; i < kLineFields.size(); ++i) {
+            if (first.lines[i] && !isLandingLine(kLineFields[i]))
+                stored.lines[i] = std::clamp(values[*first.lines[i]].toInt(), 1, kPictureWidth);
+        }
         return stored;
     }
     return std::nullopt;
@@ -1519,10 +1528,14 @@ void ProjectTable::storeJump(int position, int n, const Jump& jump)
     Values values = rows_.empty() ? Values(JumperRecord::fieldCount) : valuesAt(position);
     const JumpColumns& block = columns().jump(n);
     values[block.distance] = storedText(block.distance, jump.distance.text());
-    for (std::size_t i = 0; i < std::size(kJumpSite); ++i)
-        values[block.site[i]] = storedFloat(jump.site.*kJumpSite[i].second);
-    for (std::size_t i = 0; i < std::size(kJumpLines); ++i)
-        values[block.lines[i]] = roundedToInteger(jump.lines.*kJumpLines[i].second); // whole pixels
+    for (std::size_t i = 0; i < kSiteFields.size(); ++i) {
+        if (block.site[i])
+            values[*block.site[i]] = storedFloat(jump.site.*kSiteFields[i].value);
+    }
+    for (std::size_t i = 0; i < kLineFields.size(); ++i) {
+        if (block.lines[i]) // whole pixels
+            values[*block.lines[i]] = roundedToInteger(jump.lines.*kLineFields[i].value);
+    }
     values[block.XF] = jump.XF ? storedFloat(*jump.XF) : QVariant();
     values[block.YF] = jump.YF ? storedFloat(*jump.YF) : QVariant();
     recomputeBest(values);

@@ -21,14 +21,13 @@ class ProjectTable;
 enum class JumperText { Number, Name, Country };
 
 // The jump-1 geometry a project keeps with its most recent measured first jump, and the row
-// it was found in.
-inline constexpr std::array<const char*, 8> kRestoredSiteFields{"XCA", "YCA", "XCB", "YCB",
-                                                                "XB3", "YB3", "XB6", "YB6"};
-inline constexpr std::array<const char*, 4> kRestoredLines{"AB3", "BB3", "AB6", "BB6"};
+// it was found in: the coordinates by kSiteFields index (none for buoy 4, which is not
+// stored) and the buoy lines by kLineFields index, within 1..720 (none for buoy 4 and for
+// the landing lines, which stay as they are).
 struct StoredGeometry {
     int position = -1;
-    std::array<double, kRestoredSiteFields.size()> site{};
-    std::array<int, kRestoredLines.size()> lines{};
+    std::array<std::optional<double>, kSiteFields.size()> site{};
+    std::array<std::optional<int>, kLineFields.size()> lines{};
 };
 
 // The table engine's messages, thrown as common::RuntimeError.

@@ -206,14 +206,19 @@ TEST_F(StoredGeometryTest, FoundBackFromTheLastRow)
 
     const auto stored = table.lastMeasuredGeometry();
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->site[0], 70);
+    EXPECT_EQ(stored->site[0], 70.0);
     EXPECT_EQ(stored->position, 1);
 
     table.deleteJumper(1); // now the first row is the last measured one
     const auto first = table.lastMeasuredGeometry();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->site, (std::array<double, 8>{61.5, -3.25, 0, 0, 0, 0, 0, 0.5}));
-    EXPECT_EQ(first->lines, (std::array<int, 4>{170, 175, 530, 545}));
+    // Buoy 4 is not stored, the landing lines are not restored.
+    const std::optional<double> none;
+    EXPECT_EQ(first->site, (std::array<std::optional<double>, 10>{61.5, -3.25, 0.0, 0.0, 0.0, 0.0,
+                                                                  none, none, 0.0, 0.5}));
+    const std::optional<int> noLine;
+    EXPECT_EQ(first->lines, (std::array<std::optional<int>, 8>{170, 175, noLine, noLine, 530, 545,
+                                                               noLine, noLine}));
     EXPECT_EQ(first->position, 0);
 
     // Values no line can have are brought into 1..720.
@@ -222,7 +227,8 @@ TEST_F(StoredGeometryTest, FoundBackFromTheLastRow)
            {"BB31", 0},
            {"AB61", 721},
            {"BB61", std::numeric_limits<int>::max()}}});
-    EXPECT_EQ(table.lastMeasuredGeometry()->lines, (std::array<int, 4>{1, 1, 720, 720}));
+    EXPECT_EQ(table.lastMeasuredGeometry()->lines,
+              (std::array<std::optional<int>, 8>{1, 1, noLine, noLine, 720, 720, noLine, noLine}));
 }
 
 TEST_F(StoredGeometryTest, NothingWhenNoRowHasAMeasuredFirstJump)
