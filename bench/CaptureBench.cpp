@@ -3,6 +3,7 @@
 // frames with multifilesink, in the same run: the pipeline before and after the engine, so a
 // change of the machine's load shows in the floor as well. Once with the test pattern alone,
 // once composed with a second 720 x 576 camera as camera B.
+#include "bench/support/BenchSupport.h"
 #include "capture/CaptureEngine.h"
 #include "capture/FrameStore.h"
 #include "capture/GraphConfig.h"
@@ -84,7 +85,8 @@ std::optional<Run> runEngine(int seconds, bool composed)
     capture::GstMediaPlatform platform{testing_support::fakeAudioSink()};
     platform.addDrawnCamera(QString::fromLatin1(kCameraB),
                             [](std::int64_t, void*, std::ptrdiff_t) {});
-    capture::CaptureEngine engine(platform, dir.path() + '/');
+    bench_support::AgreeingMessages messages;
+    capture::CaptureEngine engine(platform, messages, dir.path() + '/');
     int rendered = 0;
     int stored = 0;
     engine.OnFrameRendered = [&](capture::CaptureEngine& sender) {

@@ -48,17 +48,15 @@ struct SlalomWindow {
     SlalomWindow()
     {
         QDir(dir.path()).mkpath(QStringLiteral("temp"));
-        common::setMessageService(&agreeing);
-        form =
-            std::make_unique<replay::TFormMain>(replay::ReplayTool::ondivoSlalom(), platform,
-                                                dir.path() + '/', testing_support::fakeAudioSink());
+        form = std::make_unique<replay::TFormMain>(replay::ReplayTool::ondivoSlalom(), platform,
+                                                   agreeing, dir.path() + '/',
+                                                   testing_support::fakeAudioSink());
         form->show();
     }
     ~SlalomWindow()
     {
         form->close();
         form.reset();
-        common::setMessageService(nullptr);
     }
 
     QTemporaryDir dir;

@@ -11,14 +11,14 @@ QString formatCapError(const QString& text, HResult code)
     return out;
 }
 
-void ShowCapError(const QString& text, HResult code)
+void ShowCapError(common::MessageService& messages, const QString& text, HResult code)
 {
-    common::messages().showError(formatCapError(text, code), QString::fromLatin1(kCapErrorCaption));
+    messages.showError(formatCapError(text, code), QString::fromLatin1(kCapErrorCaption));
 }
 
-void RaiseCapError(const QString& text, HResult code)
+void RaiseCapError(common::MessageService& messages, const QString& text, HResult code)
 {
-    ShowCapError(text, code);
+    ShowCapError(messages, text, code);
     throw EVideoCaptureError(formatCapError(text, code));
 }
 

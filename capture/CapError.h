@@ -6,6 +6,10 @@
 
 #include <QString>
 
+namespace common {
+class MessageService;
+}
+
 namespace capture {
 
 // The caption of every box the engine shows.
@@ -19,9 +23,10 @@ public:
 
 // `text` with its "%x" placeholder filled with `code` in hexadecimal.
 QString formatCapError(const QString& text, HResult code);
-// Shows the formatted text in an error box captioned "DirectShow - Capture".
-void ShowCapError(const QString& text, HResult code);
+// Shows the formatted text in an error box of `messages` captioned "DirectShow - Capture".
+void ShowCapError(common::MessageService& messages, const QString& text, HResult code);
 // Shows it, then throws EVideoCaptureError with the formatted text.
-[[noreturn]] void RaiseCapError(const QString& text, HResult code);
+[[noreturn]] void RaiseCapError(common::MessageService& messages, const QString& text,
+                                HResult code);
 
 } // namespace capture

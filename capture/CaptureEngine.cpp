@@ -111,8 +111,9 @@ private:
     CaptureEngine& engine_;
 };
 
-CaptureEngine::CaptureEngine(MediaPlatform& platform, QString programDir)
-    : platform_(platform), programDir_(std::move(programDir)),
+CaptureEngine::CaptureEngine(MediaPlatform& platform, common::MessageService& messages,
+                             QString programDir)
+    : platform_(platform), messages_(messages), programDir_(std::move(programDir)),
       grabberCallback_(std::make_unique<TSampleGrabberCB>(
           [this](int message, TSampleGrabberCB* cb, std::uint64_t frame) {
               dispatcher_->post(message, cb, frame);
@@ -211,7 +212,7 @@ void CaptureEngine::SetMasterStream(int index)
     if (mux && succeeded(mux->setMasterStream(index)))
         masterStream_ = index;
     else
-        ShowCapError(QStringLiteral("SetMasterStream failed!"), hr::fail);
+        ShowCapError(messages_, QStringLiteral("SetMasterStream failed!"), hr::fail);
 }
 
 bool CaptureEngine::InitCaptureFilters()
@@ -220,6 +221,7 @@ bool CaptureEngine::InitCaptureFilters()
     if (failed(platform_.createGraphBuilder(builder_)) || !builder_) {
         builder_.reset();
         ShowCapError(
+            messages_,
             QStringLiteral("Can't init graph builder. Probably DirectShow is not installed!"),
             hr::fail);
         return false;
@@ -229,20 +231,22 @@ bool CaptureEngine::InitCaptureFilters()
         if (videoDevice_)
             result = videoDevice_->bind(videoFilter_);
         if (!videoFilter_)
-            RaiseCapError(kNoVideoDevice, result);
+            RaiseCapError(messages_, kNoVideoDevice, result);
         if (videoDeviceB_ &&
             (failed(result = videoDeviceB_->bind(videoFilterB_)) || !videoFilterB_))
             fallBackToCameraA(kNoVideoDevice, result);
         result = platform_.createFilterGraph(graph_);
         if (failed(result) || !graph_)
-            RaiseCapError(QStringLiteral("Can't init graph. Probably DirectShow is not installed!"),
+            RaiseCapError(messages_,
+                          QStringLiteral("Can't init graph. Probably DirectShow is not installed!"),
                           result);
         result = builder_->setFilterGraph(graph_);
         if (failed(result))
-            RaiseCapError(QStringLiteral("Can't set filter graph!"), result);
+            RaiseCapError(messages_, QStringLiteral("Can't set filter graph!"), result);
         result = graph_->addFilter(videoFilter_, QString());
         if (failed(result))
-            RaiseCapError(QStringLiteral("Error %x: Can't add video capture filter into graph!"),
+            RaiseCapError(messages_,
+                          QStringLiteral("Error %x: Can't add video capture filter into graph!"),
                           result);
         if (videoFilterB_ && failed(result = graph_->addFilter(videoFilterB_, QString())))
             fallBackToCameraA(
@@ -255,7 +259,8 @@ bool CaptureEngine::InitCaptureFilters()
                                                 videoFilter_, videoConfig_);
         if (failed(result)) {
             videoConfig_.reset();
-            ShowCapError(QStringLiteral("Error %x: Can't find VCapture:IAMStreamConfig!"), result);
+            ShowCapError(messages_,
+                         QStringLiteral("Error %x: Can't find VCapture:IAMStreamConfig!"), result);
         }
 
         const bool dv = IsDVDevice();
@@ -264,13 +269,13 @@ bool CaptureEngine::InitCaptureFilters()
             if (!dvDecoder_ &&
                 (failed(result = platform_.createStockFilter(StockFilter::DVDecoder, dvDecoder_)) ||
                  !dvDecoder_))
-                RaiseCapError(QStringLiteral("Can't add DV Decoder"), result);
+                RaiseCapError(messages_, QStringLiteral("Can't add DV Decoder"), result);
             if (WantAudio && WantDVAudio) {
                 dvSplitter_ = graph_->findFilterByName(QStringLiteral("MyDVSplitter"));
                 if (!dvSplitter_ && (failed(result = platform_.createStockFilter(
                                                 StockFilter::DVSplitter, dvSplitter_)) ||
                                      !dvSplitter_))
-                    RaiseCapError(QStringLiteral("Can't add DV Splitter"), result);
+                    RaiseCapError(messages_, QStringLiteral("Can't add DV Splitter"), result);
             }
         }
 
@@ -285,11 +290,13 @@ bool CaptureEngine::InitCaptureFilters()
                 audioFilter_.reset();
             }
             if (!audioFilter_) {
-                ShowCapError(QStringLiteral("Can't create audio capture filter!"), hr::fail);
+                ShowCapError(messages_, QStringLiteral("Can't create audio capture filter!"),
+                             hr::fail);
             } else if (audioFilter_ != dvSplitter_) {
                 result = graph_->addFilter(audioFilter_, QString());
                 if (failed(result))
                     RaiseCapError(
+                        messages_,
                         QStringLiteral("Error %x: Can't add audio capture filter into graph!"),
                         result);
             }
@@ -305,7 +312,8 @@ bool CaptureEngine::InitCaptureFilters()
                 if (failed(result)) {
                     audioConfig_.reset();
                     if (!(dv && audioSource_ && audioSource_ == dvSplitter_))
-                        ShowCapError(QStringLiteral("Can't find ACapture:IAMStreamConfig!"),
+                        ShowCapError(messages_,
+                                     QStringLiteral("Can't find ACapture:IAMStreamConfig!"),
                                      result);
                 }
             }
@@ -332,13 +340,14 @@ bool CaptureEngine::BuildGraph()
     if (WantCapture) {
         const QString name = UseTempFile ? tempCaptureFileName_ : CaptureFileName;
         if (name.isEmpty()) {
-            ShowCapError(QStringLiteral("Capture filename required!"), hr::fail);
+            ShowCapError(messages_, QStringLiteral("Capture filename required!"), hr::fail);
             return false;
         }
         outputFileName_ = captureFilePath(programDir_, name);
         // The writer truncates its file: never a device, FIFO, folder or a link's target.
         if (!replaceableCaptureFile(outputFileName_)) {
-            ShowCapError(QStringLiteral("The capture file %1 is not a regular file and is left "
+            ShowCapError(messages_,
+                         QStringLiteral("The capture file %1 is not a regular file and is left "
                                         "alone. Choose another one in the capture settings.")
                              .arg(outputFileName_),
                          hr::fail);
@@ -346,7 +355,8 @@ bool CaptureEngine::BuildGraph()
         }
         removeCaptureFile(outputFileName_);
         if (DoPreallocFile && !AllocCaptureFile(PreallocFileSize)) {
-            ShowCapError(QStringLiteral("Can't allocate space for capture file! Disk full?"),
+            ShowCapError(messages_,
+                         QStringLiteral("Can't allocate space for capture file! Disk full?"),
                          hr::fail);
             return false;
         }
@@ -365,7 +375,8 @@ bool CaptureEngine::BuildGraph()
             if (!dvDecoder_ ||
                 failed(builder_->renderStream(PinCategory::Any, MediaKind::Interleaved,
                                               videoFilter_, dvSplitter_, dvDecoder_)))
-                RaiseCapError(QStringLiteral("Can't render video capture stream!"), hr::fail);
+                RaiseCapError(messages_, QStringLiteral("Can't render video capture stream!"),
+                              hr::fail);
             SetDVResolution(dvResolution_);
             videoOut = dvDecoder_;
             if (WantAudio && WantDVAudio)
@@ -383,7 +394,8 @@ bool CaptureEngine::BuildGraph()
                 result = builder_->renderStream(PinCategory::Any, MediaKind::Video, videoFilterB_,
                                                 nullptr, compositor_);
             if (failed(result) || !compositor_)
-                RaiseCapError(QStringLiteral("Error %x: Can't compose camera A and camera B!"),
+                RaiseCapError(messages_,
+                              QStringLiteral("Error %x: Can't compose camera A and camera B!"),
                               result);
             videoOut = compositor_;
         }
@@ -396,7 +408,7 @@ bool CaptureEngine::BuildGraph()
             result = builder_->renderStream(PinCategory::Any, MediaKind::Video, videoOut, nullptr,
                                             smartTee);
         if (failed(result) || !smartTee)
-            RaiseCapError(QStringLiteral("Can't add SmartTee"), result);
+            RaiseCapError(messages_, QStringLiteral("Can't add SmartTee"), result);
         videoOut = smartTee;
 
         if (audioOut && WantAudioPreview) {
@@ -408,19 +420,20 @@ bool CaptureEngine::BuildGraph()
                 result = builder_->renderStream(PinCategory::Any, MediaKind::Audio, audioOut,
                                                 nullptr, infTee);
             if (failed(result) || !infTee)
-                RaiseCapError(QStringLiteral("Can't add InfiniteTee"), result);
+                RaiseCapError(messages_, QStringLiteral("Can't add InfiniteTee"), result);
             audioOut = infTee;
         }
 
         if (WantPreview && WantAudioPreview && audioOut &&
             failed(builder_->renderStream(PinCategory::Any, MediaKind::Audio, audioOut, nullptr,
                                           nullptr)))
-            RaiseCapError(QStringLiteral("Can't render audio preview stream!"), hr::fail);
+            RaiseCapError(messages_, QStringLiteral("Can't render audio preview stream!"),
+                          hr::fail);
 
         if (WantCapture) {
             result = builder_->setOutputFileName(outputFileName_, mux_, fileWriter_);
             if (failed(result) || !mux_)
-                RaiseCapError(QStringLiteral("Can't set capture file!"), result);
+                RaiseCapError(messages_, QStringLiteral("Can't set capture file!"), result);
             if (fileWriter_ && fileWriter_->fileSink())
                 fileWriter_->fileSink()->setOverwriteMode(true);
             if (mux_->mux() && audioOut)
@@ -429,21 +442,23 @@ bool CaptureEngine::BuildGraph()
                 graph_->addFilter(videoCompressor_, QStringLiteral("MyVideoCompressor"));
             if (failed(builder_->renderStream(PinCategory::Capture, MediaKind::Video, videoOut,
                                               videoCompressor_, mux_)))
-                RaiseCapError(QStringLiteral("Can't render video capture stream!"), hr::fail);
+                RaiseCapError(messages_, QStringLiteral("Can't render video capture stream!"),
+                              hr::fail);
             if (audioOut) {
                 if (audioCompressor_)
                     graph_->addFilter(audioCompressor_, QStringLiteral("MyAudioCompressor"));
                 if (failed(builder_->renderStream(PinCategory::Capture, MediaKind::Audio, audioOut,
                                                   audioCompressor_, mux_)))
-                    RaiseCapError(QStringLiteral("Can't render audio capture stream!"), hr::fail);
+                    RaiseCapError(messages_, QStringLiteral("Can't render audio capture stream!"),
+                                  hr::fail);
             }
         }
 
         if (WantPreview && !renderPreview(videoOut))
-            RaiseCapError(QStringLiteral("Can't render preview stream!"), hr::fail);
+            RaiseCapError(messages_, QStringLiteral("Can't render preview stream!"), hr::fail);
 
         if (!setUpVideoWindow() && WantPreview)
-            ShowCapError(QStringLiteral("This graph cannot preview!"), hr::fail);
+            ShowCapError(messages_, QStringLiteral("This graph cannot preview!"), hr::fail);
 
         result = UseFrameRate ? hr::fail : hr::ok;
         MediaFormat format;
@@ -452,10 +467,11 @@ bool CaptureEngine::BuildGraph()
             format.avgTimePerFrame = std::llround(10000000.0 / frameRate_);
             result = videoConfig_->setFormat(format);
             if (failed(result))
-                ShowCapError(QStringLiteral("%x: can't set preview frame rate!"), result);
+                ShowCapError(messages_, QStringLiteral("%x: can't set preview frame rate!"),
+                             result);
         }
         if (failed(result))
-            ShowCapError(QStringLiteral("Cannot set frame rate for capture!"), result);
+            ShowCapError(messages_, QStringLiteral("Cannot set frame rate for capture!"), result);
 
         if (succeeded(graph_->mediaEvents(events_)) && events_)
             events_->setNotify([d = dispatcher_.get()] { d->post(WM_CAPNOTIFY, nullptr); });
@@ -502,6 +518,7 @@ bool CaptureEngine::renderPreview(FilterPtr& videoOut)
             videoOut = grabber_;
         } else {
             ShowCapError(
+                messages_,
                 QStringLiteral("Can't install SampleGrabber. Probably wrong color depth used?"),
                 hr::fail);
             graph_->removeFilter(grabber_);
@@ -622,7 +639,7 @@ void CaptureEngine::selectCameraB(const QString& nameA, const QString& nameB)
 
 void CaptureEngine::fallBackToCameraA(const QString& errorText, HResult code)
 {
-    ShowCapError(errorText, code);
+    ShowCapError(messages_, errorText, code);
     videoDeviceB_.reset();
     videoFilterB_.reset();
 }

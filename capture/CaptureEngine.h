@@ -15,6 +15,10 @@
 #include <mutex>
 #include <optional>
 
+namespace common {
+class MessageService;
+}
+
 namespace capture {
 
 class CaptureEngine;
@@ -35,14 +39,16 @@ constexpr int WM_CAPFRAME = 1027;
 // that created it; the platform's streaming threads only post events to it.
 class CaptureEngine : public VideoWindowOwner {
 public:
-    // Capture files are written only in `programDir` (with a trailing '/').
-    CaptureEngine(MediaPlatform& platform, QString programDir);
+    // Capture files are written only in `programDir` (with a trailing '/'); its boxes and
+    // questions go through `messages`.
+    CaptureEngine(MediaPlatform& platform, common::MessageService& messages, QString programDir);
     ~CaptureEngine() override;
     CaptureEngine(const CaptureEngine&) = delete;
     CaptureEngine& operator=(const CaptureEngine&) = delete;
 
     // The platform its devices and graphs come from.
     MediaPlatform& platform() const { return platform_; }
+    common::MessageService& messages() const { return messages_; }
 
     // Properties, with the control's defaults.
     bool WantBitmaps = true;
@@ -189,6 +195,7 @@ private:
     bool stopGraph(const QString& errorText);
 
     MediaPlatform& platform_;
+    common::MessageService& messages_;
     const QString programDir_;
     TDVResolution dvResolution_ = dvrDontWorry;
     double frameRate_ = 0;

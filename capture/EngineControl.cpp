@@ -24,7 +24,7 @@ bool CaptureEngine::stopGraph(const QString& errorText)
     if (control)
         result = control->stop();
     if (failed(result)) {
-        ShowCapError(errorText, result);
+        ShowCapError(messages_, errorText, result);
         return false;
     }
     return true;
@@ -72,7 +72,7 @@ bool CaptureEngine::StartPreview()
             control->stop();
     }
     if (failed(result)) {
-        ShowCapError(QStringLiteral("Error %x: Cannot run preview graph!"), result);
+        ShowCapError(messages_, QStringLiteral("Error %x: Cannot run preview graph!"), result);
         return false;
     }
     previewing_ = true;
@@ -113,16 +113,16 @@ bool CaptureEngine::StartCapture(bool confirm)
     HResult result = 0;
     const auto control = mediaControl(result);
     if (!control) {
-        ShowCapError(QStringLiteral("Error %x: Can't get IMediaControl!"), result);
+        ShowCapError(messages_, QStringLiteral("Error %x: Can't get IMediaControl!"), result);
         return false;
     }
     try {
         result = streamControl ? control->run() : control->pause();
         if (failed(result))
-            RaiseCapError(QStringLiteral("Error %x: Cannot run graph!"), result);
+            RaiseCapError(messages_, QStringLiteral("Error %x: Cannot run graph!"), result);
         previewing_ = false;
 
-        if (confirm && !common::messages().askYesNo(QStringLiteral("Starting capture!"))) {
+        if (confirm && !messages_.askYesNo(QStringLiteral("Starting capture!"))) {
             control->stop();
             if (WantPreview)
                 StartPreview();
@@ -144,7 +144,7 @@ bool CaptureEngine::StartCapture(bool confirm)
         } else {
             result = control->run();
             if (failed(result))
-                RaiseCapError(QStringLiteral("Error %x: Cannot run graph!"), result);
+                RaiseCapError(messages_, QStringLiteral("Error %x: Cannot run graph!"), result);
         }
     } catch (const EVideoCaptureError&) {
         control->stop();

@@ -10,17 +10,18 @@
 
 namespace common {
 
-// Runs one user action. A failure ends the action with its message in an error box;
-// whatever the action changed before the failure stays changed. Returns false on failure.
-template <typename Action> bool guarded(Action&& action)
+// Runs one user action. A failure ends the action with its message in an error box of
+// `messages`; whatever the action changed before the failure stays changed. Returns false on
+// failure.
+template <typename Action> bool guarded(MessageService& messages, Action&& action)
 {
     try {
         std::forward<Action>(action)();
         return true;
     } catch (const RuntimeError& error) {
-        messages().showError(error.text());
+        messages.showError(error.text());
     } catch (const std::exception& error) {
-        messages().showError(QString::fromUtf8(error.what()));
+        messages.showError(QString::fromUtf8(error.what()));
     }
     return false;
 }
@@ -28,11 +29,12 @@ template <typename Action> bool guarded(Action&& action)
 // Runs `action` through guarded() each time `signal` of `sender` fires, for as long as
 // `context` lives. The signal's arguments are not passed on.
 template <typename Sender, typename Signal, typename Action>
-void onSignal(const Sender* sender, Signal signal, const QObject* context, Action action,
-              Qt::ConnectionType type = Qt::AutoConnection)
+void onSignal(MessageService& messages, const Sender* sender, Signal signal, const QObject* context,
+              Action action, Qt::ConnectionType type = Qt::AutoConnection)
 {
     QObject::connect(
-        sender, signal, context, [action = std::move(action)] { guarded(action); }, type);
+        sender, signal, context,
+        [&messages, action = std::move(action)] { guarded(messages, action); }, type);
 }
 
 } // namespace common

@@ -10,8 +10,9 @@ class QWidget;
 
 namespace common {
 
-// Every box, question and picker the programs show goes through this one service,
-// so tests can answer questions and read what was shown.
+// Every box, question and picker the programs show goes through this one service, which each
+// program's main builds and hands down (a test hands down its own to answer questions and read
+// what was shown).
 class MessageService {
 public:
     virtual ~MessageService() = default;
@@ -35,12 +36,5 @@ public:
     // Print dialog: sets `printer` up as chosen; false when cancelled.
     virtual bool choosePrinter(QPrinter& printer) = 0;
 };
-
-// The program-wide service; the widget implementation unless a test installed another.
-MessageService& messages();
-// Installs `service` (not owned); nullptr restores the default.
-void setMessageService(MessageService* service);
-// The default service used when none is installed; set by the programs at start-up.
-void setDefaultMessageService(MessageService* service);
 
 } // namespace common

@@ -227,16 +227,16 @@ ProgramFolderChoice chooseProgramFolder(const ProgramFolderPlaces& places)
     return choice;
 }
 
-std::optional<QString> useProgramFolder(const QString& folderName)
+std::optional<QString> useProgramFolder(MessageService& messages, const QString& folderName)
 {
     const ProgramFolderChoice choice =
         chooseProgramFolder(ProgramFolderPlaces::ofThisProgram(folderName));
     if (choice.dir.isEmpty()) {
-        messages().showError(choice.error);
+        messages.showError(choice.error);
         return std::nullopt;
     }
     if (!choice.notice.isEmpty())
-        messages().showInformation(choice.notice);
+        messages.showInformation(choice.notice);
     return choice.dir;
 }
 

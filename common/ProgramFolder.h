@@ -6,6 +6,8 @@
 
 namespace common {
 
+class MessageService;
+
 // What decides where one program keeps its settings, projects, runs and frames.
 struct ProgramFolderPlaces {
     QString overrideDir;    // TALVORO_PROGRAM_DIR: used as it is whenever it is set
@@ -35,8 +37,8 @@ struct ProgramFolderChoice {
 ProgramFolderChoice chooseProgramFolder(const ProgramFolderPlaces& places);
 
 // Chooses the running program's folder, which its main hands down. Without one it shows the
-// reason through messages() and returns nullopt: the program ends, having written nothing.
+// reason through `messages` and returns nullopt: the program ends, having written nothing.
 // A folder it cannot write into is used after a notice.
-std::optional<QString> useProgramFolder(const QString& folderName);
+std::optional<QString> useProgramFolder(MessageService& messages, const QString& folderName);
 
 } // namespace common

@@ -49,20 +49,21 @@ QString pictureFileFilter()
 
 } // namespace
 
-JumpSession::BoardPart::BoardPart(const QString& audioSink, std::function<QString()> soundFolder)
-    : soundPlayer(audioSink), announcement(soundPlayer, std::move(soundFolder))
+JumpSession::BoardPart::BoardPart(const QString& audioSink, common::MessageService& messages,
+                                  std::function<QString()> soundFolder)
+    : soundPlayer(audioSink), announcement(soundPlayer, messages, std::move(soundFolder))
 {
 }
 
 JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
-                         const settings::MessageTexts& texts, QString programDir,
-                         const QString& audioSink)
-    : view_(view), texts_(texts), programDir_(std::move(programDir)),
-      board_(audioSink,
-             [this] {
-                 return scoreboard::Announcement::soundFolderFor(programDir_,
-                                                                 appSettings_.LanguageName);
-             }),
+                         common::MessageService& messages, const settings::MessageTexts& texts,
+                         QString programDir, const QString& audioSink)
+    : view_(view), messages_(messages), texts_(texts), programDir_(std::move(programDir)),
+      project_(messages), board_(audioSink, messages,
+                                 [this] {
+                                     return scoreboard::Announcement::soundFolderFor(
+                                         programDir_, appSettings_.LanguageName);
+                                 }),
       camera_(engine, texts, programDir_)
 {
     board_.announcement.setFailureWording([this](const scoreboard::SoundError& error) {
@@ -87,11 +88,11 @@ JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
             showSelectedRow();
     });
 
-    const auto timer = [](QTimer& target, int interval_ms, auto handler) {
+    const auto timer = [this](QTimer& target, int interval_ms, auto handler) {
         target.setInterval(interval_ms);
         target.setSingleShot(true);
         QObject::connect(&target, &QTimer::timeout, &target,
-                         [handler] { common::guarded(handler); });
+                         [this, handler] { common::guarded(messages_, handler); });
     };
     timer(camera_.frozenFrameTimer, 500, [this] { showFrozenFrame(); });
     timer(camera_.cameraOffTimer, 4000, [this] { stopFreeze(); });
@@ -129,7 +130,7 @@ void JumpSession::startUp()
     applyLanguage();
     // Told once at start, not found out silently at the first jump.
     if (!board_.soundPlayer.sinkError().isEmpty())
-        common::messages().showError(board_.soundPlayer.sinkError());
+        messages_.showError(board_.soundPlayer.sinkError());
     // Frames left by a run that ended abnormally must never pass for this run's landing.
     camera_.frames.clearStore();
     loadCaptureConfig();
@@ -261,7 +262,7 @@ void JumpSession::takeOverCoordinates(const SiteTexts& texts)
 
 void JumpSession::calibrate(SiteTexts texts, const QString& radiansPerPixel)
 {
-    if (!common::messages().askYesNo(texts_[settings::MessageText::OverwriteCameras]))
+    if (!messages_.askYesNo(texts_[settings::MessageText::OverwriteCameras]))
         return;
     // The buoy coordinates typed so far count.
     takeOverCoordinates(texts);
@@ -282,12 +283,12 @@ bool JumpSession::createProject(const QString& name)
     if (name.isEmpty())
         return false;
     if (const auto problem = projectNameProblem(name)) {
-        common::messages().showError(*problem);
+        messages_.showError(*problem);
         return false;
     }
     const QString path = projectFilePath(programDir_, name);
     if (QFileInfo::exists(path)) {
-        common::messages().showError(projectMsg::alreadyExists());
+        messages_.showError(projectMsg::alreadyExists());
         return false;
     }
     // The file is made before the open project is let go of: a creation the file system
@@ -303,18 +304,18 @@ bool JumpSession::createProject(const QString& name)
 void JumpSession::openChosenProject()
 {
     const auto chosen =
-        common::messages().chooseOpenFile(QString(), project_.openFolder, projectFileFilter());
+        messages_.chooseOpenFile(QString(), project_.openFolder, projectFileFilter());
     if (!chosen || !QFileInfo::exists(*chosen))
         return;
     // Opening a FIFO or a device would wait on it.
     if (!QFileInfo(*chosen).isFile()) {
-        common::messages().showError(oldTableMsg::notAFile(*chosen));
+        messages_.showError(oldTableMsg::notAFile(*chosen));
         return;
     }
     // The name also names the picture folder in Save/.
     const QString name = projectNameOfFile(*chosen);
     if (const auto problem = projectNameProblem(name)) {
-        common::messages().showError(*problem);
+        messages_.showError(*problem);
         return;
     }
     if (isOldProjectTable(*chosen)) {
@@ -342,11 +343,11 @@ void JumpSession::takeOldTableOver(const QString& path)
     const QString name = oldProjectName(path);
     const QString target = projectFilePath(programDir_, name);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        common::messages().showError(projectMsg::alreadyExists());
+        messages_.showError(projectMsg::alreadyExists());
         return;
     }
     const QString question = texts_[settings::MessageText::TakeOldTableOver].arg(path, name);
-    if (!common::messages().askYesNo(question))
+    if (!messages_.askYesNo(question))
         return;
     std::optional<ImportedProject> imported;
     {
@@ -507,8 +508,7 @@ void JumpSession::calculate(int n)
     project_.currentJump = n;
     takeDisplayTime();
     measure();
-    if (jumpIsMade(n) &&
-        !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, true)))
+    if (jumpIsMade(n) && !messages_.askYesNo(settings::overwriteJumpQuestion(texts_, n, true)))
         return;
     saveJump(n);
     board_.displayTimer.stop();
@@ -537,8 +537,7 @@ void JumpSession::storeInvalid(int n)
     measuring_.calculation.XF = 0;
     measuring_.calculation.YF = 0;
     const bool overwritten = jumpIsMade(n);
-    if (overwritten &&
-        !common::messages().askYesNo(settings::overwriteJumpQuestion(texts_, n, false)))
+    if (overwritten && !messages_.askYesNo(settings::overwriteJumpQuestion(texts_, n, false)))
         return;
     board_.displayTimer.stop();
     saveJump(n);
@@ -769,7 +768,7 @@ void JumpSession::showStillFrame(bool loaded)
 
 void JumpSession::loadPicture(const QString& title)
 {
-    const auto file = common::messages().chooseOpenFile(title, QString(), pictureFileFilter());
+    const auto file = messages_.chooseOpenFile(title, QString(), pictureFileFilter());
     if (!file || !QFileInfo::exists(*file))
         return;
     QImage loaded;
@@ -817,8 +816,8 @@ void JumpSession::deleteJumper()
     // Results are lost for good with their row: a jumper with a made jump goes only after a Yes.
     const Jumper jumper = selectedJumper();
     const bool withJumps = hasStoredJump(jumper);
-    if (withJumps && !common::messages().askYesNo(
-                         texts_[settings::MessageText::DeleteJumperWithJumps].arg(jumper.name)))
+    if (withJumps &&
+        !messages_.askYesNo(texts_[settings::MessageText::DeleteJumperWithJumps].arg(jumper.name)))
         return;
     project_.table.deleteJumper(project_.row);
     if (withJumps)
@@ -828,7 +827,7 @@ void JumpSession::deleteJumper()
 void JumpSession::exportJumpers()
 {
     const QString& folder = appSettings_.DatabaseFolder;
-    const auto chosen = common::messages().chooseSaveFile(
+    const auto chosen = messages_.chooseSaveFile(
         QString(), folder, QStringLiteral("Textfile (*.txt);;all Files (*.*)"));
     if (!chosen)
         return;
@@ -845,8 +844,7 @@ void JumpSession::exportJumpers()
 
 void JumpSession::importJumpers()
 {
-    const auto chosen =
-        common::messages().chooseOpenFile(QString(), appSettings_.DatabaseFolder, QString());
+    const auto chosen = messages_.chooseOpenFile(QString(), appSettings_.DatabaseFolder, QString());
     if (!chosen)
         return;
     project_.table.addJumpers(lists::importedJumpers(project_.table.jumpers(), *chosen));

@@ -31,6 +31,10 @@ namespace capture {
 class CaptureEngine;
 }
 
+namespace common {
+class MessageService;
+}
+
 namespace jump {
 
 // Camera B's offset as "Kamera B: <ms> ms", or nothing without camera B or before both
@@ -38,16 +42,17 @@ namespace jump {
 QString cameraOffsetText(std::optional<double> offset_ms);
 
 // Talvoro's use cases beside its window: the open project, the site with its lines, and the
-// actions on them. Questions and file choices go to the message service, what is shown goes
-// to the view; no widget is touched.
+// actions on them. Questions and file choices go to the message service it is given, what is
+// shown goes to the view; no widget is touched.
 class JumpSession {
 public:
-    // The message texts are the program's, as its language file sets them; `programDir`
-    // (with a trailing '/') holds the settings file and the Save folder; the spoken distance
-    // goes to `audioSink`, a GStreamer description. The camera part runs `engine`: its
-    // preview, its configuration and the frames it grabs.
-    JumpSession(JumpView& view, capture::CaptureEngine& engine, const settings::MessageTexts& texts,
-                QString programDir, const QString& audioSink);
+    // Boxes, questions and file choices go through `messages`; the message texts are the
+    // program's, as its language file sets them; `programDir` (with a trailing '/') holds the
+    // settings file and the Save folder; the spoken distance goes to `audioSink`, a GStreamer
+    // description. The camera part runs `engine`: its preview, its configuration and the
+    // frames it grabs.
+    JumpSession(JumpView& view, capture::CaptureEngine& engine, common::MessageService& messages,
+                const settings::MessageTexts& texts, QString programDir, const QString& audioSink);
     ~JumpSession();
     JumpSession(const JumpSession&) = delete;
     JumpSession& operator=(const JumpSession&) = delete;
@@ -242,6 +247,7 @@ private:
 
     // The open project and the selection in it.
     struct ProjectPart {
+        explicit ProjectPart(common::MessageService& messages) : rows(table, messages) {}
         ProjectTable table; // closed until one is created or opened
         QString name;
         QString openFolder; // the open dialog's start folder
@@ -252,7 +258,7 @@ private:
         int row = -1;
         int currentJump = 1; // the jump selected, 1 to 5
         QString pictureKey;  // "Nummer-Name-jump" of the jump last shown
-        JumperTableModel rows{table};
+        JumperTableModel rows;
         JumperNumberModel numbers{table};
     };
     // The site and the measuring on it.
@@ -265,7 +271,8 @@ private:
     };
     // The scoreboard and the voice.
     struct BoardPart {
-        BoardPart(const QString& audioSink, std::function<QString()> soundFolder);
+        BoardPart(const QString& audioSink, common::MessageService& messages,
+                  std::function<QString()> soundFolder);
         QTimer displayTimer; // a distance on display, until the display time is over
         scoreboard::Scoreboard scoreboard;
         scoreboard::SoundPlayer soundPlayer;
@@ -328,6 +335,7 @@ private:
     void selectFirstJumper();
 
     JumpView& view_;
+    common::MessageService& messages_;
     const settings::MessageTexts& texts_;
     const QString programDir_;
     settings::AppSettings appSettings_;

@@ -9,8 +9,9 @@ namespace {
 constexpr int kEditableColumns = 3; // Nummer, Name, Land
 } // namespace
 
-JumperTableModel::JumperTableModel(ProjectTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table), titles_(fieldNames())
+JumperTableModel::JumperTableModel(ProjectTable& table, common::MessageService& messages,
+                                   QObject* parent)
+    : QAbstractTableModel(parent), table_(table), messages_(messages), titles_(fieldNames())
 {
     // The table changes first and tells afterwards; the grid then reads it anew.
     connect(&table_, &ProjectTable::rowsReset, this, &JumperTableModel::reset);
@@ -71,8 +72,9 @@ bool JumperTableModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     static constexpr JumperText kEdited[kEditableColumns] = {JumperText::Number, JumperText::Name,
                                                              JumperText::Country};
-    return common::guarded(
-        [&] { table_.setJumperText(index.row(), kEdited[index.column()], value.toString()); });
+    return common::guarded(messages_, [&] {
+        table_.setJumperText(index.row(), kEdited[index.column()], value.toString());
+    });
 }
 
 Qt::ItemFlags JumperTableModel::flags(const QModelIndex& index) const

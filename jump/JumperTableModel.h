@@ -3,6 +3,10 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+namespace common {
+class MessageService;
+}
+
 namespace jump {
 
 class ProjectTable;
@@ -14,7 +18,9 @@ class JumperTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit JumperTableModel(ProjectTable& table, QObject* parent = nullptr);
+    // An edit the table refuses is shown through `messages`.
+    JumperTableModel(ProjectTable& table, common::MessageService& messages,
+                     QObject* parent = nullptr);
 
     // The table fields of the columns: Nummer, Name, Land, Weite1 … Weite5, WeiteMax.
     static const QStringList& fieldNames();
@@ -34,6 +40,7 @@ private:
     void reset();
 
     ProjectTable& table_;
+    common::MessageService& messages_;
     QStringList titles_;
 };
 

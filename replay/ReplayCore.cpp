@@ -30,22 +30,23 @@ bool exists(const QString& path)
 } // namespace
 
 ReplayCore::ReplayCore(ReplayTool tool, capture::CaptureEngine& engine, ReplayView& view,
-                       QString programDir)
-    : tool_(std::move(tool)), engine_(engine), view_(view), programDir_(std::move(programDir)),
+                       common::MessageService& messages, QString programDir)
+    : tool_(std::move(tool)), engine_(engine), view_(view), messages_(messages),
+      programDir_(std::move(programDir)),
       store_(programDir_ + QLatin1String(capture::kFrameStoreFolder))
 {
     PlayFolder = frameStoreFolder();
     PendingFrameFile = frameStoreFolder() + QStringLiteral("test.bmp");
 
-    auto timer = [](QTimer& target, const char* name, int interval_ms, bool singleShot,
-                    auto handler) {
+    auto timer = [this](QTimer& target, const char* name, int interval_ms, bool singleShot,
+                        auto handler) {
         target.setObjectName(QLatin1String(name));
         target.setInterval(interval_ms);
         target.setSingleShot(singleShot);
         // The play timer keeps its beat whatever a tick costs, so a run plays in real time.
         target.setTimerType(Qt::PreciseTimer);
         QObject::connect(&target, &QTimer::timeout, &target,
-                         [handler] { common::guarded(handler); });
+                         [this, handler] { common::guarded(messages_, handler); });
     };
     timer(Timer, "Timer", 200, true, [this] { TimerTimer(); });
     timer(TimerStart, "TimerStart", 100, true, [this] { TimerStartTimer(); });
@@ -209,7 +210,7 @@ void ReplayCore::capBitmapGrabbed(const QImage& bitmap)
         return;
     // Recording on without storing would leave a run of holes that looks whole.
     Recording = 0;
-    common::messages().showError(
+    messages_.showError(
         QStringLiteral("The frame %1 could not be written (%2). Recording has stopped; the "
                        "frames recorded so far are kept.")
             .arg(QDir::toNativeSeparators(PendingFrameFile),
@@ -224,7 +225,7 @@ void ReplayCore::bStartClick()
         return;
     // Without a running camera no frame comes: the engine says again why it cannot run.
     if (StartPresses == 0 && !engine_.Previewing() && !engine_.StartPreview()) {
-        common::messages().showError(
+        messages_.showError(
             QStringLiteral("Nothing can be recorded: the camera picture does not run. Choose a "
                            "camera and a capture file under Settings, Camera select."));
         return;
@@ -407,7 +408,7 @@ void ReplayCore::bnextBClick()
 
 void ReplayCore::bNewClick()
 {
-    if (!common::messages().askOkCancel(
+    if (!messages_.askOkCancel(
             QStringLiteral("Start a new round. This will delete your last video.")))
         return;
     store_.clear();

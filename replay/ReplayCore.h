@@ -17,6 +17,10 @@ namespace capture {
 class CaptureEngine;
 }
 
+namespace common {
+class MessageService;
+}
+
 namespace replay {
 
 // The recording and replay of one run, without a window: counting the stored frames,
@@ -26,8 +30,9 @@ namespace replay {
 // common::RuntimeError and leaves what it changed before.
 class ReplayCore {
 public:
+    // Boxes and questions go through `messages`.
     ReplayCore(ReplayTool tool, capture::CaptureEngine& engine, ReplayView& view,
-               QString programDir);
+               common::MessageService& messages, QString programDir);
     ReplayCore(const ReplayCore&) = delete;
     ReplayCore& operator=(const ReplayCore&) = delete;
 
@@ -140,6 +145,7 @@ private:
     ReplayTool tool_;
     capture::CaptureEngine& engine_;
     ReplayView& view_;
+    common::MessageService& messages_;
     QString programDir_;
     capture::FrameStore store_;
     MarkerGroup markers_;

@@ -36,7 +36,8 @@ QString skippedMessage(int skipped, int highest)
 
 } // namespace
 
-SavedRunActions::SavedRunActions(ReplayCore& core) : core_(core)
+SavedRunActions::SavedRunActions(ReplayCore& core, common::MessageService& messages)
+    : core_(core), messages_(messages)
 {
     // Saves a killed program left halfway.
     removeUnfinishedSaves(core_.programDir());
@@ -77,22 +78,21 @@ bool SavedRunActions::recordingGoesOn() const
 std::unique_ptr<SaveRunJob> SavedRunActions::beginSave(const QImage& shownPicture)
 {
     if (core_.RecordedCount == 0) {
-        common::messages().showInformation(noRunMessage(RunUse::Save));
+        messages_.showInformation(noRunMessage(RunUse::Save));
         return nullptr;
     }
     const QString name =
-        common::messages()
-            .askText(QStringLiteral("Save under"), QStringLiteral("Savename:"), QString())
+        messages_.askText(QStringLiteral("Save under"), QStringLiteral("Savename:"), QString())
             .value_or(QString());
     if (name.isEmpty())
         return nullptr;
     if (const auto problem = runNameProblem(name)) {
-        common::messages().showError(*problem);
+        messages_.showError(*problem);
         return nullptr;
     }
     const QString folder = runFolder(core_.programDir(), name);
     if (QFileInfo::exists(folder)) {
-        common::messages().showInformation(nameExistsMessage());
+        messages_.showInformation(nameExistsMessage());
         return nullptr;
     }
     SaveRunRequest request;
@@ -104,7 +104,7 @@ std::unique_ptr<SaveRunJob> SavedRunActions::beginSave(const QImage& shownPictur
     request.shownPicture = shownPicture;
     auto job = std::make_unique<SaveRunJob>(request);
     if (!job->begin()) {
-        common::messages().showError(job->errorText());
+        messages_.showError(job->errorText());
         return nullptr;
     }
     return job;
@@ -115,7 +115,7 @@ void SavedRunActions::endSave(SaveRunJob& job)
     if (!job.complete()) {
         job.discard();
         if (job.failed())
-            common::messages().showError(job.errorText());
+            messages_.showError(job.errorText());
         return;
     }
     core_.view().loadPicture(job.lastWrittenFile());
@@ -134,19 +134,19 @@ void SavedRunActions::endSave(SaveRunJob& job)
                          savedPictureName(last + missing));
     }
     if (!said.isEmpty())
-        common::messages().showInformation(said.join(QLatin1Char(' ')));
+        messages_.showInformation(said.join(QLatin1Char(' ')));
 }
 
 void SavedRunActions::loadRun()
 {
     if (holdsUnsavedRun() &&
-        !common::messages().askYesNo(
+        !messages_.askYesNo(
             QStringLiteral("The recorded run has not been saved. After loading another run it "
                            "cannot be saved any more. Load anyway?")))
         return;
     const QString saves = saveFolder(core_.programDir());
-    const auto chosen = common::messages().chooseFolder(QStringLiteral("Select Directory"),
-                                                        QDir(saves).exists() ? saves : QString());
+    const auto chosen = messages_.chooseFolder(QStringLiteral("Select Directory"),
+                                               QDir(saves).exists() ? saves : QString());
     if (!chosen || chosen->isEmpty()) {
         core_.PlayFolder = core_.frameStoreFolder();
         return;
@@ -176,7 +176,7 @@ void SavedRunActions::loadRun()
     int outside = 0;
     const RunPictures pictures(loadedRun(QImage(), outside));
     if (const int skipped = pictures.skipped() + outside)
-        common::messages().showInformation(skippedMessage(skipped, highestSavedPicture()));
+        messages_.showInformation(skippedMessage(skipped, highestSavedPicture()));
 }
 
 std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shownPicture)
@@ -189,7 +189,7 @@ std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shown
         source = loadedRun(shownPicture, outside);
     } else {
         if (core_.RecordedCount == 0) {
-            common::messages().showInformation(noRunMessage(RunUse::Export));
+            messages_.showInformation(noRunMessage(RunUse::Export));
             return nullptr;
         }
         source.folder = core_.frameStoreFolder();
@@ -197,9 +197,9 @@ std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shown
         source.firstFrame = core_.FirstFrame;
         source.lastPicture = lastSavedPicture();
     }
-    auto path = common::messages().chooseSaveFile(
-        QStringLiteral("Export video"), saveFolder(core_.programDir()),
-        QStringLiteral("WebM video (*.webm);;MP4 video (*.mp4)"));
+    auto path =
+        messages_.chooseSaveFile(QStringLiteral("Export video"), saveFolder(core_.programDir()),
+                                 QStringLiteral("WebM video (*.webm);;MP4 video (*.mp4)"));
     if (!path || path->isEmpty())
         return nullptr;
     if (!path->endsWith(QLatin1String(kVideoExt), Qt::CaseInsensitive) &&
@@ -207,7 +207,7 @@ std::unique_ptr<VideoExportJob> SavedRunActions::beginExport(const QImage& shown
         *path += QLatin1String(kVideoExt);
     auto job = std::make_unique<VideoExportJob>(source, *path);
     if (!job->begin()) {
-        common::messages().showError(job->errorText());
+        messages_.showError(job->errorText());
         job->discard();
         return nullptr;
     }
@@ -220,7 +220,7 @@ void SavedRunActions::endExport(VideoExportJob& job)
         return;
     job.discard();
     if (job.failed())
-        common::messages().showError(job.errorText());
+        messages_.showError(job.errorText());
 }
 
 } // namespace replay

@@ -7,16 +7,20 @@
 
 #include <memory>
 
+namespace common {
+class MessageService;
+}
+
 namespace replay {
 
 class ReplayCore;
 
 // File "Save", "Load" and "Export video…" of a replay window, without the window: the
-// questions go through common::messages(), the replay state is the core's. Saving and
+// questions go through the message service it is given, the replay state is the core's. Saving and
 // exporting hand back a job the window runs with a progress bar, then ends here.
 class SavedRunActions {
 public:
-    explicit SavedRunActions(ReplayCore& core);
+    SavedRunActions(ReplayCore& core, common::MessageService& messages);
 
     // Asks for the name and creates the run folder. Null (with a message where one is due)
     // when nothing is to be saved.
@@ -48,6 +52,7 @@ private:
     RunSource loadedRun(const QImage& shownPicture, int& outside) const;
 
     ReplayCore& core_;
+    common::MessageService& messages_;
     int savedRound_ = -1; // the New round whose recording was saved last
 };
 

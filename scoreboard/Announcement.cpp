@@ -20,9 +20,9 @@ QString wordOf(double wholeNumber)
 
 } // namespace
 
-Announcement::Announcement(SoundPlayer& player, std::function<QString()> soundFolder,
-                           QObject* parent)
-    : QObject(parent), player_(player), soundFolderOf_(std::move(soundFolder))
+Announcement::Announcement(SoundPlayer& player, common::MessageService& messages,
+                           std::function<QString()> soundFolder, QObject* parent)
+    : QObject(parent), player_(player), messages_(messages), soundFolderOf_(std::move(soundFolder))
 {
     connect(&player_, &SoundPlayer::notify, this, &Announcement::soundFinished);
 }
@@ -122,7 +122,7 @@ void Announcement::finish()
         const QString text = skipped_.join(QStringLiteral("\n\n"));
         skipped_.clear();
         skippedFiles_.clear();
-        common::messages().showError(text);
+        messages_.showError(text);
     }
     emit sequenceEnded(complete);
 }

@@ -9,6 +9,10 @@
 #include <array>
 #include <functional>
 
+namespace common {
+class MessageService;
+}
+
 namespace scoreboard {
 
 // The six words of one announcement: hundreds, tens, units, then "komma", the tenth and
@@ -21,9 +25,10 @@ class Announcement : public QObject {
     Q_OBJECT
 public:
     // `soundFolder` gives the folder of the recordings, with a trailing '/'; it is asked
-    // anew at every announcement, so a change of language takes effect at the next one.
-    Announcement(SoundPlayer& player, std::function<QString()> soundFolder,
-                 QObject* parent = nullptr);
+    // anew at every announcement, so a change of language takes effect at the next one. The
+    // words skipped are named in an error box of `messages`.
+    Announcement(SoundPlayer& player, common::MessageService& messages,
+                 std::function<QString()> soundFolder, QObject* parent = nullptr);
 
     // The recordings of a language: the folder of that name in Language/ of `programDir`
     // (with a trailing '/').
@@ -69,6 +74,7 @@ private:
     void finish();
 
     SoundPlayer& player_;
+    common::MessageService& messages_;
     std::function<QString()> soundFolderOf_;
     std::function<QString(const SoundError&)> wording_;
     bool metresFirst_ = true;

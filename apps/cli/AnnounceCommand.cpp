@@ -64,7 +64,7 @@ int runAnnounce(const QStringList& args, const Context& context)
     }
 
     scoreboard::SoundPlayer player(context.audioSink);
-    scoreboard::Announcement announcement(player, [folder] { return folder; });
+    scoreboard::Announcement announcement(player, context.messages, [folder] { return folder; });
     announcement.setMetresFirst(metresFirst);
     QObject::connect(&announcement, &scoreboard::Announcement::wordStarted, &printFile);
     QEventLoop loop;

@@ -6,6 +6,10 @@
 
 #include <cstdio>
 
+namespace common {
+class MessageService;
+}
+
 namespace cli {
 
 // Exit statuses shared by every command.
@@ -14,6 +18,7 @@ enum Status { Ok = 0, Failed = 1, Usage = 2 };
 // What main hands every command.
 struct Context {
     capture::MediaPlatform& platform; // the capture devices'
+    common::MessageService& messages; // what the logic would show in a box
     QString programDir;               // Talvoro's program folder, with a trailing '/'
     QString audioSink;                // the audio output, a GStreamer description
 };

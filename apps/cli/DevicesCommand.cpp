@@ -53,7 +53,7 @@ int runDevices(const QStringList& args, const Context& context)
     std::printf("Video capture devices:\n");
     if (videoDevices.isEmpty())
         std::printf("  (none)\n");
-    capture::CaptureEngine engine(context.platform, context.programDir);
+    capture::CaptureEngine engine(context.platform, context.messages, context.programDir);
     for (const QString& name : videoDevices) {
         std::printf("  %s\n", name.toUtf8().constData());
         capture::TGraphConfig config;

@@ -68,7 +68,7 @@ int runGrab(const QStringList& args, const Context& context)
 
     // Named and written as the frame store writes its frames.
     const capture::FrameStore store(folder);
-    capture::CaptureEngine engine(context.platform, context.programDir);
+    capture::CaptureEngine engine(context.platform, context.messages, context.programDir);
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);

@@ -66,7 +66,6 @@ int main(int argc, char** argv)
     const auto app = makeApplication(argc, argv);
     // What the logic would show in a box goes to standard error.
     cli::ConsoleMessages console;
-    common::setDefaultMessageService(&console);
     const QString audioSink = apps::chosenAudioSink();
     capture::GstMediaPlatform platform(audioSink);
     apps::addDemoSiteCamera(platform);
@@ -77,8 +76,9 @@ int main(int argc, char** argv)
     }
     const QString name = args.takeFirst();
     if (const cli::Command* command = findCommand(name)) {
-        const auto programDir = common::useProgramFolder(QStringLiteral("Talvoro"));
-        return programDir ? command->run(args, {platform, *programDir, audioSink}) : cli::Failed;
+        const auto programDir = common::useProgramFolder(console, QStringLiteral("Talvoro"));
+        return programDir ? command->run(args, {platform, console, *programDir, audioSink})
+                          : cli::Failed;
     }
     std::fprintf(stderr, "talvoro-cli: unknown command '%s'\n\n", qPrintable(name));
     printHelp(stderr);

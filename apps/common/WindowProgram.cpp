@@ -1,7 +1,6 @@
 #include "apps/common/WindowProgram.h"
 
 #include "apps/common/ProgramStart.h"
-#include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 
 namespace apps {
@@ -12,12 +11,11 @@ WindowProgram::WindowProgram(int& argc, char** argv, const QString& name, const 
     QApplication::setApplicationName(name);
     if (!version.isEmpty())
         QApplication::setApplicationVersion(version);
-    common::setDefaultMessageService(&messages_);
 }
 
 bool WindowProgram::start(const QString& folderName)
 {
-    const auto folder = common::useProgramFolder(folderName);
+    const auto folder = common::useProgramFolder(messages_, folderName);
     if (!folder)
         return false;
     programDir_ = *folder;

@@ -28,6 +28,7 @@ public:
     // program then ends with 1, having written nothing.
     bool start(const QString& folderName);
 
+    common::MessageService& messages() { return messages_; }
     const QString& programDir() const { return programDir_; }
     const QString& audioSink() const { return audioSink_; }
     capture::GstMediaPlatform& platform() { return *platform_; }

@@ -9,7 +9,7 @@ int main(int argc, char** argv)
         return 1;
 
     replay::TFormMain form(replay::ReplayTool::ondivoSlalom(), program.platform(),
-                           program.programDir(), program.audioSink());
+                           program.messages(), program.programDir(), program.audioSink());
     form.show();
     return program.run([&form] { form.closeWithoutQuestion(); });
 }

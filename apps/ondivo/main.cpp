@@ -8,8 +8,8 @@ int main(int argc, char** argv)
     if (!program.start(QStringLiteral("Ondivo")))
         return 1;
 
-    replay::TFormMain form(replay::ReplayTool::ondivo(), program.platform(), program.programDir(),
-                           program.audioSink());
+    replay::TFormMain form(replay::ReplayTool::ondivo(), program.platform(), program.messages(),
+                           program.programDir(), program.audioSink());
     form.show();
     return program.run([&form] { form.closeWithoutQuestion(); });
 }

@@ -11,7 +11,8 @@ int main(int argc, char** argv)
     apps::addDemoSiteCamera(program.platform());
 
     settings::MessageTexts messageTexts;
-    jump::TForm1 form(messageTexts, program.platform(), program.programDir(), program.audioSink());
+    jump::TForm1 form(messageTexts, program.platform(), program.messages(), program.programDir(),
+                      program.audioSink());
     form.showAtStart();
     return program.run([&form] { form.closeWithoutQuestion(); });
 }

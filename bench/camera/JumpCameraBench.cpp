@@ -7,7 +7,6 @@
 #include "capture/GraphConfig.h"
 #include "capture/GstMediaPlatform.h"
 #include "capture/ui/TVideoCapture.h"
-#include "common/MessageService.h"
 #include "jump/JumpSession.h"
 #include "settings/AppSettings.h"
 #include "tests/jump/JumpSessionState.h"
@@ -49,7 +48,6 @@ struct Talvoro {
             QDir(dir.path()).mkpath(QLatin1String(folder));
         settings::saveGraphConfig(dir.path() + '/',
                                   testing_support::testPatternConfig().SaveToText());
-        common::setMessageService(&messages);
         picture.resize(720, 576);
         picture.show();
         stillImage.resize(720, 576);
@@ -76,17 +74,15 @@ struct Talvoro {
         stillImage.setPixmap(QPixmap::fromImage(view.stillFrame));
         stillImage.repaint();
     }
-    ~Talvoro() { common::setMessageService(nullptr); }
-
     QTemporaryDir dir;
     bench_support::AgreeingMessages messages; // its boxes count as errors
     settings::MessageTexts messageTexts;
     capture::GstMediaPlatform platform{testing_support::fakeAudioSink()};
-    capture::TVideoCapture picture{platform, dir.path() + '/'};
+    capture::TVideoCapture picture{platform, messages, dir.path() + '/'};
     QLabel stillImage;
     RecordingJumpView view;
-    jump::JumpSession session{view, picture, messageTexts, dir.path() + '/',
-                              testing_support::fakeAudioSink()};
+    jump::JumpSession session{view,         picture,          messages,
+                              messageTexts, dir.path() + '/', testing_support::fakeAudioSink()};
     int delivered = 0;
 };
 

@@ -12,8 +12,9 @@
 
 namespace capture {
 
-TPropertyFrame::TPropertyFrame(PropertyPages& pages, QWidget* owner)
-    : QDialog(owner ? owner->window() : nullptr), pages_(pages)
+TPropertyFrame::TPropertyFrame(PropertyPages& pages, common::MessageService& messages,
+                               QWidget* owner)
+    : QDialog(owner ? owner->window() : nullptr), pages_(pages), messages_(messages)
 {
     setObjectName(QStringLiteral("PropertyFrame"));
     setWindowTitle(QString());
@@ -21,7 +22,8 @@ TPropertyFrame::TPropertyFrame(PropertyPages& pages, QWidget* owner)
     std::vector<DeviceControl> controls;
     const HResult result = pages_.controls(controls);
     if (failed(result))
-        ShowCapError(QStringLiteral("Error %x: Can't read the device's settings!"), result);
+        ShowCapError(messages_, QStringLiteral("Error %x: Can't read the device's settings!"),
+                     result);
     for (const DeviceControl& control : controls) {
         const QString name = control.name;
         QWidget* editor = nullptr;
@@ -81,7 +83,7 @@ void TPropertyFrame::change(const QString& name, int value)
     if (succeeded(result))
         return;
     failed_ = true;
-    ShowCapError(QStringLiteral("Error %x: Can't change %1!").arg(name), result);
+    ShowCapError(messages_, QStringLiteral("Error %x: Can't change %1!").arg(name), result);
     reject();
 }
 

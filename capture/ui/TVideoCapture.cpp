@@ -7,8 +7,9 @@
 
 namespace capture {
 
-TVideoCapture::TVideoCapture(MediaPlatform& platform, const QString& programDir, QWidget* parent)
-    : QWidget(parent), CaptureEngine(platform, programDir)
+TVideoCapture::TVideoCapture(MediaPlatform& platform, common::MessageService& messages,
+                             const QString& programDir, QWidget* parent)
+    : QWidget(parent), CaptureEngine(platform, messages, programDir)
 {
     resize(100, 100);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -33,7 +34,7 @@ void TVideoCapture::paintEvent(QPaintEvent*)
 
 void TVideoCapture::showPropertyFrame(PropertyPages& pages)
 {
-    TPropertyFrame frame(pages, this);
+    TPropertyFrame frame(pages, messages(), this);
     frame.exec();
 }
 

@@ -12,8 +12,10 @@ namespace capture {
 class TVideoCapture : public QWidget, public CaptureEngine {
     Q_OBJECT
 public:
-    // Capture files are written only in `programDir` (with a trailing '/').
-    TVideoCapture(MediaPlatform& platform, const QString& programDir, QWidget* parent = nullptr);
+    // Capture files are written only in `programDir` (with a trailing '/'); its boxes go
+    // through `messages`.
+    TVideoCapture(MediaPlatform& platform, common::MessageService& messages,
+                  const QString& programDir, QWidget* parent = nullptr);
 
     QColor Color() const { return color_; }
     void SetColor(const QColor& color);

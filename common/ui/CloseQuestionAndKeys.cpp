@@ -9,9 +9,11 @@
 
 namespace common {
 
-CloseQuestionAndKeys::CloseQuestionAndKeys(QWidget& window, std::function<QString()> question,
+CloseQuestionAndKeys::CloseQuestionAndKeys(QWidget& window, MessageService& messages,
+                                           std::function<QString()> question,
                                            std::function<void(const QKeyEvent&)> keys)
-    : QObject(&window), window_(window), question_(std::move(question)), keys_(std::move(keys))
+    : QObject(&window), window_(window), messages_(messages), question_(std::move(question)),
+      keys_(std::move(keys))
 {
     window_.installEventFilter(this);
 }
@@ -42,7 +44,7 @@ bool CloseQuestionAndKeys::eventFilter(QObject* watched, QEvent* event)
         watchKeysOfShownWindow();
     } else if (watched == &window_ && event->type() == QEvent::Close) {
         // The session may end while the question is open: the window then closes all the same.
-        if (askOnClose_ && !messages().askYesNo(question_()) && askOnClose_) {
+        if (askOnClose_ && !messages_.askYesNo(question_()) && askOnClose_) {
             event->ignore();
             return true;
         }

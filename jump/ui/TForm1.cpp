@@ -24,21 +24,23 @@
 namespace jump {
 
 TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
-               QString programDir, const QString& audioSink, QWidget* parent)
-    : QMainWindow(parent), messageTexts(messageTexts), programDir_(std::move(programDir)),
-      cap(new capture::TVideoCapture(platform, programDir_, this)),
-      session(*this, *cap, messageTexts, programDir_, audioSink), platform_(platform)
+               common::MessageService& messages, QString programDir, const QString& audioSink,
+               QWidget* parent)
+    : QMainWindow(parent), messageTexts(messageTexts), messages_(messages),
+      programDir_(std::move(programDir)),
+      cap(new capture::TVideoCapture(platform, messages_, programDir_, this)),
+      session(*this, *cap, messages_, messageTexts, programDir_, audioSink), platform_(platform)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvoro 1"));
     closeQuestionAndKeys_ = new common::CloseQuestionAndKeys(
-        *this, [this] { return this->messageTexts[settings::MessageText::Quit]; },
+        *this, messages_, [this] { return this->messageTexts[settings::MessageText::Quit]; },
         [this](const QKeyEvent& event) { keyPressed(event); });
     buildMenu();
     buildPages();
     connectActions();
     startUp();
-    Form_Neu = new TForm_Neu(*this);
+    Form_Neu = new TForm_Neu(*this, messages_);
     settings::TForm_Settings::MainWindowHooks settingsHooks;
     settingsHooks.configureLine = [this](const settings::SerialSettings&) {
         session.applySerialSettings();
@@ -47,8 +49,8 @@ TForm1::TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& pla
     settingsHooks.changeSettings = [this](const settings::AppSettings& changed) {
         session.changeSettings(changed);
     };
-    Form_Settings = new settings::TForm_Settings(session.settings(), messageTexts, programDir_,
-                                                 settingsHooks, this);
+    Form_Settings = new settings::TForm_Settings(session.settings(), messageTexts, messages_,
+                                                 programDir_, settingsHooks, this);
 }
 
 TForm1::~TForm1() = default;
@@ -83,7 +85,7 @@ void TForm1::buildMenu()
 
 void TForm1::onClick(QAbstractButton* button, std::function<void()> action)
 {
-    common::onSignal(button, &QAbstractButton::clicked, this, std::move(action));
+    common::onSignal(messages_, button, &QAbstractButton::clicked, this, std::move(action));
 }
 
 void TForm1::connectActions()
@@ -92,7 +94,8 @@ void TForm1::connectActions()
     onClick(takeOverButton, [this] { session.takeOverCoordinates(coordinateTexts()); });
     onClick(positionButton,
             [this] { session.calibrate(coordinateTexts(), radiansPerPixelEdit->text()); });
-    common::onSignal(settingsItem, &QAction::triggered, this, [this] { showSettingsDialog(); });
+    common::onSignal(messages_, settingsItem, &QAction::triggered, this,
+                     [this] { showSettingsDialog(); });
     connectLineButtons();
     connectLists();
     connectScoreboard();

@@ -72,10 +72,12 @@ class TForm1 : public QMainWindow, public JumpView {
 
 public:
     // `messageTexts` are the program's, set here from the language file; the camera runs on
-    // `platform`; `programDir` (with a trailing '/') holds the settings and projects; the spoken
-    // distance goes to `audioSink`, a GStreamer description.
+    // `platform`; every box, question and file choice goes through `messages`; `programDir`
+    // (with a trailing '/') holds the settings and projects; the spoken distance goes to
+    // `audioSink`, a GStreamer description.
     TForm1(settings::MessageTexts& messageTexts, capture::MediaPlatform& platform,
-           QString programDir, const QString& audioSink, QWidget* parent = nullptr);
+           common::MessageService& messages, QString programDir, const QString& audioSink,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Shows the outer page control once a project has been created or opened; it stays
@@ -157,6 +159,7 @@ public:
     settings::MessageTexts& messageTexts;
 
 private:
+    common::MessageService& messages_;
     const QString programDir_;
 
 public:

@@ -55,8 +55,9 @@ void TForm1::connectCameraActions()
     onClick(loadPictureButton, [this] { session.loadPicture(loadPictureButton->text()); });
     onClick(removePictureButton, [this] { session.removePicture(); });
     cap->OnChangeDevice = [this](capture::CaptureEngine&) { deviceChanged(); };
-    common::onSignal(Camera1, &QAction::triggered, this, [this] { session.configureCapture(); });
-    common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this,
+    common::onSignal(messages_, Camera1, &QAction::triggered, this,
+                     [this] { session.configureCapture(); });
+    common::onSignal(messages_, lbDialogs, &QListWidget::itemDoubleClicked, this,
                      [this] { openDeviceDialog(); });
 }
 

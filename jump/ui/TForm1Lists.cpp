@@ -35,16 +35,16 @@ void TForm1::connectLists()
     onClick(printButton, [this] { printStarterList(); });
     connect(pages, &QTabWidget::currentChanged, this, [this] {
         if (pages->currentWidget() == generalPage)
-            common::guarded([this] { generalPageShown(); });
+            common::guarded(messages_, [this] { generalPageShown(); });
         else if (pages->currentWidget() == printPage)
-            common::guarded([this] { printPageShown(); });
+            common::guarded(messages_, [this] { printPageShown(); });
     });
 
     // The row picked in the grid is the table's current row, and the other way round.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
-                    common::guarded([&] { session.chooseRow(current.row()); });
+                    common::guarded(messages_, [&] { session.chooseRow(current.row()); });
             });
 }
 
@@ -106,7 +106,7 @@ void TForm1::showStarterList(const QString& projectName, const std::vector<Jumpe
 void TForm1::printStarterList()
 {
     QPrinter printer;
-    if (!common::messages().choosePrinter(printer))
+    if (!messages_.choosePrinter(printer))
         return;
     if (!lists::printStarterList(*starterList->document(), printer))
         throw common::RuntimeError(lists::printFailed());

@@ -12,8 +12,9 @@ namespace jump {
 
 void TForm1::connectProjectActions()
 {
-    common::onSignal(newProjectItem, &QAction::triggered, this, [this] { showNewProjectDialog(); });
-    common::onSignal(openProjectItem, &QAction::triggered, this,
+    common::onSignal(messages_, newProjectItem, &QAction::triggered, this,
+                     [this] { showNewProjectDialog(); });
+    common::onSignal(messages_, openProjectItem, &QAction::triggered, this,
                      [this] { session.openChosenProject(); });
 }
 

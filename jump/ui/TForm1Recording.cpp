@@ -25,19 +25,20 @@ void TForm1::connectRecordingActions()
             [this] { selectJumper(shownJumper_); });
     connect(jumperSelector, &QComboBox::activated, this, [this](int index) {
         shownJumper_ = jumperSelector->itemText(index);
-        common::guarded([this] { session.chooseJumper(shownJumper_); });
+        common::guarded(messages_, [this] { session.chooseJumper(shownJumper_); });
     });
     // Queued, so that the entry chosen by the click that closes the list is current.
     common::onSignal(
-        jumperSelector, &DropDownComboBox::popupClosed, this, [this] { jumperListClosed(); },
-        Qt::QueuedConnection);
+        messages_, jumperSelector, &DropDownComboBox::popupClosed, this,
+        [this] { jumperListClosed(); }, Qt::QueuedConnection);
     onClick(calculateButton, [this] { calculate(); });
     onClick(invalidButton, [this] { storeInvalid(); });
     onClick(timeFaultButton, [this] { markTimeFault(); });
-    common::onSignal(jumpSelector, &QComboBox::activated, this, [this] { jumpSelected(); });
+    common::onSignal(messages_, jumpSelector, &QComboBox::activated, this,
+                     [this] { jumpSelected(); });
 
     connect(this, &TForm1::jumperStepRequested, this, [this](int direction) {
-        common::guarded([this, direction] { session.stepJumper(direction); });
+        common::guarded(messages_, [this, direction] { session.stepJumper(direction); });
     });
 }
 

@@ -13,7 +13,8 @@ namespace jump {
 void TForm1::connectScoreboard()
 {
     auto menuItem = [this](QAction* item, void (JumpSession::*action)()) {
-        common::onSignal(item, &QAction::triggered, this, [this, action] { (session.*action)(); });
+        common::onSignal(messages_, item, &QAction::triggered, this,
+                         [this, action] { (session.*action)(); });
     };
     menuItem(displayTestItem, &JumpSession::testScoreboard);
     menuItem(displayOffItem, &JumpSession::scoreboardOff);

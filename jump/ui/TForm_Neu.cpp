@@ -12,7 +12,8 @@
 
 namespace jump {
 
-TForm_Neu::TForm_Neu(TForm1& mainWindow) : QDialog(&mainWindow), main_(mainWindow)
+TForm_Neu::TForm_Neu(TForm1& mainWindow, common::MessageService& messages)
+    : QDialog(&mainWindow), main_(mainWindow), messages_(messages)
 {
     setObjectName(QStringLiteral("Form_Neu"));
     setWindowTitle(QStringLiteral("Neues Projekt erstellen"));
@@ -38,7 +39,7 @@ TForm_Neu::TForm_Neu(TForm1& mainWindow) : QDialog(&mainWindow), main_(mainWindo
     buttons->addWidget(BitBtn2);
     layout->addLayout(buttons, 1, 0, 1, 2);
 
-    common::onSignal(BitBtn1, &QPushButton::clicked, this, [this] { createProject(); });
+    common::onSignal(messages_, BitBtn1, &QPushButton::clicked, this, [this] { createProject(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -6,6 +6,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace common {
+class MessageService;
+}
+
 namespace jump {
 
 class TForm1;
@@ -16,7 +20,8 @@ class TForm_Neu : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TForm_Neu(TForm1& mainWindow);
+    // A failure of OK is shown in an error box of `messages`.
+    TForm_Neu(TForm1& mainWindow, common::MessageService& messages);
 
     // OK: creates and opens the project named in Edit1. An empty name does nothing; a name
     // that is not a plain file name, or one already in the Save folder, is refused with a
@@ -35,6 +40,7 @@ protected:
 
 private:
     TForm1& main_;
+    common::MessageService& messages_;
 };
 
 } // namespace jump

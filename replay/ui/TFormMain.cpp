@@ -75,23 +75,25 @@ QDoubleSpinBox* numberField(QWidget* parent, const char* name, const QString& sp
 
 } // namespace
 
-TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform, QString programDir,
-                     const QString& audioSink, QWidget* parent)
-    : QMainWindow(parent), tool_(std::move(tool)), ProgramDir(std::move(programDir)),
-      soundstart(audioSink), soundend(audioSink)
+TFormMain::TFormMain(ReplayTool tool, capture::MediaPlatform& platform,
+                     common::MessageService& messages, QString programDir, const QString& audioSink,
+                     QWidget* parent)
+    : QMainWindow(parent), tool_(std::move(tool)), messages_(messages),
+      ProgramDir(std::move(programDir)), soundstart(audioSink), soundend(audioSink)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(tool_.caption);
     closeQuestionAndKeys_ = new common::CloseQuestionAndKeys(
-        *this, [] { return QStringLiteral("Do you realy want to close Ondivo?"); },
+        *this, messages_, [] { return QStringLiteral("Do you realy want to close Ondivo?"); },
         [this](const QKeyEvent& event) { FormKeyDown(event); });
     resize(kWindowSize);
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    cap_ = new capture::TVideoCapture(platform, ProgramDir, client);
-    core_ = std::make_unique<ReplayCore>(tool_, *cap_, static_cast<ReplayView&>(*this), ProgramDir);
-    savedRuns_ = std::make_unique<SavedRunActions>(*core_);
+    cap_ = new capture::TVideoCapture(platform, messages_, ProgramDir, client);
+    core_ = std::make_unique<ReplayCore>(tool_, *cap_, static_cast<ReplayView&>(*this), messages_,
+                                         ProgramDir);
+    savedRuns_ = std::make_unique<SavedRunActions>(*core_, messages_);
     buildMenu();
     buildControls();
     connectActions();
@@ -250,12 +252,12 @@ void TFormMain::buildSlalomControls(QGroupBox* box)
 
 void TFormMain::onClick(QAbstractButton* button, std::function<void()> action)
 {
-    common::onSignal(button, &QAbstractButton::clicked, this, std::move(action));
+    common::onSignal(messages_, button, &QAbstractButton::clicked, this, std::move(action));
 }
 
 void TFormMain::onMenu(QAction* item, std::function<void()> action)
 {
-    common::onSignal(item, &QAction::triggered, this, std::move(action));
+    common::onSignal(messages_, item, &QAction::triggered, this, std::move(action));
 }
 
 void TFormMain::connectActions()
@@ -292,13 +294,13 @@ void TFormMain::connectActions()
     onMenu(Cameraselect1, [this] { CameraselectClick(); });
     onMenu(VideoFilter1, [this] { showListedDialog(0); });
     onMenu(VideoSettings1, [this] { showListedDialog(2); });
-    common::onSignal(lbDialogs, &QListWidget::itemDoubleClicked, this, [this] {
+    common::onSignal(messages_, lbDialogs, &QListWidget::itemDoubleClicked, this, [this] {
         if (lbDialogs->count() > 0 && lbDialogs->currentRow() >= 0)
             showListedDialog(lbDialogs->currentRow());
     });
     onMenu(N1, [this] { AboutClick(); });
     connect(cbVModes, &QComboBox::activated, this,
-            [this](int index) { common::guarded([&] { cbVModesChange(index); }); });
+            [this](int index) { common::guarded(messages_, [&] { cbVModesChange(index); }); });
     cap_->OnChangeDevice = [this](capture::CaptureEngine&) { capChangeDevice(); };
     cap_->OnStartPreview = [this](capture::CaptureEngine&) { capStartPreview(); };
 }
@@ -319,7 +321,7 @@ void TFormMain::openSounds()
         }
     }
     if (!unplayable.isEmpty())
-        common::messages().showError(unplayable.join(QStringLiteral("\n\n")));
+        messages_.showError(unplayable.join(QStringLiteral("\n\n")));
 }
 
 void TFormMain::restoreSettings()
@@ -412,7 +414,7 @@ void TFormMain::FormKeyDown(const QKeyEvent& event)
         return;
     for (const KeyBinding& binding : tool_.keys)
         if (binding.key == event.key()) {
-            common::guarded([&] { core_->run(binding.action); });
+            common::guarded(messages_, [&] { core_->run(binding.action); });
             return;
         }
 }
@@ -486,7 +488,7 @@ void TFormMain::ExportVideo1Click()
 
 bool TFormMain::warnBeforeSettings()
 {
-    return common::messages().askOkCancel(kSettingsWarning);
+    return messages_.askOkCancel(kSettingsWarning);
 }
 
 void TFormMain::advancedVideoClick()
@@ -516,7 +518,7 @@ void TFormMain::showListedDialog(int entry)
 {
     // A shorter list is the camera's, not the user's fault: say so.
     if (entry >= lbDialogs->count()) {
-        common::messages().showError(kNoSuchDialog);
+        messages_.showError(kNoSuchDialog);
         return;
     }
     cap_->ShowDialog(capture::TCapDialog(lbDialogs->item(entry)->data(Qt::UserRole).toInt()));
@@ -556,8 +558,8 @@ void TFormMain::cbVModesChange(int index)
 
 void TFormMain::AboutClick()
 {
-    common::messages().showInformation(tool_.caption + QStringLiteral("\nVersion ") +
-                                       QCoreApplication::applicationVersion());
+    messages_.showInformation(tool_.caption + QStringLiteral("\nVersion ") +
+                              QCoreApplication::applicationVersion());
 }
 
 } // namespace replay

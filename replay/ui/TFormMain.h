@@ -25,7 +25,8 @@ class QPushButton;
 
 namespace common {
 class CloseQuestionAndKeys;
-}
+class MessageService;
+} // namespace common
 
 namespace capture {
 class MediaPlatform;
@@ -45,10 +46,11 @@ class TFormMain : public QMainWindow, private ReplayView {
     Q_OBJECT
 
 public:
-    // The camera runs on `platform`; `programDir` (with a trailing '/') holds the settings,
-    // frames and runs; the start and end sounds go to `audioSink`, a GStreamer description.
-    TFormMain(ReplayTool tool, capture::MediaPlatform& platform, QString programDir,
-              const QString& audioSink, QWidget* parent = nullptr);
+    // The camera runs on `platform`; every box, question and file choice goes through
+    // `messages`; `programDir` (with a trailing '/') holds the settings, frames and runs; the
+    // start and end sounds go to `audioSink`, a GStreamer description.
+    TFormMain(ReplayTool tool, capture::MediaPlatform& platform, common::MessageService& messages,
+              QString programDir, const QString& audioSink, QWidget* parent = nullptr);
     ~TFormMain() override;
 
     ReplayCore& core() { return *core_; }
@@ -108,6 +110,7 @@ private:
     ProgressWait waitForRecordingEnd() const;
 
     ReplayTool tool_;
+    common::MessageService& messages_;
     QString ProgramDir;
     common::CloseQuestionAndKeys* closeQuestionAndKeys_ = nullptr;
     bool placementRestored_ = false;

@@ -43,9 +43,10 @@ QStringList systemPorts()
 } // namespace
 
 TForm_Settings::TForm_Settings(const AppSettings& settings, MessageTexts& messages,
-                               QString programDir, MainWindowHooks hooks, QWidget* parent)
-    : QDialog(parent), settings_(settings), messages_(messages), programDir_(std::move(programDir)),
-      hooks_(std::move(hooks))
+                               common::MessageService& boxes, QString programDir,
+                               MainWindowHooks hooks, QWidget* parent)
+    : QDialog(parent), settings_(settings), messages_(messages), boxes_(boxes),
+      programDir_(std::move(programDir)), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("Form_Settings"));
     setWindowTitle(QStringLiteral("Einstellungen"));
@@ -116,7 +117,7 @@ TForm_Settings::TForm_Settings(const AppSettings& settings, MessageTexts& messag
     RadioButton2->installEventFilter(this);
     // The dialog closes with OK even when taking a value over fails.
     connect(ok, &QPushButton::clicked, this, [this] {
-        common::guarded([this] { okClicked(); });
+        common::guarded(boxes_, [this] { okClicked(); });
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

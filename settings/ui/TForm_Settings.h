@@ -13,6 +13,10 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
+namespace common {
+class MessageService;
+}
+
 namespace settings {
 
 // The settings dialog: the scoreboard's serial line and kind, the ski length, the unit
@@ -31,8 +35,10 @@ public:
         std::function<void(const AppSettings&)> changeSettings;
     };
 
-    TForm_Settings(const AppSettings& settings, MessageTexts& messages, QString programDir,
-                   MainWindowHooks hooks, QWidget* parent = nullptr);
+    // A value OK fails to take over is shown in an error box of `boxes`.
+    TForm_Settings(const AppSettings& settings, MessageTexts& messages,
+                   common::MessageService& boxes, QString programDir, MainWindowHooks hooks,
+                   QWidget* parent = nullptr);
 
     // The menu item: shows the line's values, runs the dialog and, after OK, takes the
     // line's values over once more.
@@ -53,6 +59,7 @@ private:
 
     const AppSettings& settings_;
     MessageTexts& messages_;
+    common::MessageService& boxes_;
     QString programDir_;
     MainWindowHooks hooks_;
     QStringList ports_;

@@ -106,7 +106,7 @@ TEST(CalcCommand, AgreesWithTheWindow)
         SCOPED_TRACE(locale);
         testing_support::ScopedLocale scoped(locale);
         const QChar separator = common::decimalSeparator();
-        jump::TForm1 form(messageTexts, platform, programDir.folder(),
+        jump::TForm1 form(messageTexts, platform, messages, programDir.folder(),
                           testing_support::fakeAudioSink());
         ASSERT_TRUE(form.createProject(QLatin1String(locale)));
         const QStringList site = {"61.25", "38.5", "37.75", "41", "40", "0.5", "69.5", "-1.25"};

@@ -68,7 +68,7 @@ protected:
     testing_support::TemporaryProgramDir dir;
     testing_support::ScriptedMessages boxes;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
-    TVideoCapture cap{platform, dir.folder()};
+    TVideoCapture cap{platform, boxes, dir.folder()};
     std::vector<QImage> bitmaps;
 };
 

@@ -136,7 +136,7 @@ protected:
     testing_support::TemporaryProgramDir dir;
     testing_support::ScriptedMessages boxes;
     GstMediaPlatform platform = testing_support::gstPlatform();
-    CaptureEngine engine{platform, dir.folder()};
+    CaptureEngine engine{platform, boxes, dir.folder()};
     QStringList log;
     int frames = 0;
     std::function<void()> onFrame;
@@ -320,7 +320,7 @@ TEST(VideoCaptureControl, PaintsTheLivePictureOverItsColour)
     testing_support::ScriptedMessages boxes;
     testing_support::TemporaryProgramDir dir;
     GstMediaPlatform platform = testing_support::gstPlatform();
-    TVideoCapture cap(platform, dir.folder());
+    TVideoCapture cap(platform, boxes, dir.folder());
     EXPECT_EQ(cap.size(), QSize(100, 100));
     EXPECT_EQ(cap.Color(), QColor(Qt::blue));
     cap.SetColor(Qt::black);

@@ -25,7 +25,7 @@ protected:
             "Cam", {Platform::videoCapability(capture::subtype::yuy2, 640, 480, 16, 30),
                     Platform::videoCapability(capture::subtype::yuy2, 320, 240, 16, 30),
                     Platform::videoCapability(capture::subtype::rgb24, 640, 480, 24, 25)});
-        engine = std::make_unique<capture::CaptureEngine>(platform, dir.folder());
+        engine = std::make_unique<capture::CaptureEngine>(platform, boxes, dir.folder());
         engine->OnStartPreview = [this](auto&) { log << "StartPreview"; };
         engine->OnStopPreview = [this](auto&) { log << "StopPreview"; };
         engine->OnStartCapture = [this](auto&) { log << "StartCapture"; };

@@ -46,7 +46,7 @@ TEST(PropertyFrame, ARefusedChangeShowsTheEnginesMessageAndClosesTheFrame)
     RefusingPages pages;
     QWidget owner;
     owner.move(200, 100);
-    TPropertyFrame frame(pages, &owner);
+    TPropertyFrame frame(pages, boxes, &owner);
     EXPECT_EQ(frame.pos(), owner.mapToGlobal(QPoint(30, 30)));
     EXPECT_TRUE(frame.windowTitle().isEmpty());
     QTimer::singleShot(0, &frame, [&] { frame.findChild<QSlider*>("Gain")->setValue(7); });
@@ -76,7 +76,7 @@ TEST(CompressorSettings,
     config.CaptureFileName = dir.filePath("capture.avi");
     config.TempCaptureFileName = dir.filePath("captemp.avi");
 
-    TVideoCapture cap(platform, dir.folder());
+    TVideoCapture cap(platform, boxes, dir.folder());
     cap.ApplyConfig(&config);
     ASSERT_TRUE(hasDialog(cap.AvailableDialogs, cdVideoCompressor));
     int quality = -1;
@@ -105,7 +105,7 @@ TEST(CompressorSettings,
 
     TGraphConfig loaded;
     loaded.LoadFromText(saved.SaveToText());
-    TVideoCapture other(platform, dir.folder());
+    TVideoCapture other(platform, boxes, dir.folder());
     other.ApplyConfig(&loaded);
     for (const DeviceControl& c : other.DialogControls(cdVideoCompressor)) {
         if (c.name == "quality") {

@@ -170,7 +170,7 @@ TEST_F(ProgramFolderTest, AFolderThatCannotBeWrittenStartsAfterOneNotice)
     // The program shows it once and goes on in that folder.
     testing_support::ScriptedMessages messages;
     qputenv("TALVORO_PROGRAM_DIR", QFile::encodeName(choice.dir));
-    EXPECT_EQ(common::useProgramFolder(QStringLiteral("Talvoro")), choice.dir);
+    EXPECT_EQ(common::useProgramFolder(messages, QStringLiteral("Talvoro")), choice.dir);
     qunsetenv("TALVORO_PROGRAM_DIR");
     EXPECT_EQ(messages.informations(), QStringList{choice.notice});
 }

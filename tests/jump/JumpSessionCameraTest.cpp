@@ -102,9 +102,9 @@ TEST_F(JumpSessionCamera, FramesLeftBehindGoAtStartUpAndClosingEmptiesTheStore)
 TEST_F(JumpSessionCamera, TheTestPatternsFramesAreStoredFrozenAndStepped)
 {
     capture::GstMediaPlatform gst = testing_support::gstPlatform();
-    capture::CaptureEngine camera(gst, program.path() + '/');
+    capture::CaptureEngine camera(gst, messages, program.path() + '/');
     RecordingJumpView shown;
-    jump::JumpSession live(shown, camera, messageTexts, program.path() + '/',
+    jump::JumpSession live(shown, camera, messages, messageTexts, program.path() + '/',
                            testing_support::fakeAudioSink());
     jump::JumpSessionState inside(live);
     ASSERT_TRUE(QDir(dir.path()).mkpath("live"));

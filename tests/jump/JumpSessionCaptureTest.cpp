@@ -30,10 +30,10 @@ TEST_F(JumpSessionCapture, WithoutAStoredDeviceARealCameraStartsFirstElseTheDemo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.devices.join(',').toStdString());
-        capture::CaptureEngine engine(platform, program.path() + '/');
+        capture::CaptureEngine engine(platform, messages, program.path() + '/');
         engine.BitmapPixelFormat = capture::pfDevice;
         RecordingJumpView view;
-        jump::JumpSession session(view, engine, messageTexts, program.path() + '/',
+        jump::JumpSession session(view, engine, messages, messageTexts, program.path() + '/',
                                   testing_support::fakeAudioSink());
         listCameras(c.devices);
         session.loadCaptureConfig();
@@ -67,10 +67,10 @@ TEST_F(JumpSessionCapture, TheConfigurationStoredAtClosingIsTheOneStartedOnNextT
     engine.ApplyConfig(&chosen);
     session.closing();
 
-    capture::CaptureEngine nextEngine(platform, state.programDir);
+    capture::CaptureEngine nextEngine(platform, messages, state.programDir);
     RecordingJumpView nextView;
-    jump::JumpSession next{nextView, nextEngine, messageTexts, state.programDir,
-                           testing_support::fakeAudioSink()};
+    jump::JumpSession next{nextView,     nextEngine,       messages,
+                           messageTexts, state.programDir, testing_support::fakeAudioSink()};
     next.loadCaptureConfig();
     next.startCapture();
     EXPECT_EQ(nextEngine.VideoDeviceName(), "USB Cam");

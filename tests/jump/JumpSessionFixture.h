@@ -55,8 +55,12 @@ protected:
     RecordingJumpView view;
     settings::MessageTexts messageTexts;
     capture::ScriptedMediaPlatform platform;
-    capture::CaptureEngine engine{platform, program.path() + '/'};
-    jump::JumpSession session{view, engine, messageTexts, program.path() + '/',
+    capture::CaptureEngine engine{platform, messages, program.path() + '/'};
+    jump::JumpSession session{view,
+                              engine,
+                              messages,
+                              messageTexts,
+                              program.path() + '/',
                               testing_support::fakeAudioSink()};
     jump::JumpSessionState state{session};
 };

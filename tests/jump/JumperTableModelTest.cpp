@@ -3,6 +3,7 @@
 #include "tests/support/JumperValues.h"
 #include "tests/support/ProjectRows.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessages.h"
 
 #include <QTemporaryDir>
 
@@ -18,7 +19,8 @@ TEST(JumperTableModel, EditsNumberNameAndCountryInPlace)
     const auto column = [&dir](const char* field) {
         return testing_support::storedColumn(dir.filePath("Cup.db"), field);
     };
-    jump::JumperTableModel model(table);
+    testing_support::ScriptedMessages messages;
+    jump::JumperTableModel model(table, messages);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 9);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Nummer");

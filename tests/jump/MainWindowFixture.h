@@ -25,7 +25,7 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     MainWindowFixture()
     {
-        form = std::make_unique<jump::TForm1>(messageTexts, platform, programDir.folder(),
+        form = std::make_unique<jump::TForm1>(messageTexts, platform, messages, programDir.folder(),
                                               testing_support::fakeAudioSink());
     }
     ~MainWindowFixture() override { form.reset(); }
@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(settingsIni.toUtf8());
         ini.close();
-        form = std::make_unique<jump::TForm1>(messageTexts, platform, programDir.folder(),
+        form = std::make_unique<jump::TForm1>(messageTexts, platform, messages, programDir.folder(),
                                               testing_support::fakeAudioSink());
     }
 

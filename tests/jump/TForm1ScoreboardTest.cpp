@@ -54,7 +54,7 @@ protected:
                       .arg(port, mechanical ? "1" : "0")
                       .toUtf8());
         ini.close();
-        form = std::make_unique<TForm1>(messageTexts, platform, programDir.folder(),
+        form = std::make_unique<TForm1>(messageTexts, platform, messages, programDir.folder(),
                                         testing_support::fakeAudioSink());
     }
 

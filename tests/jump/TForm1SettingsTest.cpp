@@ -41,7 +41,7 @@ protected:
     QString programDir() const { return folder_.path() + '/'; }
     void start()
     {
-        form = std::make_unique<TForm1>(messageTexts, platform, folder_.folder(),
+        form = std::make_unique<TForm1>(messageTexts, platform, messages, folder_.folder(),
                                         testing_support::fakeAudioSink());
     }
     void closeWithYes()

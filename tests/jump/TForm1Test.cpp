@@ -38,7 +38,7 @@ class TForm1Test : public ::testing::Test {
 protected:
     TForm1Test()
     {
-        form = std::make_unique<TForm1>(messageTexts, platform, programDir.folder(),
+        form = std::make_unique<TForm1>(messageTexts, platform, messages, programDir.folder(),
                                         testing_support::fakeAudioSink());
     }
 
@@ -147,8 +147,8 @@ TEST_F(TForm1Test, AnAudioOutputThatDoesNotParseIsReportedAtStart)
 {
     EXPECT_TRUE(messages.errors().isEmpty());
     form.reset();
-    form =
-        std::make_unique<TForm1>(messageTexts, platform, programDir.folder(), "fakesnk sync=true");
+    form = std::make_unique<TForm1>(messageTexts, platform, messages, programDir.folder(),
+                                    "fakesnk sync=true");
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors()[0].contains("fakesnk")) << qPrintable(messages.errors()[0]);
 }
@@ -186,7 +186,7 @@ protected:
 TEST_P(TForm1LocaleTest, DefaultTextsTakeOverAndMeasureUnderTheLocale)
 {
     form.reset();
-    form = std::make_unique<TForm1>(messageTexts, platform, programDir.folder(),
+    form = std::make_unique<TForm1>(messageTexts, platform, messages, programDir.folder(),
                                     testing_support::fakeAudioSink()); // started under the locale
     const bool comma = separator == ',';
     EXPECT_EQ(form->Edit_XCA->text(), comma ? "66,6" : "66.6");

@@ -36,7 +36,7 @@ protected:
     testing_support::TemporaryProgramDir programDir;
     testing_support::ScriptedMessages boxes;
     capture::GstMediaPlatform platform = testing_support::gstPlatform();
-    capture::CaptureEngine engine{platform, programDir.folder()};
+    capture::CaptureEngine engine{platform, boxes, programDir.folder()};
     RecordingView view;
 };
 
@@ -44,7 +44,8 @@ protected:
 
 TEST_F(BusyMachineRecording, EveryFrameIsStoredOrCountedAsMissing)
 {
-    replay::ReplayCore core(replay::ReplayTool::ondivo(), engine, view, programDir.path() + '/');
+    replay::ReplayCore core(replay::ReplayTool::ondivo(), engine, view, boxes,
+                            programDir.path() + '/');
     capture::TGraphConfig config;
     config.VCapSource = QString::fromLatin1(capture::kTestPatternName);
     config.WantPreview = true;

@@ -58,9 +58,9 @@ protected:
     {
         platform.addVideoDevice(
             "Cam", {Platform::videoCapability(capture::subtype::rgb24, 32, 24, 24, 25)});
-        engine = std::make_unique<capture::CaptureEngine>(platform, programDir.folder());
+        engine = std::make_unique<capture::CaptureEngine>(platform, boxes, programDir.folder());
         core = std::make_unique<replay::ReplayCore>(replay::ReplayTool::ondivoSlalom(), *engine,
-                                                    view, programDir.path() + '/');
+                                                    view, boxes, programDir.path() + '/');
         capture::TGraphConfig config;
         config.VCapSource = "Cam";
         config.WantPreview = true;

@@ -32,7 +32,7 @@ protected:
     void open(replay::ReplayTool tool = replay::ReplayTool::ondivoSlalom(),
               const QString& folder = QString())
     {
-        form = std::make_unique<replay::TFormMain>(std::move(tool), platform,
+        form = std::make_unique<replay::TFormMain>(std::move(tool), platform, boxes,
                                                    folder.isEmpty() ? programDir.folder() : folder,
                                                    testing_support::fakeAudioSink());
         form->show();

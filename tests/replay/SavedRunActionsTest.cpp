@@ -29,9 +29,9 @@ protected:
     void useTool(const ToolCase& c)
     {
         actions.reset();
-        core =
-            std::make_unique<replay::ReplayCore>(c.tool(), *engine, view, programDir.path() + '/');
-        actions = std::make_unique<SavedRunActions>(*core);
+        core = std::make_unique<replay::ReplayCore>(c.tool(), *engine, view, boxes,
+                                                    programDir.path() + '/');
+        actions = std::make_unique<SavedRunActions>(*core, boxes);
     }
     QString saves() const { return programDir.path() + "/save/"; }
     QStringList entries(const QString& folder) const
@@ -58,7 +58,7 @@ protected:
         core->ShownFrame = 300;
     }
 
-    std::unique_ptr<SavedRunActions> actions = std::make_unique<SavedRunActions>(*core);
+    std::unique_ptr<SavedRunActions> actions = std::make_unique<SavedRunActions>(*core, boxes);
 };
 
 } // namespace

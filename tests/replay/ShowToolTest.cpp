@@ -12,7 +12,7 @@ class ShowTool : public ReplayFixture {
 protected:
     ShowTool()
     {
-        core = std::make_unique<replay::ReplayCore>(ReplayTool::ondivo(), *engine, view,
+        core = std::make_unique<replay::ReplayCore>(ReplayTool::ondivo(), *engine, view, boxes,
                                                     programDir.path() + '/');
     }
     ReplayAction actionOfKey(int key) const

@@ -167,7 +167,7 @@ TEST_F(BuoySteps, NeitherPictureIsAnErrorAndTheMarkersStay)
     QFile::remove(storeFile(141));
     QFile::remove(storeFile(140));
     core->markers().place(8, false);
-    EXPECT_FALSE(common::guarded([&] { core->bnextBClick(); }));
+    EXPECT_FALSE(common::guarded(boxes, [&] { core->bnextBClick(); }));
     ASSERT_EQ(boxes.errors().size(), 1);
     EXPECT_TRUE(boxes.errors()[0].contains("picture140.bmp"));
     EXPECT_EQ(view.play, "Play: 42");

@@ -96,7 +96,7 @@ TEST(AnnouncementWords, WordSequencesForMetresFeetAndInvalidJumps)
 TEST_F(RecordedWords, PlaysTheSixWordsOneAfterTheOtherFromTheLanguageFolder)
 {
     SoundPlayer player(testSink);
-    Announcement a(player,
+    Announcement a(player, messages,
                    [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
 
@@ -130,7 +130,7 @@ TEST_F(RecordedWords, PlaysTheSixWordsOneAfterTheOtherFromTheLanguageFolder)
 TEST_F(RecordedWords, NumbersOutsideTheRangePlayNothingAndKeepTheState)
 {
     SoundPlayer player(testSink);
-    Announcement a(player,
+    Announcement a(player, messages,
                    [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     QSignalSpy started(&a, &Announcement::wordStarted);
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
@@ -155,7 +155,7 @@ TEST_F(RecordedWords, NumbersOutsideTheRangePlayNothingAndKeepTheState)
 TEST_F(RecordedWords, ANewAnnouncementReplacesARunningOne)
 {
     SoundPlayer player(testSink);
-    Announcement a(player,
+    Announcement a(player, messages,
                    [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
     QStringList started;
@@ -175,7 +175,7 @@ TEST_F(RecordedWords, ANewAnnouncementReplacesARunningOne)
 TEST_F(RecordedWords, WordsThatDoNotPlayAreSkippedWithOneMessage)
 {
     SoundPlayer player(testSink);
-    Announcement a(player,
+    Announcement a(player, messages,
                    [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     QSignalSpy ended(&a, &Announcement::sequenceEnded);
     QStringList started;
@@ -213,7 +213,7 @@ TEST_F(RecordedWords, WordsThatDoNotPlayAreSkippedWithOneMessage)
 TEST_F(RecordedWords, AWordThatIsNoRegularFileIsRefusedAtOnce)
 {
     SoundPlayer player(testSink);
-    Announcement a(player,
+    Announcement a(player, messages,
                    [this] { return Announcement::soundFolderFor(dir.path() + '/', language); });
     const QString word = file("Deutsch", "leer");
     ASSERT_TRUE(QFile::remove(word));

@@ -4,6 +4,7 @@
 #include "settings/ui/LanguageApplier.h"
 #include "settings/ui/TForm_Settings.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDialog>
@@ -301,6 +302,7 @@ TEST_F(Language, DialogsTakeTheirOwnKeysOnly)
 TEST_F(Language, TheSettingsDialogHasEveryControlItsTextsGoTo)
 {
     settings::AppSettings appSettings;
-    settings::TForm_Settings dialog(appSettings, messages, folder.programDir(), {});
+    testing_support::ScriptedMessages boxes;
+    settings::TForm_Settings dialog(appSettings, messages, boxes, folder.programDir(), {});
     EXPECT_EQ(settings::missingLanguageControls(&dialog, LanguageWindow::Settings), QStringList());
 }

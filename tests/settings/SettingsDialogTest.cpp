@@ -57,7 +57,7 @@ protected:
     void run(const std::function<void(TForm_Settings&)>& during)
     {
         TForm_Settings dialog(
-            settings, messageTexts, programDir(),
+            settings, messageTexts, messages, programDir(),
             {[this](const SerialSettings& line) { configured.push_back(line); },
              [this] { ++mainLanguageApplied; },
              [this](const settings::AppSettings& changed) { settings = changed; }});

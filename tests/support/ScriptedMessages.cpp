@@ -19,16 +19,6 @@ std::optional<QString> takeFront(std::deque<std::optional<QString>>& script)
 }
 } // namespace
 
-ScriptedMessages::ScriptedMessages()
-{
-    common::setMessageService(this);
-}
-
-ScriptedMessages::~ScriptedMessages()
-{
-    common::setMessageService(nullptr);
-}
-
 QStringList ScriptedMessages::textsOf(Shown::Kind kind) const
 {
     QStringList result;

@@ -11,13 +11,10 @@
 
 namespace testing_support {
 
-// Answers questions from a script and records every box shown. Installed for the
-// lifetime of the object. An unscripted question is answered No / Cancel.
+// Answers questions from a script and records every box shown, for whatever a test hands it
+// to. An unscripted question is answered No / Cancel.
 class ScriptedMessages final : public common::MessageService {
 public:
-    ScriptedMessages();
-    ~ScriptedMessages() override;
-
     struct Shown {
         enum class Kind {
             Error,
