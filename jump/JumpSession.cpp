@@ -380,10 +380,9 @@ void JumpSession::restoreSiteFromProject()
 
 void JumpSession::measure()
 {
-    // The listing shows how far a failing run got.
-    const auto showListing =
-        qScopeGuard([this] { view_.showListing(measuring_.calculation.listing()); });
-    view_.showBuoy4Check(QStringLiteral("-"));
+    // The listing shows how far a failing run got; there is no buoy 4 check then.
+    auto showFailedRun = qScopeGuard(
+        [this] { view_.showMeasuring(measuring_.calculation.listing(), QStringLiteral("-")); });
     const AngleScale scale = appSettings_.LensCorrection ? AngleScale::Pinhole : AngleScale::Linear;
     try {
         measuring_.calculation.run(measuring_.site, measuring_.lines, appSettings_.SkiLength,
@@ -398,10 +397,11 @@ void JumpSession::measure()
             texts_[settings::MessageText::TakeCoordinatesOver].arg(
                 captions_.settingsTab, QString(captions_.takeOver).remove(QLatin1Char('&'))));
     }
-    showBuoy4Check();
+    showFailedRun.dismiss();
+    view_.showMeasuring(measuring_.calculation.listing(), buoy4CheckText());
 }
 
-void JumpSession::showBuoy4Check()
+QString JumpSession::buoy4CheckText() const
 {
     Buoy4Check check;
     try {
@@ -410,15 +410,15 @@ void JumpSession::showBuoy4Check()
             linear.run(measuring_.site, measuring_.lines, appSettings_.SkiLength);
         check = checkBuoy4(linear, measuring_.site, measuring_.lines, appSettings_.SkiLength);
     } catch (const common::RuntimeError&) {
-        return; // no check on this site; the distance stands
+        return QStringLiteral("-"); // no check on this site; the distance stands
     }
     const auto pixels = [](float residual) {
         return (residual > 0 ? QStringLiteral("+") : QString()) + common::formatFixed(residual, 1) +
                QStringLiteral(" px");
     };
-    view_.showBuoy4Check(QStringLiteral("A %1, B %2, %3%4 m")
-                             .arg(pixels(check.residualA_px), pixels(check.residualB_px),
-                                  QChar(0x00b1), common::formatFixed(check.uncertainty_m, 2)));
+    return QStringLiteral("A %1, B %2, %3%4 m")
+        .arg(pixels(check.residualA_px), pixels(check.residualB_px), QChar(0x00b1),
+             common::formatFixed(check.uncertainty_m, 2));
 }
 
 bool JumpSession::jumpIsMade(int n)

@@ -327,7 +327,8 @@ private:
     bool jumpIsMade(int n);
     // The display time as typed, for the next display; throws when it is no number.
     void takeDisplayTime();
-    void showBuoy4Check();
+    // The buoy 4 check of the last run, "-" where the site has none.
+    QString buoy4CheckText() const;
     void showCalculatedDistance();
     void showStillFrame(bool loaded);
     void startDisplayTime(bool calculateWaits);

@@ -67,10 +67,9 @@ public:
     // The coordinate edit of kSiteFields[field] shows `text`.
     virtual void showCoordinate(std::size_t field, const QString& text) = 0;
 
-    // The listing of the last triangulation, also of one that failed.
-    virtual void showListing(const QStringList& lines) = 0;
-    // The buoy 4 check of the last triangulation; "-" while there is none.
-    virtual void showBuoy4Check(const QString& text) = 0;
+    // The last triangulation: its listing, also of one that failed, and its buoy 4 check, "-"
+    // where there is none.
+    virtual void showMeasuring(const QStringList& listing, const QString& buoy4Check) = 0;
 
     // A distance just measured: in the first unit and in the other; a stored one with "-" as
     // the other.

@@ -301,8 +301,7 @@ protected:
     void showLandingLine(Strip strip, const QString& value) override;
     void showLandingPoint(const QString& distance, const QString& x, const QString& y) override;
     void showCoordinate(std::size_t field, const QString& text) override;
-    void showListing(const QStringList& lines) override;
-    void showBuoy4Check(const QString& text) override;
+    void showMeasuring(const QStringList& listing, const QString& buoy4Check) override;
     void showDistance(const QString& first, const QString& second) override;
     void showSelectedRow(int position, const QString& name) override;
     void selectJump(int n) override;

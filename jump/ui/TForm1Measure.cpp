@@ -24,14 +24,10 @@ void TForm1::showCoordinate(std::size_t field, const QString& text)
     coordinateEdits()[field]->setText(text);
 }
 
-void TForm1::showListing(const QStringList& lines)
+void TForm1::showMeasuring(const QStringList& listing, const QString& buoy4Check)
 {
-    calculationListing->setPlainText(lines.join(QLatin1Char('\n')));
-}
-
-void TForm1::showBuoy4Check(const QString& text)
-{
-    Label_Boje4->setText(text);
+    calculationListing->setPlainText(listing.join(QLatin1Char('\n')));
+    Label_Boje4->setText(buoy4Check);
 }
 
 } // namespace jump

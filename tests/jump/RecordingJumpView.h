@@ -55,8 +55,11 @@ public:
     {
         coordinates[field] = text;
     }
-    void showListing(const QStringList& lines) override { listing = lines; }
-    void showBuoy4Check(const QString& text) override { buoy4 = text; }
+    void showMeasuring(const QStringList& lines, const QString& check) override
+    {
+        listing = lines;
+        buoy4 = check;
+    }
     void showDistance(const QString& first, const QString& second) override
     {
         distance = {first, second};
