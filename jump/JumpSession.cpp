@@ -1,17 +1,11 @@
 #include "jump/JumpSession.h"
 
-#include "capture/CaptureEngine.h"
-#include "capture/CapturedBitmap.h"
-#include "capture/DeviceLists.h"
-#include "capture/GstMediaPlatform.h"
-#include "common/ActionGuard.h"
 #include "common/FloatOps.h"
 #include "common/LocaleNumbers.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
 #include "common/ui/BusyCursor.h"
 #include "jump/Calibration.h"
-#include "jump/DemoSite.h"
 #include "jump/JumpRecording.h"
 #include "jump/OldProjectTable.h"
 #include "jump/Project.h"
@@ -22,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -34,18 +27,6 @@ namespace jump {
 namespace {
 
 constexpr int kCoordinatesTakenOverShown_ms = 15000;
-constexpr int kCameraLostShown_ms = 10000;
-// The offset of camera B is shown afresh once a second.
-constexpr int kOffsetShownEvery = 25; // frames
-
-// Every picture format the reader knows, as the open-picture dialog offers them.
-QString pictureFileFilter()
-{
-    QStringList patterns;
-    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(suffix));
-    return QStringLiteral("Alle Bilder (%1)").arg(patterns.join(QLatin1Char(' ')));
-}
 
 } // namespace
 
@@ -64,7 +45,7 @@ JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
                                      return scoreboard::Announcement::soundFolderFor(
                                          programDir_, appSettings_.LanguageName);
                                  }),
-      camera_(engine, texts, programDir_)
+      camera_(view, engine, messages, texts, programDir_)
 {
     board_.announcement.setFailureWording([this](const scoreboard::SoundError& error) {
         return settings::soundErrorText(texts_, error);
@@ -88,18 +69,6 @@ JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
             showSelectedRow();
     });
 
-    const auto timer = [this](QTimer& target, int interval_ms, auto handler) {
-        target.setInterval(interval_ms);
-        target.setSingleShot(true);
-        QObject::connect(&target, &QTimer::timeout, &target,
-                         [this, handler] { common::guarded(messages_, handler); });
-    };
-    timer(camera_.frozenFrameTimer, 500, [this] { showFrozenFrame(); });
-    timer(camera_.cameraOffTimer, 4000, [this] { stopFreeze(); });
-    timer(camera_.startTimer, 200, [this] { startCapture(); });
-    engine.OnFrameRendered = [this](capture::CaptureEngine&) { frameRendered(); };
-    engine.OnBitmapGrabbed = [this](capture::TCapturedBitmap& bitmap) { frameGrabbed(bitmap); };
-    engine.OnDeviceLost = [this](capture::CaptureEngine&) { cameraLost(); };
     QTimer& displayTimer = board_.displayTimer;
     displayTimer.setInterval(10000);
     // The settings may change the display kind while a distance is on display, so the end of
@@ -109,15 +78,6 @@ JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
     board_.scoreboard.attachDisplayTimer(displayTimer);
     QObject::connect(&board_.scoreboard, &scoreboard::Scoreboard::displayTimeOver, &displayTimer,
                      [this] { view_.displayTimeOver(); });
-}
-
-JumpSession::~JumpSession()
-{
-    // The engine may outlive the session and must not call into it then.
-    capture::CaptureEngine& engine = camera_.engine;
-    engine.OnFrameRendered = nullptr;
-    engine.OnBitmapGrabbed = nullptr;
-    engine.OnDeviceLost = nullptr;
 }
 
 void JumpSession::startUp()
@@ -131,17 +91,12 @@ void JumpSession::startUp()
     // Told once at start, not found out silently at the first jump.
     if (!board_.soundPlayer.sinkError().isEmpty())
         messages_.showError(board_.soundPlayer.sinkError());
-    // Frames left by a run that ended abnormally must never pass for this run's landing.
-    camera_.frames.clearStore();
-    loadCaptureConfig();
-    cameraOn();
-    camera_.startTimer.start();
+    camera_.startUp();
 }
 
 void JumpSession::closing()
 {
-    saveCaptureConfig();
-    camera_.frames.clearStore();
+    camera_.closing();
 }
 
 void JumpSession::changeSettings(const settings::AppSettings& changed)
@@ -201,21 +156,6 @@ void JumpSession::selectChosenJumper()
                         ? -1
                         : project_.table.firstRowWithNumber(project_.jumperNumber);
     selectRow(row >= 0 ? row : (project_.table.rowCount() > 0 ? 0 : -1));
-}
-
-void JumpSession::frameRendered()
-{
-    if (camera_.frames.frameRendered())
-        camera_.engine.GrabBitmap();
-    if (++camera_.framesSinceOffset >= kOffsetShownEvery) {
-        camera_.framesSinceOffset = 0;
-        showCameraOffset();
-    }
-}
-
-void JumpSession::frameGrabbed(const QImage& bitmap)
-{
-    camera_.frames.bitmapGrabbed(bitmap);
 }
 
 void JumpSession::useCaptions(const QString& settingsTab, const QString& takeOver)
@@ -639,167 +579,79 @@ void JumpSession::rankAnew()
 
 void JumpSession::cameraOn()
 {
-    camera_.frames.storing = true;
-    camera_.stillFrame = QImage();
-    camera_.frozenFrameTimer.stop();
-    camera_.cameraOffTimer.stop();
-    camera_.liveVideoShown = true;
-    camera_.engine.StartPreview();
-    view_.showCamera(true);
+    camera_.on();
 }
 
 void JumpSession::cameraOff()
 {
-    if (camera_.frozenFrameTimer.isActive())
-        showFrozenFrame();
-    // Off from the live video: its last frame becomes the still picture, as after Stop.
-    if (camera_.frames.storing && camera_.liveVideoShown) {
-        camera_.frames.freeze();
-        showFrozenFrame();
-    }
-    camera_.frames.storing = false;
-    camera_.cameraOffTimer.stop();
-    camera_.liveVideoShown = false;
-    camera_.engine.StopPreview();
-    view_.showCamera(false);
+    camera_.off();
 }
 
 void JumpSession::stopFreeze()
 {
-    camera_.frames.storing = false;
-    cameraOff();
+    camera_.stopFreeze();
 }
 
 void JumpSession::stopCamera()
 {
-    camera_.frames.freeze();
-    const bool loaded = camera_.frames.loadNewest(camera_.stillFrame);
-    camera_.liveVideoShown = false;
-    view_.showStillFrame({.picture = loaded ? &camera_.stillFrame : nullptr,
-                          .label = std::nullopt,
-                          .panelUp = true});
-    camera_.frozenFrameTimer.start();
-    camera_.cameraOffTimer.start();
+    camera_.stop();
 }
 
 void JumpSession::showFrozenFrame()
 {
-    camera_.frozenFrameTimer.stop();
-    showStillFrame(camera_.frames.showFrozen(camera_.stillFrame));
+    camera_.showFrozenFrame();
 }
 
 void JumpSession::stepBack()
 {
-    showStillFrame(camera_.frames.stepBack(camera_.stillFrame));
+    camera_.stepBack();
 }
 
 void JumpSession::stepForward()
 {
-    showStillFrame(camera_.frames.stepForward(camera_.stillFrame));
+    camera_.stepForward();
 }
 
 void JumpSession::loadCaptureConfig()
 {
-    camera_.captureConfig.LoadFromText(settings::loadGraphConfig(programDir_));
+    camera_.loadConfig();
 }
 
 void JumpSession::startCapture()
 {
-    camera_.startTimer.stop();
-    capture::TGraphConfig& config = camera_.captureConfig;
-    if (config.VCapSource.isEmpty()) {
-        const QString device =
-            capture::startDevice(capture::VideoCaptureDevices(camera_.engine.platform(), true),
-                                 QString::fromLatin1(kDemoSiteCameraName));
-        if (device.isEmpty())
-            return;
-        camera_.engine.ReadConfig(&config);
-        config.VCapSource = device;
-    }
-    applyCaptureConfig();
+    camera_.startCapture();
 }
 
 void JumpSession::configureCapture()
 {
-    camera_.engine.ReadConfig(&camera_.captureConfig);
-    if (view_.chooseCaptureConfig(camera_.captureConfig))
-        applyCaptureConfig();
-}
-
-void JumpSession::applyCaptureConfig()
-{
-    common::BusyCursor busy;
-    camera_.engine.ApplyConfig(&camera_.captureConfig);
+    camera_.configure();
 }
 
 void JumpSession::saveCaptureConfig()
 {
-    camera_.engine.ReadConfig(&camera_.captureConfig);
-    settings::saveGraphConfig(programDir_, camera_.captureConfig.SaveToText());
+    camera_.saveConfig();
 }
 
 void JumpSession::captureDevicesChanged()
 {
-    showCameraOffset();
-}
-
-QString cameraOffsetText(std::optional<double> offset_ms)
-{
-    return offset_ms ? QStringLiteral("Kamera B: %1 ms").arg(*offset_ms, 0, 'f', 0) : QString();
-}
-
-void JumpSession::showCameraOffset()
-{
-    view_.showCameraBOffset(cameraOffsetText(camera_.engine.CameraOffset()));
-}
-
-void JumpSession::cameraLost()
-{
-    view_.showStatus(QStringLiteral("Kamera: keine Bilder mehr, sie wird neu gestartet"),
-                     kCameraLostShown_ms);
-}
-
-void JumpSession::showStillFrame(bool loaded)
-{
-    view_.showStillFrame({.picture = loaded ? &camera_.stillFrame : nullptr,
-                          .label = camera_.frames.shownFrameCaption(),
-                          .panelUp = false});
+    camera_.devicesChanged();
 }
 
 void JumpSession::loadPicture(const QString& title)
 {
-    const auto file = messages_.chooseOpenFile(title, QString(), pictureFileFilter());
-    if (!file || !QFileInfo::exists(*file))
-        return;
-    QImage loaded;
-    if (!loaded.load(*file))
-        throw common::RuntimeError(common::msg::cannotOpenFile(*file));
-    // A freeze still pending after Stop would put its frame over the chosen picture.
-    camera_.frozenFrameTimer.stop();
-    camera_.stillFrame = std::move(loaded);
-    camera_.liveVideoShown = false;
-    view_.showStillFrame({.picture = &camera_.stillFrame, .label = std::nullopt, .panelUp = true});
-    cameraOff();
+    camera_.loadPicture(title);
 }
 
 void JumpSession::removePicture()
 {
-    camera_.stillFrame = QImage();
-    camera_.liveVideoShown = true;
-    view_.removeStillFrame();
+    camera_.removePicture();
 }
 
 void JumpSession::saveJumpPicture()
 {
-    const pictures::JumpPictureText text{project_.pictureKey, measuring_.calculation.WeiteM,
-                                         measuring_.calculation.XF, measuring_.calculation.YF};
-    // Drawn on the still frame anew each time, so no earlier overlay shows through.
-    view_.releaseStillFrame();
-    pictures::drawOverlay(camera_.stillFrame, pictures::overlayText(text), camera_.jumpPicture);
-    view_.showStillFrame(
-        {.picture = &camera_.jumpPicture, .label = std::nullopt, .panelUp = false});
-    pictures::saveJumpPicture(camera_.jumpPicture, pictureFolder(programDir_, project_.name),
-                              project_.pictureKey, camera_.jpegWriter);
+    camera_.saveJumpPicture({project_.pictureKey, measuring_.calculation.WeiteM,
+                             measuring_.calculation.XF, measuring_.calculation.YF},
+                            pictureFolder(programDir_, project_.name));
 }
 
 void JumpSession::addJumper(const QString& number, const QString& name, const QString& country)

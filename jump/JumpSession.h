@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/GraphConfig.h"
+#include "jump/JumpCamera.h"
 #include "jump/JumpView.h"
 #include "jump/JumperNumberModel.h"
 #include "jump/JumperTableModel.h"
@@ -9,15 +9,12 @@
 #include "jump/Triangulation.h"
 #include "jump/values/LinePositions.h"
 #include "jump/values/SiteGeometry.h"
-#include "pictures/JumpFrames.h"
-#include "pictures/JumpPicture.h"
 #include "scoreboard/Announcement.h"
 #include "scoreboard/Scoreboard.h"
 #include "scoreboard/SoundPlayer.h"
 #include "settings/AppSettings.h"
 #include "settings/Language.h"
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -37,10 +34,6 @@ class MessageService;
 
 namespace jump {
 
-// Camera B's offset as "Kamera B: <ms> ms", or nothing without camera B or before both
-// cameras have delivered.
-QString cameraOffsetText(std::optional<double> offset_ms);
-
 // Talvoro's use cases beside its window: the open project, the site with its lines, and the
 // actions on them. Questions and file choices go to the message service it is given, what is
 // shown goes to the view; no widget is touched.
@@ -53,7 +46,6 @@ public:
     // frames it grabs.
     JumpSession(JumpView& view, capture::CaptureEngine& engine, common::MessageService& messages,
                 const settings::MessageTexts& texts, QString programDir, const QString& audioSink);
-    ~JumpSession();
     JumpSession(const JumpSession&) = delete;
     JumpSession& operator=(const JumpSession&) = delete;
 
@@ -278,44 +270,6 @@ private:
         scoreboard::SoundPlayer soundPlayer;
         scoreboard::Announcement announcement;
     };
-    // The camera and the still frame.
-    struct CameraPart {
-        // The frames are stored in the frame store of `programDir`.
-        CameraPart(capture::CaptureEngine& engine, const settings::MessageTexts& texts,
-                   const QString& programDir)
-            : engine(engine),
-              frames(capture::FrameStore(programDir + QLatin1String(capture::kFrameStoreFolder))),
-              jpegWriter(texts)
-        {
-        }
-        capture::CaptureEngine& engine;
-        // The frame counters, the ring of stored frames and the camera state.
-        pictures::JumpFrames frames;
-        QImage stillFrame; // the picture a jump picture is drawn on, never drawn on itself
-        // After Stop: the frozen frame is due when the first runs out, the camera goes off
-        // when the second does.
-        QTimer frozenFrameTimer;
-        QTimer cameraOffTimer;
-        // The still frame's panel is down, so the live video shows.
-        bool liveVideoShown = true;
-        // The engine's configuration: read from the settings file at start-up, applied when
-        // the start timer runs out, chosen anew in the capture dialog and written back at
-        // closing.
-        capture::TGraphConfig captureConfig;
-        QTimer startTimer;
-        int framesSinceOffset = 0; // rendered since camera B's offset was shown
-        QImage jumpPicture;        // kept, so each jump picture reuses the memory of the one before
-        pictures::JpegWriter jpegWriter;
-    };
-
-    // The engine's events: every second rendered frame is grabbed for the store, and camera
-    // B's offset shown once a second; a grabbed frame that cannot be written is missing from
-    // the store, which the still frame's label tells; a camera that falls silent is said.
-    void frameRendered();
-    void frameGrabbed(const QImage& bitmap);
-    void cameraLost();
-    void showCameraOffset();
-    void applyCaptureConfig();
 
     // The selected row's jumper; an empty one without rows. Throws without a project.
     Jumper selectedJumper() const;
@@ -330,7 +284,6 @@ private:
     // The buoy 4 check of the last run, "-" where the site has none.
     QString buoy4CheckText() const;
     void showCalculatedDistance();
-    void showStillFrame(bool loaded);
     void startDisplayTime(bool calculateWaits);
     // The first row and its jump 1 selected, not shown.
     void selectFirstJumper();
@@ -347,7 +300,7 @@ private:
     ProjectPart project_;
     MeasuringPart measuring_;
     BoardPart board_;
-    CameraPart camera_;
+    JumpCamera camera_;
     OldTableReader oldTableReader_ = OldTableReader::besideProgram();
 };
 

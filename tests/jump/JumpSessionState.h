@@ -16,13 +16,12 @@ struct JumpSessionState {
           lines(session.measuring_.lines), calculation(session.measuring_.calculation),
           coordinatesTakenOver(session.measuring_.coordinatesTakenOver),
           displayTimer(session.board_.displayTimer), scoreboard(session.board_.scoreboard),
-          announcement(session.board_.announcement), frames(session.camera_.frames),
-          stillFrame(session.camera_.stillFrame),
-          frozenFrameTimer(session.camera_.frozenFrameTimer),
-          cameraOffTimer(session.camera_.cameraOffTimer),
-          liveVideoShown(session.camera_.liveVideoShown),
-          captureConfig(session.camera_.captureConfig),
-          captureStartTimer(session.camera_.startTimer)
+          announcement(session.board_.announcement), frames(session.camera_.frames_),
+          stillFrame(session.camera_.stillFrame_),
+          frozenFrameTimer(session.camera_.frozenFrameTimer_),
+          cameraOffTimer(session.camera_.offTimer_),
+          liveVideoShown(session.camera_.liveVideoShown_), captureConfig(session.camera_.config_),
+          captureStartTimer(session.camera_.startTimer_)
     {
     }
 
