@@ -48,6 +48,7 @@ public:
 
     // The platform its devices and graphs come from.
     MediaPlatform& platform() const { return platform_; }
+    // The service its boxes and questions go through, for the dialogs of the control widget.
     common::MessageService& messages() const { return messages_; }
 
     // Properties, with the control's defaults.

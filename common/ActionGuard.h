@@ -27,7 +27,7 @@ template <typename Action> bool guarded(MessageService& messages, Action&& actio
 }
 
 // Runs `action` through guarded() each time `signal` of `sender` fires, for as long as
-// `context` lives. The signal's arguments are not passed on.
+// `context` lives; `messages` must outlive `context`. The signal's arguments are not passed on.
 template <typename Sender, typename Signal, typename Action>
 void onSignal(MessageService& messages, const Sender* sender, Signal signal, const QObject* context,
               Action action, Qt::ConnectionType type = Qt::AutoConnection)
