@@ -1,4 +1,4 @@
-#include "jump/ProjectTable.h"
+#include "jump/TableEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <csignal>
 #include <cstdio>
 
-using jump::ProjectTable;
+using Engine = jump::TableEngine;
 
 namespace {
 
@@ -21,7 +21,7 @@ const char* const createFolderVariable = "TALVORO_TABLE_CREATE_FOLDER";
 
 // Jump 1 of row n, every kind of field, each value derived from n so that a half-written
 // row shows.
-void writeJump(ProjectTable& table, int n)
+void writeJump(Engine& table, int n)
 {
     table.field("Nummer").setText(QString::number(n));
     table.field("Name").setText(QStringLiteral("Springer %1").arg(n));
@@ -33,7 +33,7 @@ void writeJump(ProjectTable& table, int n)
         table.field(QString::fromLatin1(stem) + "1").setInteger(n * 10 + ++k);
 }
 
-void expectJump(ProjectTable& table, int n)
+void expectJump(Engine& table, int n)
 {
     EXPECT_EQ(table.field("Nummer").text(), QString::number(n));
     EXPECT_EQ(table.field("Name").text(), QStringLiteral("Springer %1").arg(n));
@@ -54,7 +54,7 @@ TEST(TableEngineCrashChild, StoresJumpsUntilKilled)
     const QString path = qEnvironmentVariable(crashFileVariable);
     if (path.isEmpty())
         GTEST_SKIP() << "runs only as the child of TableEngineCrash";
-    ProjectTable table;
+    Engine table;
     table.open(path);
     QElapsedTimer running;
     running.start();
@@ -74,7 +74,7 @@ TEST(TableEngineCrash, EveryStoredJumpSurvivesAKillAtAnyMoment)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Crash.db");
-    ProjectTable::createFile(path);
+    Engine::createFile(path);
 
     // Every child goes on after the rows already there, so a row whose update an earlier
     // kill cut off stays without it: only rows a child reported must have it.
@@ -105,7 +105,7 @@ TEST(TableEngineCrash, EveryStoredJumpSurvivesAKillAtAnyMoment)
         ASSERT_TRUE(child.waitForFinished(60'000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
-        ProjectTable table;
+        Engine table;
         table.open(path);
         ASSERT_GE(table.rowCount(), reported);
         for (table.first(); !table.eof(); table.next()) {
@@ -134,7 +134,7 @@ TEST(TableEngineCrashChild, CreatesProjectsUntilKilled)
     QElapsedTimer running;
     running.start();
     for (int n = 1; running.elapsed() < 120'000; ++n) {
-        ProjectTable::createFile(QStringLiteral("%1/P%2.db").arg(folder).arg(n));
+        Engine::createFile(QStringLiteral("%1/P%2.db").arg(folder).arg(n));
         std::printf("created %d\n", n);
         std::fflush(stdout);
     }
@@ -167,7 +167,7 @@ TEST(TableEngineCrash, AKillWhileCreatingNeverLeavesAFileThatIsNotAProject)
     const QStringList projects = QDir(dir.path()).entryList({"*.db"}, QDir::Files);
     ASSERT_GE(projects.size(), created);
     for (const QString& name : projects) {
-        ProjectTable table;
+        Engine table;
         EXPECT_NO_THROW(table.open(dir.filePath(name))) << qPrintable(name);
         EXPECT_EQ(table.rowCount(), 0);
     }

@@ -1,6 +1,6 @@
+#include "jump/TableEngine.h"
 #include "common/RuntimeError.h"
 #include "jump/JumperRecord.h"
-#include "jump/ProjectTable.h"
 #include "tests/support/RuntimeErrors.h"
 #include "tests/support/TestPaths.h"
 
@@ -17,7 +17,7 @@
 
 using common::RuntimeError;
 using jump::JumperRecord;
-using jump::ProjectTable;
+using Engine = jump::TableEngine;
 namespace tableMsg = jump::tableMsg;
 
 namespace {
@@ -79,7 +79,7 @@ protected:
 
     testing_support::ScopedLocale locale{"de_DE"};
     QTemporaryDir dir;
-    ProjectTable table;
+    Engine table;
 };
 
 TEST(JumperRecordFields, NamesKindsAndSizesInStoredOrder)
@@ -153,7 +153,7 @@ TEST_F(TableEngine, CreateRefusesAnExistingFileAndAMissingFolder)
 
     const QString elsewhere = dir.filePath("missing/Cup.db");
     EXPECT_TRUE(errorOf([&] {
-                    ProjectTable::createFile(elsewhere);
+                    Engine::createFile(elsewhere);
                 }).startsWith(tableMsg::cannotCreate(elsewhere, "")));
     EXPECT_FALSE(QFile::exists(elsewhere));
 }
@@ -162,7 +162,7 @@ TEST_F(TableEngine, EditOnAnEmptyTableInsertsARowThatSurvivesCloseAndReopen)
 {
     table.create(filePath());
     table.edit();
-    EXPECT_EQ(table.state(), ProjectTable::State::Insert);
+    EXPECT_EQ(table.state(), Engine::State::Insert);
     table.field("Weite1").setText("45,3");
     table.field("XCA1").setFloat(66.6);
     table.field("YCA1").setFloat(double(66.6f)); // a 32-bit geometry value widened
@@ -170,7 +170,7 @@ TEST_F(TableEngine, EditOnAnEmptyTableInsertsARowThatSurvivesCloseAndReopen)
     table.field("XF1").setText("-1,25");
     table.field("WeiteMax").setText("45,3");
     table.refresh();
-    EXPECT_EQ(table.state(), ProjectTable::State::Browse);
+    EXPECT_EQ(table.state(), Engine::State::Browse);
     EXPECT_EQ(table.rowCount(), 1);
     EXPECT_EQ(table.field("ID").asInteger(), 1);
     table.close();
@@ -414,7 +414,7 @@ TEST_F(TableEngine, AFailedPostDropsTheChangeSoALaterPostCannotStoreIt)
     table.edit();
     table.field("Weite1").setText("45,3");
     EXPECT_EQ(errorOf([&] { table.refresh(); }), tableMsg::cannotWrite("kein Platz"));
-    EXPECT_EQ(table.state(), ProjectTable::State::Browse);
+    EXPECT_EQ(table.state(), Engine::State::Browse);
     EXPECT_EQ(table.field("Weite1").text(), "");
 
     // A refused new row is dropped too, and the row before it is current again.
@@ -483,7 +483,7 @@ TEST_F(TableEngine, AFileLackingAWrittenFieldIsRefusedAndTheOpenTableStays)
     for (const char* missing : {"Name", "Nummer", "Land", "Weite3", "AF2", "YF5", "WeiteMax"}) {
         SCOPED_TRACE(missing);
         const QString path = filePath(QStringLiteral("Without%1.db").arg(missing));
-        ProjectTable::createFile(path);
+        Engine::createFile(path);
         sql(path, QStringLiteral("INSERT INTO JumperRecord (Nummer) VALUES ('1');"
                                  "ALTER TABLE JumperRecord DROP COLUMN %1;")
                       .arg(missing)
@@ -502,7 +502,7 @@ TEST_F(TableEngine, AFileLackingAWrittenFieldIsRefusedAndTheOpenTableStays)
 
     // Fields nobody writes may be missing, and the file's own columns are never named.
     const QString old = filePath("Old.db");
-    ProjectTable::createFile(old);
+    Engine::createFile(old);
     sql(old, "ALTER TABLE JumperRecord DROP COLUMN Bild2; ALTER TABLE JumperRecord ADD Extra TEXT;"
              "INSERT INTO JumperRecord (Nummer, Extra) VALUES ('8', 'x');");
     table.open(old);
@@ -517,7 +517,7 @@ TEST_F(TableEngine, ViewsHearOfOpenedRowsWithTheFirstRowAlreadyCurrent)
     addJumpers({"1", "2"});
     table.close();
     QStringList seen;
-    QObject::connect(&table, &ProjectTable::rowsReset, [&] {
+    QObject::connect(&table, &Engine::rowsReset, [&] {
         if (table.isOpen())
             seen << table.field("Nummer").text();
     });
@@ -529,7 +529,7 @@ TEST_F(TableEngine, OnlyOneTableAtATimeHoldsAProject)
 {
     table.create(filePath());
     addJumpers({"1"});
-    ProjectTable second;
+    Engine second;
     EXPECT_EQ(errorOf([&] { second.open(filePath()); }), tableMsg::inUse(filePath()));
     EXPECT_TRUE(tableMsg::inUse(filePath()).contains("'Test'"));
     EXPECT_FALSE(second.isOpen());
@@ -561,11 +561,11 @@ TEST_F(TableEngine, AFileLeftInWalModeIsOneFileAgainAfterClose)
 TEST_F(TableEngine, NotifiesViewsOfEveryChangeByPosition)
 {
     table.create(filePath());
-    QSignalSpy reset(&table, &ProjectTable::rowsReset);
-    QSignalSpy inserted(&table, &ProjectTable::rowInserted);
-    QSignalSpy changed(&table, &ProjectTable::rowChanged);
-    QSignalSpy removed(&table, &ProjectTable::rowRemoved);
-    QSignalSpy current(&table, &ProjectTable::currentRowChanged);
+    QSignalSpy reset(&table, &Engine::rowsReset);
+    QSignalSpy inserted(&table, &Engine::rowInserted);
+    QSignalSpy changed(&table, &Engine::rowChanged);
+    QSignalSpy removed(&table, &Engine::rowRemoved);
+    QSignalSpy current(&table, &Engine::currentRowChanged);
 
     addJumpers({"1", "2", "3"});
     ASSERT_EQ(inserted.size(), 3);
