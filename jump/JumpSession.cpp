@@ -17,10 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTimer>
 
 #include <algorithm>
-#include <limits>
 
 namespace jump {
 
@@ -30,26 +28,13 @@ constexpr int kCoordinatesTakenOverShown_ms = 15000;
 
 } // namespace
 
-JumpSession::BoardPart::BoardPart(const QString& audioSink, common::MessageService& messages,
-                                  std::function<QString()> soundFolder)
-    : soundPlayer(audioSink), announcement(soundPlayer, messages, std::move(soundFolder))
-{
-}
-
 JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
                          common::MessageService& messages, const settings::MessageTexts& texts,
                          QString programDir, const QString& audioSink)
     : view_(view), messages_(messages), texts_(texts), programDir_(std::move(programDir)),
-      project_(messages), board_(audioSink, messages,
-                                 [this] {
-                                     return scoreboard::Announcement::soundFolderFor(
-                                         programDir_, appSettings_.LanguageName);
-                                 }),
+      project_(messages), board_(view, messages, texts, appSettings_, programDir_, audioSink),
       camera_(view, engine, messages, texts, programDir_)
 {
-    board_.announcement.setFailureWording([this](const scoreboard::SoundError& error) {
-        return settings::soundErrorText(texts_, error);
-    });
     // The models are connected first, so the view's current row follows a reset they made.
     ProjectTable& table = project_.table;
     QObject::connect(&table, &ProjectTable::rowsReset, &table, [this] {
@@ -68,16 +53,6 @@ JumpSession::JumpSession(JumpView& view, capture::CaptureEngine& engine,
         if (position == project_.row)
             showSelectedRow();
     });
-
-    QTimer& displayTimer = board_.displayTimer;
-    displayTimer.setInterval(10000);
-    // The settings may change the display kind while a distance is on display, so the end of
-    // the display time switches off the board that is configured then.
-    QObject::connect(&displayTimer, &QTimer::timeout, &displayTimer,
-                     [this] { applyDisplaySettings(); });
-    board_.scoreboard.attachDisplayTimer(displayTimer);
-    QObject::connect(&board_.scoreboard, &scoreboard::Scoreboard::displayTimeOver, &displayTimer,
-                     [this] { view_.displayTimeOver(); });
 }
 
 void JumpSession::startUp()
@@ -89,8 +64,8 @@ void JumpSession::startUp()
     applySerialSettings();
     applyLanguage();
     // Told once at start, not found out silently at the first jump.
-    if (!board_.soundPlayer.sinkError().isEmpty())
-        messages_.showError(board_.soundPlayer.sinkError());
+    if (!board_.soundError().isEmpty())
+        messages_.showError(board_.soundError());
     camera_.startUp();
 }
 
@@ -424,34 +399,20 @@ void JumpSession::showSelectedJump()
     project_.pictureKey = jump::pictureKey(jumper, QString::number(project_.currentJump));
 }
 
-void JumpSession::takeDisplayTime()
-{
-    // Kept within the timer's range: a display time of thousands of hours is no wrap-around.
-    const qint64 interval_ms = qint64(common::parseInt(appSettings_.DisplaySeconds)) * 1000;
-    board_.displayTimer.setInterval(
-        int(std::clamp<qint64>(interval_ms, 0, std::numeric_limits<int>::max())));
-}
-
 void JumpSession::typeDisplaySeconds(const QString& seconds)
 {
     appSettings_.DisplaySeconds = seconds;
 }
 
-void JumpSession::startDisplayTime(bool calculateWaits)
-{
-    view_.showDistanceOnDisplay(calculateWaits);
-    board_.displayTimer.start();
-}
-
 void JumpSession::calculate(int n)
 {
     project_.currentJump = n;
-    takeDisplayTime();
+    board_.takeDisplayTime();
     measure();
     if (jumpIsMade(n) && !messages_.askYesNo(settings::overwriteJumpQuestion(texts_, n, true)))
         return;
     saveJump(n);
-    board_.displayTimer.stop();
+    board_.stopDisplayTime();
     showCalculatedDistance();
     if (appSettings_.MetresFirst) {
         // The spoken number is the distance as shown, to one decimal.
@@ -461,14 +422,14 @@ void JumpSession::calculate(int n)
         announceDistance(common::parseFloat(measuring_.calculation.WeiteFt));
         sendDistance(measuring_.calculation.WeiteFt);
     }
-    startDisplayTime(false);
+    board_.startDisplayTime(false);
     saveJumpPicture();
 }
 
 void JumpSession::storeInvalid(int n)
 {
     project_.currentJump = n;
-    takeDisplayTime();
+    board_.takeDisplayTime();
     measure();
     // Only the listing and the intermediates of the calculation remain.
     measuring_.calculation.S_SF = 0;
@@ -479,16 +440,13 @@ void JumpSession::storeInvalid(int n)
     const bool overwritten = jumpIsMade(n);
     if (overwritten && !messages_.askYesNo(settings::overwriteJumpQuestion(texts_, n, false)))
         return;
-    board_.displayTimer.stop();
+    board_.stopDisplayTime();
     saveJump(n);
     showCalculatedDistance();
     announceDistance(0);
     // Whatever the display kind: a zero over a distance that was shown, else a blank board.
-    if (overwritten)
-        board_.scoreboard.sendZero();
-    else
-        board_.scoreboard.sendBlank();
-    startDisplayTime(true);
+    board_.showInvalid(overwritten);
+    board_.startDisplayTime(true);
     saveJumpPicture();
 }
 
@@ -505,8 +463,8 @@ void JumpSession::saveJump(int n)
 
 void JumpSession::loadSettings()
 {
-    appSettings_ = settings::loadini(programDir_, board_.scoreboard.line().settings());
-    board_.displayTimer.setInterval(appSettings_.DisplayTimerInterval_ms);
+    appSettings_ = settings::loadini(programDir_, board_.lineSettings());
+    board_.setDisplayTime(appSettings_.DisplayTimerInterval_ms);
     view_.showSettings(appSettings_.DisplaySeconds, appSettings_.LensCorrection);
 }
 
@@ -517,39 +475,32 @@ void JumpSession::saveSettings()
 
 void JumpSession::applySerialSettings()
 {
-    board_.scoreboard.line().configure(appSettings_.SerialLine);
-    board_.scoreboard.line().open();
+    board_.openLine();
 }
 
 void JumpSession::applyDisplaySettings()
 {
-    board_.scoreboard.setDisplayKind(appSettings_.DisplayKind);
-    board_.scoreboard.setMetresFirst(appSettings_.MetresFirst);
-    board_.announcement.setMetresFirst(appSettings_.MetresFirst);
+    board_.applyDisplaySettings();
 }
 
 void JumpSession::sendDistance(const QString& text)
 {
-    applyDisplaySettings();
-    board_.scoreboard.SendDistance(text);
+    board_.sendDistance(text);
 }
 
 void JumpSession::announceDistance(double x)
 {
-    applyDisplaySettings();
-    board_.announcement.announce(x);
+    board_.announce(x);
 }
 
 void JumpSession::testScoreboard()
 {
-    applyDisplaySettings();
-    board_.scoreboard.sendTest();
+    board_.test();
 }
 
 void JumpSession::scoreboardOff()
 {
-    applyDisplaySettings();
-    board_.scoreboard.sendOff();
+    board_.off();
 }
 
 void JumpSession::sendLastDistance()

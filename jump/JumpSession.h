@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jump/JumpBoard.h"
 #include "jump/JumpCamera.h"
 #include "jump/JumpView.h"
 #include "jump/JumperNumberModel.h"
@@ -9,17 +10,12 @@
 #include "jump/Triangulation.h"
 #include "jump/values/LinePositions.h"
 #include "jump/values/SiteGeometry.h"
-#include "scoreboard/Announcement.h"
-#include "scoreboard/Scoreboard.h"
-#include "scoreboard/SoundPlayer.h"
 #include "settings/AppSettings.h"
 #include "settings/Language.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
-#include <functional>
 #include <optional>
 
 class QAbstractItemModel;
@@ -261,15 +257,6 @@ private:
         // The coordinate edits have been taken over (or restored from a project) at least once.
         bool coordinatesTakenOver = false;
     };
-    // The scoreboard and the voice.
-    struct BoardPart {
-        BoardPart(const QString& audioSink, common::MessageService& messages,
-                  std::function<QString()> soundFolder);
-        QTimer displayTimer; // a distance on display, until the display time is over
-        scoreboard::Scoreboard scoreboard;
-        scoreboard::SoundPlayer soundPlayer;
-        scoreboard::Announcement announcement;
-    };
 
     // The selected row's jumper; an empty one without rows. Throws without a project.
     Jumper selectedJumper() const;
@@ -279,12 +266,9 @@ private:
     // After a store: the first row of the chosen start number selected, else the first row.
     void selectChosenJumper();
     bool jumpIsMade(int n);
-    // The display time as typed, for the next display; throws when it is no number.
-    void takeDisplayTime();
     // The buoy 4 check of the last run, "-" where the site has none.
     QString buoy4CheckText() const;
     void showCalculatedDistance();
-    void startDisplayTime(bool calculateWaits);
     // The first row and its jump 1 selected, not shown.
     void selectFirstJumper();
 
@@ -299,7 +283,7 @@ private:
     } captions_;
     ProjectPart project_;
     MeasuringPart measuring_;
-    BoardPart board_;
+    JumpBoard board_;
     JumpCamera camera_;
     OldTableReader oldTableReader_ = OldTableReader::besideProgram();
 };
