@@ -4,6 +4,7 @@
 #include "capture/DeviceLists.h"
 #include "capture/FrameStore.h"
 #include "common/ActionGuard.h"
+#include "common/Files.h"
 #include "common/MessageService.h"
 #include "common/RuntimeError.h"
 #include "common/ui/BusyCursor.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 
 namespace replay {
 
@@ -213,8 +213,7 @@ void ReplayCore::capBitmapGrabbed(const QImage& bitmap)
     messages_.showError(
         QStringLiteral("The frame %1 could not be written (%2). Recording has stopped; the "
                        "frames recorded so far are kept.")
-            .arg(QDir::toNativeSeparators(PendingFrameFile),
-                 QString::fromLocal8Bit(std::strerror(error))));
+            .arg(QDir::toNativeSeparators(PendingFrameFile), common::fileErrorText(error)));
 }
 
 void ReplayCore::bStartClick()

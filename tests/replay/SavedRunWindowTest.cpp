@@ -246,7 +246,7 @@ TEST_F(ReplayWindow, AFullDiskStopsRecordingSavingAndExportingWithTheFileNamed)
         QTest::qWait(200); // frames go on arriving
         EXPECT_EQ(form->core().Recording, 0);
         ASSERT_EQ(boxes.errors().size(), 1);
-        EXPECT_TRUE(boxes.errors().front().contains("No space left on device"))
+        EXPECT_TRUE(boxes.errors().front().contains("(disk full)"))
             << boxes.errors().front().toStdString();
         EXPECT_TRUE(temp.entries().isEmpty()) << "no frame cut short is left";
         form->core().TimerStopTimer();
