@@ -269,7 +269,7 @@ void ProjectTable::storeJump(int position, int n, const Jump& jump)
             values[*block.lines[i]] = stored(*block.lines[i], jump.lines.*kLineFields[i].value);
     }
     values[block.XF] = jump.XF ? stored(block.XF, *jump.XF) : QVariant();
-    values[block.YF] = jump.YF ? stored(block.XF, *jump.YF) : QVariant();
+    values[block.YF] = jump.YF ? stored(block.YF, *jump.YF) : QVariant();
     recomputeBest(values);
     storeRow(position, std::move(values));
 }
